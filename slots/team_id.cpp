@@ -1,0 +1,69 @@
+#include "slots/team_id.h"
+
+namespace brindlemark {
+
+std::wstring TeamIdToText(TeamId id) { return std::to_wstring(static_cast<int>(id)); }
+
+std::wstring_view DescribeFailure(TeamIdTextFailure failure) {
+  switch (failure) {
+    case TeamIdTextFailure::TypeMismatch: return L"type mismatch";
+    case TeamIdTextFailure::Overflow: return L"overflow";
+  }
+  return L"conversion failure";
+}
+
+namespace {
+
+bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
+bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+
+}  // namespace
+
+Expected<TeamId, TeamIdTextFailure> TeamIdFromText(std::wstring_view text,
+                                                        wchar_t decimalSeparator) {
+  size_t begin = 0;
+  size_t end = text.size();
+  while (begin < end && IsBlank(text[begin])) ++begin;
+  while (end > begin && IsBlank(text[end - 1])) --end;
+  std::wstring_view number = text.substr(begin, end - begin);
+
+  bool negative = false;
+  if (!number.empty() && (number.front() == L'+' || number.front() == L'-')) {
+    negative = number.front() == L'-';
+    number.remove_prefix(1);
+  }
+
+  size_t separator = number.find(decimalSeparator);
+  std::wstring_view whole = number.substr(0, separator);
+  std::wstring_view fraction =
+      separator == std::wstring_view::npos ? std::wstring_view{} : number.substr(separator + 1);
+  if (whole.empty() && fraction.empty()) return Fail(TeamIdTextFailure::TypeMismatch);
+  for (wchar_t c : whole) {
+    if (!IsDigit(c)) return Fail(TeamIdTextFailure::TypeMismatch);
+  }
+  for (wchar_t c : fraction) {
+    if (!IsDigit(c)) return Fail(TeamIdTextFailure::TypeMismatch);
+  }
+
+  // Whole part as a magnitude, saturating well above the range so any length of digits is safe.
+  constexpr std::int64_t kBeyondRange = 1'000'000;
+  std::int64_t magnitude = 0;
+  for (wchar_t c : whole) {
+    magnitude = magnitude * 10 + (c - L'0');
+    if (magnitude > kBeyondRange) magnitude = kBeyondRange;
+  }
+
+  // Round half to even on the digits themselves: no binary floating point in the way.
+  if (!fraction.empty()) {
+    int firstDigit = fraction.front() - L'0';
+    bool restNonZero = fraction.substr(1).find_first_not_of(L'0') != std::wstring_view::npos;
+    bool roundUp = firstDigit > 5 || (firstDigit == 5 && (restNonZero || magnitude % 2 == 1));
+    if (roundUp) ++magnitude;
+  }
+
+  std::int64_t value = negative ? -magnitude : magnitude;
+  if (value < INT16_MIN || value > INT16_MAX) return Fail(TeamIdTextFailure::Overflow);
+  return static_cast<TeamId>(value);
+}
+
+}  // namespace brindlemark

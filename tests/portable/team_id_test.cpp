@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "slots/team_catalogue.h"
+#include "slots/team_id.h"
+#include "tests/portable/test_files.h"
+
+namespace brindlemark {
+namespace {
+
+// Shown as plain decimal, "-" for negatives, no padding.
+TEST(TeamIdToText, PlainDecimal) {
+  EXPECT_EQ(TeamIdToText(100), L"100");
+  EXPECT_EQ(TeamIdToText(-1), L"-1");
+  EXPECT_EQ(TeamIdToText(0), L"0");
+  EXPECT_EQ(TeamIdToText(-32768), L"-32768");
+  EXPECT_EQ(TeamIdToText(32767), L"32767");
+}
+
+struct FromTextCase {
+  const wchar_t* text;
+  wchar_t separator;
+  int expected;  // the value, when no failure is expected
+  bool fails;
+  TeamIdTextFailure failure;
+};
+
+constexpr auto kMismatch = TeamIdTextFailure::TypeMismatch;
+constexpr auto kOverflow = TeamIdTextFailure::Overflow;
+
+// Blanks around, a sign, the locale's decimal separator, halves to even; the two failure kinds.
+TEST(TeamIdFromText, CasesTable) {
+  const FromTextCase cases[] = {
+      {L"1254", L'.', 1254, false, kMismatch},
+      {L" 1254 ", L'.', 1254, false, kMismatch},
+      {L"\t-7\t", L'.', -7, false, kMismatch},
+      {L"+12", L'.', 12, false, kMismatch},
+      {L"-32768", L'.', -32768, false, kMismatch},
+      {L"32767", L'.', 32767, false, kMismatch},
+      {L"0100", L'.', 100, false, kMismatch},
+      {L"-0", L'.', 0, false, kMismatch},
+      {L"100.5", L'.', 100, false, kMismatch},
+      {L"101.5", L'.', 102, false, kMismatch},
+      {L"100.50001", L'.', 101, false, kMismatch},
+      {L"100.4999999999999999999", L'.', 100, false, kMismatch},
+      {L"-100.5", L'.', -100, false, kMismatch},
+      {L"-101.5", L'.', -102, false, kMismatch},
+      {L".5", L'.', 0, false, kMismatch},
+      {L"1.5", L'.', 2, false, kMismatch},
+      {L"7.", L'.', 7, false, kMismatch},
+      {L"32767.4", L'.', 32767, false, kMismatch},
+      {L"-32768.5", L'.', -32768, false, kMismatch},
+      {L"100,5", L',', 100, false, kMismatch},  // a locale with a decimal comma
+      {L"", L'.', 0, true, kMismatch},
+      {L"   ", L'.', 0, true, kMismatch},
+      {L"abc", L'.', 0, true, kMismatch},
+      {L"12a", L'.', 0, true, kMismatch},
+      {L"1 2", L'.', 0, true, kMismatch},
+      {L"+", L'.', 0, true, kMismatch},
+      {L"-", L'.', 0, true, kMismatch},
+      {L".", L'.', 0, true, kMismatch},
+      {L"1.2.3", L'.', 0, true, kMismatch},
+      {L"--1", L'.', 0, true, kMismatch},
+      {L"1e3", L'.', 0, true, kMismatch},
+      {L"0x10", L'.', 0, true, kMismatch},
+      {L"100.5", L',', 0, true, kMismatch},  // "." is not the separator of this locale
+      {L"1,000", L'.', 0, true, kMismatch},
+      {L"40000", L'.', 0, true, kOverflow},
+      {L"32768", L'.', 0, true, kOverflow},
+      {L"-32769", L'.', 0, true, kOverflow},
+      {L"32767.5", L'.', 0, true, kOverflow},
+      {L"-32768.6", L'.', 0, true, kOverflow},
+      {L"99999999999999999999999999", L'.', 0, true, kOverflow},
+  };
+  for (const FromTextCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "text [" << test::Narrow(c.text) << "]");
+    auto result = TeamIdFromText(c.text, c.separator);
+    if (c.fails) {
+      ASSERT_FALSE(result.has_value()) << "gave " << *result;
+      EXPECT_EQ(result.error(), c.failure);
+    } else {
+      ASSERT_TRUE(result.has_value());
+      EXPECT_EQ(*result, c.expected);
+    }
+  }
+}
+
+TEST(TeamIdFromText, FailureWords) {
+  EXPECT_EQ(DescribeFailure(kMismatch), L"type mismatch");
+  EXPECT_EQ(DescribeFailure(kOverflow), L"overflow");
+}
+
+// The catalogue's order is the lists' order; lookups are exact and case-sensitive.
+TEST(TeamCatalogue, NamesInOrder) {
+  auto names = CatalogueNames();
+  const wchar_t* expected[] = {L"MANCHESTER UNITED", L"A.C. MILAN", L"S.S.C. NAPOLI",
+                               L"FC PORTO",          L"CLUB AMERICA", L"SANTOS",
+                               L"INTERNACIONAL",     L"PENAROL"};
+  for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(names[i], expected[i]) << i;
+}
+
+TEST(TeamCatalogue, Lookups) {
+  EXPECT_EQ(TeamIdForName(L"SANTOS"), TeamId{1254});
+  EXPECT_EQ(TeamIdForName(L"FC PORTO"), TeamId{192});
+  EXPECT_EQ(TeamIdForName(L"PENAROL"), TeamId{1263});
+  EXPECT_EQ(TeamIdForName(L"Santos"), std::nullopt);
+  EXPECT_EQ(TeamIdForName(L"SANTOS "), std::nullopt);
+  EXPECT_EQ(TeamIdForName(L""), std::nullopt);
+
+  EXPECT_EQ(TeamNameForText(L"327"), std::optional<std::wstring_view>(L"S.S.C. NAPOLI"));
+  EXPECT_EQ(TeamNameForText(L"100"), std::optional<std::wstring_view>(L"MANCHESTER UNITED"));
+  EXPECT_EQ(TeamNameForText(L"1263"), std::optional<std::wstring_view>(L"PENAROL"));
+  EXPECT_EQ(TeamNameForText(L"999"), std::nullopt);
+  EXPECT_EQ(TeamNameForText(L"0100"), std::nullopt);
+  EXPECT_EQ(TeamNameForText(L" 100"), std::nullopt);
+  EXPECT_EQ(TeamNameForText(L"100 "), std::nullopt);
+}
+
+}  // namespace
+}  // namespace brindlemark
