@@ -9,3 +9,19 @@ function(brindlemark_add_gtest target)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES TIMEOUT 120)
 endfunction()
+
+# brindlemark_add_fuzz(target source...): a libFuzzer program run for a bounded time as a CTest
+# test, with its corpus in the build folder and its seeds in <source dir>/seeds/<target>.
+set(BRINDLEMARK_FUZZ_SECONDS 20 CACHE STRING "Seconds each fuzz target runs in the test command")
+function(brindlemark_add_fuzz target)
+  add_executable(${target} ${ARGN})
+  target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${target} PRIVATE brindlemark_warnings)
+  set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${target}-corpus)
+  file(MAKE_DIRECTORY ${corpus})
+  add_test(NAME ${target}
+    COMMAND ${target} -max_total_time=${BRINDLEMARK_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048
+            -print_final_stats=1 ${corpus} ${CMAKE_CURRENT_SOURCE_DIR}/seeds/${target})
+  set_tests_properties(${target} PROPERTIES TIMEOUT 300)
+endfunction()

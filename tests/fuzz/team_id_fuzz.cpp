@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const char separator = (data[0] & 1) != 0 ? ',' : '.';
   std::string narrow(reinterpret_cast<const char*>(data + 1), size - 1);
   std::wstring wide;
-  for (unsigned char c : narrow) wide.push_back(static_cast<wchar_t>(c));
+  for (char c : narrow) wide.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
 
   auto result = brindlemark::TeamIdFromText(wide, static_cast<wchar_t>(separator));
   Reference reference = Convert(narrow, separator);
