@@ -1,0 +1,43 @@
+// brindlemark-slots on Linux and other POSIX systems: argv is UTF-8, output is UTF-8.
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/slot_tool.h"
+#include "tools/text_encoding.h"
+
+namespace {
+
+bool WriteAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += static_cast<size_t>(put);
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace brindlemark::tool;
+  // Paths in messages are decoded as UTF-8 whatever the environment's locale says, like argv.
+  if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "");
+
+  std::vector<std::wstring> args;
+  for (int i = 1; i < argc; ++i) args.push_back(WideFromUtf8(argv[i]));
+  std::wostringstream out;
+  std::wostringstream err;
+  int status = RunSlotTool(args, out, err, ToolSettings{L'.'});
+
+  const bool wroteOut = WriteAll(STDOUT_FILENO, Utf8FromWide(out.str()));
+  const bool wroteErr = WriteAll(STDERR_FILENO, Utf8FromWide(err.str()));
+  if ((!wroteOut || !wroteErr) && status == kExitOk) status = kExitOutput;
+  return status;
+}

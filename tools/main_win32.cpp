@@ -1,0 +1,69 @@
+// brindlemark-slots.exe: a console program with a wide entry point, so a path with any
+// characters arrives intact. Output to a console is UTF-16; to a pipe or file it is UTF-8
+// with CRLF line ends.
+#include <windows.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/slot_tool.h"
+#include "tools/text_encoding.h"
+
+namespace {
+
+wchar_t LocaleDecimalSeparator() {
+  wchar_t buffer[8] = {};
+  // A separator of more than one character cannot be typed as one; keep the point then.
+  int length = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, buffer, 8);
+  return length == 2 ? buffer[0] : L'.';
+}
+
+bool WriteText(DWORD which, const std::wstring& text) {
+  if (text.empty()) return true;
+  HANDLE handle = GetStdHandle(which);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
+  DWORD mode = 0;
+  if (GetConsoleMode(handle, &mode)) {
+    size_t done = 0;
+    while (done < text.size()) {
+      DWORD put = 0;
+      const auto chunk = static_cast<DWORD>(std::min<size_t>(text.size() - done, 8192));
+      if (!WriteConsoleW(handle, text.data() + done, chunk, &put, nullptr) || put == 0) {
+        return false;
+      }
+      done += put;
+    }
+    return true;
+  }
+  std::wstring crlf;
+  for (wchar_t c : text) {
+    if (c == L'\n') crlf.push_back(L'\r');
+    crlf.push_back(c);
+  }
+  const std::string bytes = brindlemark::tool::Utf8FromWide(crlf);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    DWORD put = 0;
+    const auto chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 20));
+    if (!WriteFile(handle, bytes.data() + done, chunk, &put, nullptr) || put == 0) return false;
+    done += put;
+  }
+  return true;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  using namespace brindlemark::tool;
+  std::vector<std::wstring> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  std::wostringstream out;
+  std::wostringstream err;
+  int status = RunSlotTool(args, out, err, ToolSettings{LocaleDecimalSeparator()});
+
+  const bool wroteOut = WriteText(STD_OUTPUT_HANDLE, out.str());
+  const bool wroteErr = WriteText(STD_ERROR_HANDLE, err.str());
+  if ((!wroteOut || !wroteErr) && status == kExitOk) status = kExitOutput;
+  return status;
+}

@@ -1,0 +1,276 @@
+#include "tools/slot_tool.h"
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "slots/slot_block.h"
+#include "slots/team_catalogue.h"
+#include "slots/team_id.h"
+#include "tools/text_encoding.h"
+
+#ifndef BRINDLEMARK_VERSION
+#error "BRINDLEMARK_VERSION must be defined by the build"
+#endif
+
+namespace brindlemark::tool {
+
+namespace {
+
+constexpr std::wstring_view kProgram = L"brindlemark-slots";
+
+constexpr std::wstring_view kHelp =
+    L"Usage: brindlemark-slots show FILE [--json]\n"
+    L"       brindlemark-slots set FILE SLOT=VALUE... [--json]\n"
+    L"       brindlemark-slots teams [--json]\n"
+    L"       brindlemark-slots --help | --version\n"
+    L"\n"
+    L"Reads and sets the four team slots of the game executable, in place.\n"
+    L"\n"
+    L"  show   prints the four slots, one a line: slot number, team identifier and, for a team\n"
+    L"         of the catalogue, its name (separated by tabs).\n"
+    L"  set    sets slots 1 to 4 and prints the new slots as show does. VALUE is a team name\n"
+    L"         exactly as \"teams\" lists it, or an identifier from -32768 to 32767 (a fraction,\n"
+    L"         with the locale's decimal separator, rounds to the nearest, halves to even).\n"
+    L"         Slots not named keep their values. Every VALUE is checked before the file is\n"
+    L"         opened; the file is never created or grown, and the 8 bytes of the slots are\n"
+    L"         the only ones written.\n"
+    L"  teams  prints the catalogue of teams in order: identifier and name.\n"
+    L"  --json one JSON object for show and set, a JSON array for teams.\n"
+    L"  --     ends the options, for a FILE whose name starts with \"-\".\n"
+    L"\n"
+    L"Exit status: 0 done, 2 usage error, 3 a VALUE that does not convert,\n"
+    L"4 the file cannot be read or written.\n";
+
+struct Command {
+  std::wstring name;
+  std::vector<std::wstring> operands;  // after the command name
+  bool json = false;
+};
+
+// What went wrong with the command line; empty when it parsed.
+struct Parsed {
+  Command command;
+  bool help = false;
+  bool version = false;
+  std::wstring usageError;
+};
+
+Parsed Parse(std::span<const std::wstring> args) {
+  Parsed parsed;
+  std::vector<std::wstring> positional;
+  bool optionsEnded = false;
+  for (const std::wstring& arg : args) {
+    if (!optionsEnded && arg == L"--") {
+      optionsEnded = true;
+    } else if (!optionsEnded && arg.size() > 1 && arg.front() == L'-') {
+      if (arg == L"--json") {
+        parsed.command.json = true;
+      } else if (arg == L"--help" || arg == L"-h") {
+        parsed.help = true;
+      } else if (arg == L"--version") {
+        parsed.version = true;
+      } else if (parsed.usageError.empty()) {
+        parsed.usageError = L"unknown option \"" + arg + L"\"";
+      }
+    } else {
+      positional.push_back(arg);
+    }
+  }
+  if (!parsed.usageError.empty() || parsed.help || parsed.version) return parsed;
+  if (positional.empty()) {
+    parsed.usageError = L"no command given (show, set or teams)";
+    return parsed;
+  }
+  parsed.command.name = positional.front();
+  parsed.command.operands.assign(positional.begin() + 1, positional.end());
+  const auto& name = parsed.command.name;
+  const size_t count = parsed.command.operands.size();
+  if (name == L"show") {
+    if (count != 1) parsed.usageError = L"show needs exactly one FILE";
+  } else if (name == L"set") {
+    if (count == 0) {
+      parsed.usageError = L"set needs a FILE and at least one SLOT=VALUE";
+    } else if (count == 1) {
+      parsed.usageError = L"set needs at least one SLOT=VALUE after the FILE";
+    }
+  } else if (name == L"teams") {
+    if (count != 0) parsed.usageError = L"teams takes no FILE or other argument";
+  } else {
+    parsed.usageError = L"unknown command \"" + name + L"\" (show, set or teams)";
+  }
+  return parsed;
+}
+
+struct Assignment {
+  size_t slot = 0;  // 0 to 3
+  std::wstring value;
+};
+
+std::optional<std::wstring> ParseAssignments(std::span<const std::wstring> texts,
+                                             std::vector<Assignment>& assignments) {
+  std::array<bool, 4> named{};
+  for (const std::wstring& text : texts) {
+    const size_t equals = text.find(L'=');
+    if (equals == std::wstring::npos) {
+      return L"\"" + text + L"\" is not SLOT=VALUE";
+    }
+    const std::wstring slot = text.substr(0, equals);
+    if (slot.size() != 1 || slot[0] < L'1' || slot[0] > L'4') {
+      return L"slot \"" + slot + L"\" in \"" + text + L"\" is not 1, 2, 3 or 4";
+    }
+    const auto index = static_cast<size_t>(slot[0] - L'1');
+    // Two values for one slot would leave it to the order which one lands in the game file.
+    if (named[index]) return L"slot " + slot + L" is given more than once";
+    named[index] = true;
+    assignments.push_back({index, text.substr(equals + 1)});
+  }
+  return std::nullopt;
+}
+
+// A catalogue name first (exact), else the text as Save converts it.
+Expected<TeamId, std::wstring> ResolveValue(const Assignment& assignment,
+                                            const ToolSettings& settings) {
+  if (auto id = TeamIdForName(assignment.value)) return *id;
+  auto converted = TeamIdFromText(assignment.value, settings.decimalSeparator);
+  if (converted) return *converted;
+  const std::wstring what = L"slot " + std::to_wstring(assignment.slot + 1) + L": \"" +
+                            assignment.value + L"\" ";
+  const std::wstring kind(DescribeFailure(converted.error()));
+  if (converted.error() == TeamIdTextFailure::Overflow) {
+    return Fail(what + L"is outside the team identifiers -32768 to 32767 (" + kind + L")");
+  }
+  return Fail(what + L"is neither a team name of \"" + std::wstring(kProgram) +
+              L" teams\" nor a number (" + kind + L")");
+}
+
+void PrintBlock(const SlotBlock& block, bool json, std::wostream& out) {
+  if (json) {
+    out << L"{\"slots\":[";
+    for (size_t i = 0; i < block.slots.size(); ++i) {
+      const auto name = TeamNameForText(TeamIdToText(block.slots[i]));
+      out << (i == 0 ? L"" : L",") << L"{\"slot\":" << (i + 1) << L",\"id\":"
+          << TeamIdToText(block.slots[i])
+          << L",\"name\":" << (name ? JsonString(*name) : std::wstring(L"null")) << L"}";
+    }
+    out << L"]}\n";
+    return;
+  }
+  for (size_t i = 0; i < block.slots.size(); ++i) {
+    out << (i + 1) << L'\t' << TeamIdToText(block.slots[i]);
+    if (auto name = TeamNameForText(TeamIdToText(block.slots[i]))) out << L'\t' << *name;
+    out << L'\n';
+  }
+}
+
+void PrintTeams(bool json, std::wostream& out) {
+  if (json) {
+    out << L"[";
+    for (size_t i = 0; i < TeamCatalogue.size(); ++i) {
+      out << (i == 0 ? L"" : L",") << L"{\"id\":" << TeamIdToText(TeamCatalogue[i].id)
+          << L",\"name\":" << JsonString(TeamCatalogue[i].name) << L"}";
+    }
+    out << L"]\n";
+    return;
+  }
+  for (const TeamEntry& team : TeamCatalogue) {
+    out << TeamIdToText(team.id) << L'\t' << team.name << L'\n';
+  }
+}
+
+int Error(std::wostream& err, int status, const std::wstring& message) {
+  err << kProgram << L": " << message << L'\n';
+  if (status == kExitUsage) err << L"Try \"" << kProgram << L" --help\".\n";
+  return status;
+}
+
+int Show(const Command& command, std::wostream& out, std::wostream& err) {
+  auto block = ReadSlotBlock(PathFromArgument(command.operands[0]));
+  if (!block) return Error(err, kExitFileError, block.error().message);
+  PrintBlock(*block, command.json, out);
+  return kExitOk;
+}
+
+int Set(const Command& command, std::wostream& out, std::wostream& err,
+        const ToolSettings& settings) {
+  std::vector<Assignment> assignments;
+  const std::span<const std::wstring> texts(command.operands.begin() + 1,
+                                            command.operands.end());
+  if (auto usage = ParseAssignments(texts, assignments)) return Error(err, kExitUsage, *usage);
+
+  // Every value is converted, and every failure reported, before the file is opened.
+  std::vector<TeamId> ids;
+  bool allConverted = true;
+  for (const Assignment& assignment : assignments) {
+    auto id = ResolveValue(assignment, settings);
+    if (id) {
+      ids.push_back(*id);
+    } else {
+      Error(err, kExitBadValue, id.error());
+      allConverted = false;
+    }
+  }
+  if (!allConverted) return kExitBadValue;
+
+  const std::filesystem::path path = PathFromArgument(command.operands[0]);
+  auto block = ReadSlotBlock(path);
+  if (!block) return Error(err, kExitFileError, block.error().message);
+  for (size_t i = 0; i < assignments.size(); ++i) block->slots[assignments[i].slot] = ids[i];
+  if (auto written = WriteSlotBlock(path, *block); !written) {
+    return Error(err, kExitFileError, written.error().message);
+  }
+  PrintBlock(*block, command.json, out);
+  return kExitOk;
+}
+
+}  // namespace
+
+std::wstring JsonString(std::wstring_view text) {
+  static constexpr wchar_t kHex[] = L"0123456789abcdef";
+  std::wstring out = L"\"";
+  for (wchar_t c : text) {
+    switch (c) {
+      case L'"': out += L"\\\""; break;
+      case L'\\': out += L"\\\\"; break;
+      case L'\n': out += L"\\n"; break;
+      case L'\r': out += L"\\r"; break;
+      case L'\t': out += L"\\t"; break;
+      case L'\b': out += L"\\b"; break;
+      case L'\f': out += L"\\f"; break;
+      default:
+        if (c >= 0 && c < 0x20) {
+          out += L"\\u00";
+          out.push_back(kHex[(c >> 4) & 0xF]);
+          out.push_back(kHex[c & 0xF]);
+        } else {
+          out.push_back(c);
+        }
+    }
+  }
+  out += L"\"";
+  return out;
+}
+
+int RunSlotTool(std::span<const std::wstring> args, std::wostream& out, std::wostream& err,
+                const ToolSettings& settings) {
+  const Parsed parsed = Parse(args);
+  int status = kExitOk;
+  if (!parsed.usageError.empty()) {
+    status = Error(err, kExitUsage, parsed.usageError);
+  } else if (parsed.help) {
+    out << kHelp;
+  } else if (parsed.version) {
+    out << kProgram << L" " << BRINDLEMARK_VERSION << L'\n';
+  } else if (parsed.command.name == L"show") {
+    status = Show(parsed.command, out, err);
+  } else if (parsed.command.name == L"set") {
+    status = Set(parsed.command, out, err, settings);
+  } else {
+    PrintTeams(parsed.command.json, out);
+  }
+  out.flush();
+  err.flush();
+  return status;
+}
+
+}  // namespace brindlemark::tool

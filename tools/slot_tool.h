@@ -1,0 +1,32 @@
+// brindlemark-slots: show, set and list the four team slots from the command line. The whole
+// tool is RunSlotTool; the per-platform mains only turn argv into text and text into bytes.
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace brindlemark::tool {
+
+// Exit statuses, also listed by --help.
+enum ExitStatus : int {
+  kExitOk = 0,
+  kExitOutput = 1,     // standard output or error could not be written (set by the mains)
+  kExitUsage = 2,      // the command line is not one the tool understands
+  kExitBadValue = 3,   // a VALUE of set is neither a team name nor a TeamId text
+  kExitFileError = 4,  // the game file cannot be read or written
+};
+
+struct ToolSettings {
+  wchar_t decimalSeparator = L'.';  // the user's locale's, for TeamId texts with a fraction
+};
+
+// args are the arguments after the program name. Normal output goes to out, every error to err.
+int RunSlotTool(std::span<const std::wstring> args, std::wostream& out, std::wostream& err,
+                const ToolSettings& settings = {});
+
+// A JSON string literal, quotes included: ", \ and control characters escaped, the rest as is.
+std::wstring JsonString(std::wstring_view text);
+
+}  // namespace brindlemark::tool
