@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Runs the built brindlemark-slots as a separate process: arguments with blanks and non-ASCII
+# letters, exit statuses, stdout and stderr, and the bytes on disk.
+#   slot_tool_process_test.sh [RUNNER...] PROGRAM   (RUNNER: the emulator for the .exe)
+set -uo pipefail
+export LC_ALL=C.UTF-8
+tool=("$@")
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+failures=0
+
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+# run ARGS...: sets status, out and err (Windows line ends removed).
+run() {
+  "${tool[@]}" "$@" >out.txt 2>err.txt
+  status=$?
+  out="$(tr -d '\r' <out.txt)"
+  err="$(tr -d '\r' <err.txt)"
+}
+
+expect_status() {  # WANT WHAT
+  [ "$status" -eq "$1" ] || fail "$2: exit status $status, expected $1; stderr: $err"
+}
+
+slot_bytes() { od -An -tx1 -j 18507796 -N 8 "$1" | tr -d ' \n'; }
+
+game="Spiel ü 1.exe"
+truncate -s 18507804 "$game"
+# slots 100, -1, 327, 0
+printf '\x64\x00\xff\xff\x47\x01\x00\x00' | dd of="$game" bs=1 seek=18507796 conv=notrunc status=none
+
+run show "$game"
+expect_status 0 "show"
+want=$'1\t100\tMANCHESTER UNITED\n2\t-1\n3\t327\tS.S.C. NAPOLI\n4\t0'
+[ "$out" = "$want" ] || fail "show printed [$out]"
+[ -z "$err" ] || fail "show wrote to stderr: $err"
+
+run set "$game" "1=FC PORTO" 4=101.5
+expect_status 0 "set"
+want=$'1\t192\tFC PORTO\n2\t-1\n3\t327\tS.S.C. NAPOLI\n4\t102'
+[ "$out" = "$want" ] || fail "set printed [$out]"
+[ "$(slot_bytes "$game")" = "c000ffff47016600" ] || fail "set wrote $(slot_bytes "$game")"
+[ "$(stat -c %s "$game")" = 18507804 ] || fail "set changed the length"
+
+before="$(md5sum <"$game")"
+run set "$game" 2=SANTOS 3=abc
+expect_status 3 "set with abc"
+[[ "$err" == *'slot 3: "abc" is neither a team name'* ]] || fail "abc: stderr [$err]"
+[ -z "$out" ] || fail "abc: stdout [$out]"
+[ "$(md5sum <"$game")" = "$before" ] || fail "a failed set changed the file"
+
+run set "$game" 9=SANTOS
+expect_status 2 "set with slot 9"
+
+run show "nicht da ü.exe"
+expect_status 4 "show of a missing file"
+[[ "$err" == *'Cannot open "nicht da ü.exe" for reading: '* ]] || fail "missing: stderr [$err]"
+[ ! -e "nicht da ü.exe" ] || fail "show created the missing file"
+
+cp "$game" -- "-dash.exe"
+run show --json -- -dash.exe
+expect_status 0 "show -- -dash.exe"
+[[ "$out" == '{"slots":[{"slot":1,"id":192,"name":"FC PORTO"},'* ]] || fail "--json: [$out]"
+
+run
+expect_status 2 "no arguments"
+[[ "$err" == *'Try "brindlemark-slots --help".'* ]] || fail "no arguments: stderr [$err]"
+
+run --version
+expect_status 0 "--version"
+[[ "$out" == "brindlemark-slots "[0-9]* ]] || fail "--version printed [$out]"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "all checks passed"

@@ -1,0 +1,366 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "slots/slot_block.h"
+#include "slots/system_error.h"
+#include "tests/portable/test_files.h"
+#include "tools/slot_tool.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <cerrno>
+#include <cstdlib>
+#endif
+
+namespace brindlemark::tool {
+namespace {
+
+using test::FirstDifferenceOutside;
+using test::Narrow;
+using test::PatternBytes;
+using test::TempDir;
+using test::WriteFile;
+
+// The whole file in one read: game-sized files are compared after nearly every step.
+std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) throw std::runtime_error("cannot read test file " + path.string());
+  std::vector<std::uint8_t> bytes(static_cast<size_t>(in.tellg()));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!in) throw std::runtime_error("cannot read test file " + path.string());
+  return bytes;
+}
+
+struct Result {
+  int status = -1;
+  std::wstring out;
+  std::wstring err;
+};
+
+Result RunTool(std::vector<std::wstring> args, ToolSettings settings = {}) {
+  std::wostringstream out;
+  std::wostringstream err;
+  Result result;
+  result.status = RunSlotTool(args, out, err, settings);
+  result.out = out.str();
+  result.err = err.str();
+  return result;
+}
+
+bool Contains(const std::wstring& text, const std::wstring& part) {
+  return text.find(part) != std::wstring::npos;
+}
+
+// A game-sized file of pattern bytes with the given slots.
+std::vector<std::uint8_t> GameBytes(const SlotBlock& block, std::uint64_t length = kSlotBlockEnd) {
+  auto bytes = PatternBytes(length);
+  const SlotBytes slots = EncodeSlotBlock(block);
+  std::copy(slots.begin(), slots.end(), bytes.begin() + static_cast<std::ptrdiff_t>(SlotBlockOffset));
+  return bytes;
+}
+
+SlotBlock SlotsOf(const std::vector<std::uint8_t>& bytes) {
+  SlotBytes slots{};
+  std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(SlotBlockOffset), slots.size(),
+              slots.begin());
+  return DecodeSlotBlock(slots);
+}
+
+const SlotBlock kStart{{100, -1, -32768, 327}};
+
+// show: one line a slot, a name only for catalogue identifiers; --json with null for no name.
+// Reading leaves the file as it was.
+TEST(SlotToolShow, PrintsTheFourSlotsAsTextAndJson) {
+  TempDir dir;
+  const auto path = dir / "game.exe";
+  const auto before = GameBytes(kStart);
+  WriteFile(path, before);
+
+  Result text = RunTool({L"show", path.wstring()});
+  EXPECT_EQ(text.status, kExitOk) << Narrow(text.err);
+  EXPECT_EQ(text.out, L"1\t100\tMANCHESTER UNITED\n2\t-1\n3\t-32768\n4\t327\tS.S.C. NAPOLI\n");
+  EXPECT_EQ(text.err, L"");
+
+  Result json = RunTool({L"show", L"--json", path.wstring()});
+  EXPECT_EQ(json.status, kExitOk);
+  EXPECT_EQ(json.out,
+            L"{\"slots\":[{\"slot\":1,\"id\":100,\"name\":\"MANCHESTER UNITED\"},"
+            L"{\"slot\":2,\"id\":-1,\"name\":null},{\"slot\":3,\"id\":-32768,\"name\":null},"
+            L"{\"slot\":4,\"id\":327,\"name\":\"S.S.C. NAPOLI\"}]}\n");
+  EXPECT_EQ(ReadFile(path), before);
+}
+
+TEST(SlotToolTeams, ListsTheCatalogueInItsOrder) {
+  Result text = RunTool({L"teams"});
+  EXPECT_EQ(text.status, kExitOk);
+  EXPECT_EQ(text.out,
+            L"100\tMANCHESTER UNITED\n121\tA.C. MILAN\n327\tS.S.C. NAPOLI\n192\tFC PORTO\n"
+            L"1264\tCLUB AMERICA\n1254\tSANTOS\n1252\tINTERNACIONAL\n1263\tPENAROL\n");
+  Result json = RunTool({L"teams", L"--json"});
+  EXPECT_EQ(json.status, kExitOk);
+  EXPECT_EQ(json.out,
+            L"[{\"id\":100,\"name\":\"MANCHESTER UNITED\"},{\"id\":121,\"name\":\"A.C. MILAN\"},"
+            L"{\"id\":327,\"name\":\"S.S.C. NAPOLI\"},{\"id\":192,\"name\":\"FC PORTO\"},"
+            L"{\"id\":1264,\"name\":\"CLUB AMERICA\"},{\"id\":1254,\"name\":\"SANTOS\"},"
+            L"{\"id\":1252,\"name\":\"INTERNACIONAL\"},{\"id\":1263,\"name\":\"PENAROL\"}]\n");
+}
+
+// Each VALUE lands in its slot as a catalogue name or as Save converts a text (the locale's
+// separator, halves to even); the other slots, the length and every byte outside the block stay.
+TEST(SlotToolSet, WritesEachKindOfValueIntoItsSlotOnly) {
+  struct Case {
+    const wchar_t* assignment;
+    wchar_t separator;
+    TeamId expected;
+  };
+  const Case cases[] = {
+      {L"2=SANTOS", L'.', 1254},    {L"2=FC PORTO", L'.', 192},   {L"2=327", L'.', 327},
+      {L"2= 1254 ", L'.', 1254},    {L"2=100.5", L'.', 100},      {L"2=101.5", L'.', 102},
+      {L"2=-32768", L'.', -32768},  {L"2=+32767", L'.', 32767},   {L"2=100,5", L',', 100},
+      {L"2=-0.5", L'.', 0},
+  };
+  TempDir dir;
+  const auto path = dir / "game.exe";
+  auto before = GameBytes(kStart);
+  WriteFile(path, before);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(c.assignment));
+    Result set = RunTool({L"set", path.wstring(), c.assignment}, ToolSettings{c.separator});
+    ASSERT_EQ(set.status, kExitOk) << Narrow(set.err);
+    EXPECT_EQ(set.err, L"");
+
+    const auto after = ReadFile(path);
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(FirstDifferenceOutside(before, after, SlotBlockOffset, kSlotBlockEnd), -1);
+    SlotBlock expected = kStart;
+    expected.slots[1] = c.expected;
+    EXPECT_EQ(SlotsOf(after), expected);
+    // set prints the new block exactly as show then reads it from the file.
+    EXPECT_EQ(set.out, RunTool({L"show", path.wstring()}).out);
+    WriteFile(path, before);
+  }
+}
+
+TEST(SlotToolSet, SetsSeveralSlotsAndKeepsTheOthers) {
+  TempDir dir;
+  const auto path = dir / "game.exe";
+  WriteFile(path, GameBytes(kStart));
+  Result set = RunTool({L"set", path.wstring(), L"4=PENAROL", L"--json", L"1=-2"});
+  ASSERT_EQ(set.status, kExitOk) << Narrow(set.err);
+  EXPECT_EQ(SlotsOf(ReadFile(path)), (SlotBlock{{-2, -1, -32768, 1263}}));
+  EXPECT_EQ(set.out,
+            L"{\"slots\":[{\"slot\":1,\"id\":-2,\"name\":null},{\"slot\":2,\"id\":-1,\"name\":null},"
+            L"{\"slot\":3,\"id\":-32768,\"name\":null},"
+            L"{\"slot\":4,\"id\":1263,\"name\":\"PENAROL\"}]}\n");
+}
+
+// A bad slot is a usage error and a VALUE that does not convert is a value error; either way
+// the message names the culprit, nothing goes to stdout and not one byte of the file changes,
+// even when the other values are good.
+TEST(SlotToolSet, WritesNothingWhenAnyAssignmentFails) {
+  struct Case {
+    std::vector<std::wstring> assignments;
+    int status;
+    std::wstring message;
+  };
+  const Case cases[] = {
+      {{L"5=100"}, kExitUsage, L"slot \"5\" in \"5=100\" is not 1, 2, 3 or 4"},
+      {{L"0=100"}, kExitUsage, L"slot \"0\""},
+      {{L"12=100"}, kExitUsage, L"slot \"12\""},
+      {{L"=100"}, kExitUsage, L"slot \"\""},
+      {{L"1=100", L"x=SANTOS"}, kExitUsage, L"slot \"x\""},
+      {{L"1SANTOS"}, kExitUsage, L"\"1SANTOS\" is not SLOT=VALUE"},
+      {{L"1=100", L"1=121"}, kExitUsage, L"slot 1 is given more than once"},
+      {{L"1=abc"}, kExitBadValue, L"slot 1: \"abc\" is neither a team name"},
+      {{L"2=100", L"3=40000"}, kExitBadValue, L"slot 3: \"40000\" is outside the team identifiers -32768 to 32767 (overflow)"},
+      {{L"1=-32769"}, kExitBadValue, L"slot 1: \"-32769\" is outside"},
+      {{L"4=Santos"}, kExitBadValue, L"slot 4: \"Santos\" is neither a team name of \"brindlemark-slots teams\" nor a number (type mismatch)"},
+      {{L"1=SANTOS", L"2=SANTOS "}, kExitBadValue, L"slot 2: \"SANTOS \""},
+      {{L"3="}, kExitBadValue, L"slot 3: \"\" is neither"},
+      {{L"1=1e3"}, kExitBadValue, L"slot 1: \"1e3\" is neither"},
+  };
+  TempDir dir;
+  const auto path = dir / "game.exe";
+  const auto before = GameBytes(kStart);
+  WriteFile(path, before);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(c.assignments.front()));
+    std::vector<std::wstring> args{L"set", path.wstring()};
+    args.insert(args.end(), c.assignments.begin(), c.assignments.end());
+    Result set = RunTool(args);
+    EXPECT_EQ(set.status, c.status);
+    EXPECT_TRUE(Contains(set.err, L"brindlemark-slots: " + c.message)) << Narrow(set.err);
+    EXPECT_EQ(set.out, L"");
+    EXPECT_EQ(ReadFile(path), before);
+  }
+
+  // Every failing value is reported, not only the first.
+  Result two = RunTool({L"set", path.wstring(), L"1=abc", L"2=100", L"3=99999"});
+  EXPECT_EQ(two.status, kExitBadValue);
+  EXPECT_TRUE(Contains(two.err, L"slot 1: \"abc\"") && Contains(two.err, L"slot 3: \"99999\""))
+      << Narrow(two.err);
+}
+
+#if defined(_WIN32)
+constexpr unsigned long kNotFound = ERROR_FILE_NOT_FOUND;
+#else
+constexpr unsigned long kNotFound = ENOENT;
+#endif
+
+// Files that cannot hold the block or are not there: status 4, the file named with the reason,
+// and nothing created, grown or changed, for show and set alike.
+TEST(SlotToolFiles, ReportsFilesThatCannotBeRead) {
+  TempDir dir;
+  const auto shortFile = dir / "short.exe";
+  const auto shortBytes = PatternBytes(kSlotBlockEnd - 1);
+  WriteFile(shortFile, shortBytes);
+  const auto missing = dir / "missing.exe";
+  std::filesystem::create_directory(dir / "folder.exe");
+
+  struct Case {
+    std::filesystem::path path;
+    std::wstring message;
+  };
+  const Case cases[] = {
+      {shortFile, L"is 18507803 bytes long; the slot block needs 18507804."},
+      {missing, SystemErrorText(kNotFound)},
+      {dir / "folder.exe", L"is a folder, not a file."},
+  };
+  for (const Case& c : cases) {
+    for (const std::wstring command : {L"show", L"set"}) {
+      SCOPED_TRACE(Narrow(command + L" " + c.path.wstring()));
+      std::vector<std::wstring> args{command, c.path.wstring()};
+      if (command == L"set") args.push_back(L"1=SANTOS");
+      Result run = RunTool(args);
+      EXPECT_EQ(run.status, kExitFileError);
+      EXPECT_EQ(run.out, L"");
+      EXPECT_TRUE(Contains(run.err, L"brindlemark-slots: ")) << Narrow(run.err);
+      EXPECT_TRUE(Contains(run.err, c.path.wstring())) << Narrow(run.err);
+      EXPECT_TRUE(Contains(run.err, c.message)) << Narrow(run.err);
+    }
+  }
+  EXPECT_EQ(ReadFile(shortFile), shortBytes);
+  EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+// A file that no one may write: on Linux the immutable attribute (root writes through mode
+// bits); on Windows a running game, which holds its exe open and lets others only read it.
+class WriteProtection {
+ public:
+  explicit WriteProtection(const std::filesystem::path& path) : path_(path) {
+#if defined(_WIN32)
+    handle_ = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
+    active_ = handle_ != INVALID_HANDLE_VALUE;
+    reason_ = SystemErrorText(ERROR_SHARING_VIOLATION);
+#else
+    active_ = std::system(("chattr +i '" + path.string() + "' 2>/dev/null").c_str()) == 0;
+    reason_ = SystemErrorText(EPERM);
+#endif
+  }
+  ~WriteProtection() {
+#if defined(_WIN32)
+    if (active_) CloseHandle(handle_);
+#else
+    if (active_) (void)std::system(("chattr -i '" + path_.string() + "'").c_str());
+#endif
+  }
+  WriteProtection(const WriteProtection&) = delete;
+  WriteProtection& operator=(const WriteProtection&) = delete;
+  bool active() const { return active_; }
+  const std::wstring& reason() const { return reason_; }
+
+ private:
+  std::filesystem::path path_;
+  bool active_ = false;
+  std::wstring reason_;
+#if defined(_WIN32)
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+#endif
+};
+
+TEST(SlotToolFiles, ReportsAFileThatCannotBeWritten) {
+  TempDir dir;
+  const auto path = dir / "game.exe";
+  const auto before = GameBytes(kStart);
+  WriteFile(path, before);
+  {
+    WriteProtection protection(path);
+    if (!protection.active()) GTEST_SKIP() << "cannot make the file unwritable (chattr +i failed)";
+
+    Result show = RunTool({L"show", path.wstring()});
+    EXPECT_EQ(show.status, kExitOk) << "reading must still work: " << Narrow(show.err);
+
+    Result set = RunTool({L"set", path.wstring(), L"1=SANTOS"});
+    EXPECT_EQ(set.status, kExitFileError);
+    EXPECT_EQ(set.out, L"");
+    EXPECT_TRUE(Contains(set.err, L"Cannot open \"" + path.wstring() + L"\" for writing: " +
+                                      protection.reason()))
+        << Narrow(set.err);
+  }
+  EXPECT_EQ(ReadFile(path), before);
+}
+
+// A command line the tool does not understand: status 2, what is wrong, and where to look.
+TEST(SlotToolUsage, RejectsCommandLinesItDoesNotUnderstand) {
+  struct Case {
+    std::vector<std::wstring> args;
+    std::wstring message;
+  };
+  const Case cases[] = {
+      {{}, L"no command given"},
+      {{L"play", L"game.exe"}, L"unknown command \"play\""},
+      {{L"show"}, L"show needs exactly one FILE"},
+      {{L"show", L"a.exe", L"b.exe"}, L"show needs exactly one FILE"},
+      {{L"set"}, L"set needs a FILE and at least one SLOT=VALUE"},
+      {{L"set", L"game.exe"}, L"set needs at least one SLOT=VALUE"},
+      {{L"teams", L"game.exe"}, L"teams takes no FILE"},
+      {{L"show", L"game.exe", L"--verbose"}, L"unknown option \"--verbose\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(c.message));
+    Result run = RunTool(c.args);
+    EXPECT_EQ(run.status, kExitUsage);
+    EXPECT_EQ(run.out, L"");
+    EXPECT_TRUE(Contains(run.err, L"brindlemark-slots: " + c.message)) << Narrow(run.err);
+    EXPECT_TRUE(Contains(run.err, L"Try \"brindlemark-slots --help\"."));
+  }
+}
+
+TEST(SlotToolUsage, HelpAndVersionGoToStdout) {
+  Result help = RunTool({L"--help"});
+  EXPECT_EQ(help.status, kExitOk);
+  EXPECT_EQ(help.out.rfind(L"Usage: brindlemark-slots show FILE [--json]\n", 0), 0u);
+  EXPECT_TRUE(Contains(help.out, L"Exit status: 0 done, 2 usage error, 3 a VALUE"));
+  EXPECT_EQ(help.err, L"");
+  EXPECT_EQ(RunTool({L"show", L"-h"}).out, help.out);
+
+  Result version = RunTool({L"--version"});
+  EXPECT_EQ(version.status, kExitOk);
+  EXPECT_EQ(version.out, L"brindlemark-slots " BRINDLEMARK_VERSION L"\n");
+}
+
+// JSON strings: the characters JSON reserves are escaped, everything else passes as is.
+TEST(SlotToolJson, EscapesStrings) {
+  const std::pair<std::wstring, std::wstring> cases[] = {
+      {L"A.C. MILAN", L"\"A.C. MILAN\""},
+      {L"say \"hi\"", L"\"say \\\"hi\\\"\""},
+      {L"a\\b", L"\"a\\\\b\""},
+      {L"line\nnext\ttab\r", L"\"line\\nnext\\ttab\\r\""},
+      {std::wstring(L"\x01\x1f", 2), L"\"\\u0001\\u001f\""},
+      {std::wstring(1, L'\0'), L"\"\\u0000\""},
+      {L"PE\u00d1AROL \u00e9", L"\"PE\u00d1AROL \u00e9\""},
+      {L"", L"\"\""},
+  };
+  for (const auto& [text, json] : cases) EXPECT_EQ(JsonString(text), json) << Narrow(text);
+}
+
+}  // namespace
+}  // namespace brindlemark::tool
