@@ -1,6 +1,7 @@
 #include "tools/slot_tool.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -238,10 +239,10 @@ std::wstring JsonString(std::wstring_view text) {
       case L'\b': out += L"\\b"; break;
       case L'\f': out += L"\\f"; break;
       default:
-        if (c >= 0 && c < 0x20) {
+        if (const auto code = static_cast<std::uint32_t>(c); code < 0x20) {
           out += L"\\u00";
-          out.push_back(kHex[(c >> 4) & 0xF]);
-          out.push_back(kHex[c & 0xF]);
+          out.push_back(kHex[(code >> 4) & 0xF]);
+          out.push_back(kHex[code & 0xF]);
         } else {
           out.push_back(c);
         }

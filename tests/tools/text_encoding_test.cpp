@@ -32,11 +32,11 @@ TEST(TextEncoding, DecodesUtf8AndEscapesEveryOtherByte) {
   for (const auto& [bytes, wide] : cases) {
     SCOPED_TRACE(bytes);
     EXPECT_EQ(WideFromUtf8(bytes), wide);
-    if (!utf16) {
-      // Off Windows a file name is bytes: whatever they are, the path gets them back exactly.
-      EXPECT_EQ(Utf8FromWide(wide), bytes);
-      EXPECT_EQ(PathFromArgument(WideFromUtf8(bytes)).native(), bytes);
-    }
+#if !defined(_WIN32)
+    // Off Windows a file name is bytes: whatever they are, the path gets them back exactly.
+    EXPECT_EQ(Utf8FromWide(wide), bytes);
+    EXPECT_EQ(PathFromArgument(WideFromUtf8(bytes)).native(), bytes);
+#endif
   }
 }
 
