@@ -36,12 +36,17 @@ long State(IAccessible* accessible) {
 class ButtonXpAccessibility : public ::testing::Test {
  protected:
   ButtonXpAccessibility() {
+    OleInitialize(nullptr);
     button.InitProperties();
     button.SetCaption(L"&Save && go");
     accessible = button.NewAccessible();
     host.TakeLog();
   }
-  ~ButtonXpAccessibility() override { accessible->Release(); }
+  ~ButtonXpAccessibility() override {
+    accessible->Release();
+    host.Destroy();
+    OleUninitialize();
+  }
   RecordingContainer host{100, 25};
   Button_XP& button = host.Attach();
   IAccessible* accessible = nullptr;
@@ -102,14 +107,30 @@ TEST_F(ButtonXpAccessibility, OutlivingTheControlIsHarmless) {
 }
 
 // WM_GETOBJECT for the client area hands out the object through LresultFromObject; other
-// object ids are left to the host.
+// object ids are left to the host. Under Wine 8 LresultFromObject fails with E_NOINTERFACE for
+// an IAccessible (it works for a plain IUnknown), where Windows succeeds: the control then
+// leaves the message to the default handling instead of answering an error code.
 TEST_F(ButtonXpAccessibility, AnswersGetObjectForTheClientArea) {
   EXPECT_FALSE(button.WindowMessage(WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_WINDOW)));
   EXPECT_FALSE(button.WindowMessage(WM_PAINT, 0, 0));
+
+  IAccessible* probe = button.NewAccessible();
+  const LRESULT platform = LresultFromObject(IID_IAccessible, 0, probe);
+  probe->Release();
+  if (platform > 0) {
+    IAccessible* discard = nullptr;  // take back the probe's reference
+    if (SUCCEEDED(ObjectFromLresult(platform, IID_IAccessible, 0, reinterpret_cast<void**>(&discard)))) {
+      discard->Release();
+    }
+  }
+
   const std::optional<LRESULT> result =
       button.WindowMessage(WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT));
+  if (platform <= 0) {
+    EXPECT_FALSE(result) << "LresultFromObject failed with " << std::hex << platform;
+    return;
+  }
   ASSERT_TRUE(result);
-  ASSERT_GT(*result, 0);
   IAccessible* fromResult = nullptr;
   ASSERT_EQ(ObjectFromLresult(*result, IID_IAccessible, 0, reinterpret_cast<void**>(&fromResult)),
             S_OK);

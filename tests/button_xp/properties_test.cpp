@@ -31,6 +31,57 @@ PictureRef BitmapPicture(int width, int height) {
   return *picture;
 }
 
+void Put16(std::vector<uint8_t>& out, uint32_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+  Put16(out, v & 0xFFFF);
+  Put16(out, v >> 16);
+}
+void PutInfoHeader(std::vector<uint8_t>& out, uint32_t width, uint32_t height, uint32_t bits) {
+  Put32(out, 40);
+  Put32(out, width);
+  Put32(out, height);
+  Put16(out, 1);
+  Put16(out, bits);
+  for (int i = 0; i < 6; ++i) Put32(out, 0);
+}
+
+// A picture loaded from the bytes of a 24-bit .bmp file, as a stored picture is.
+PictureRef LoadedBitmap(uint32_t width, uint32_t height) {
+  const uint32_t row = (width * 3 + 3) / 4 * 4;
+  std::vector<uint8_t> file{'B', 'M'};
+  Put32(file, 14 + 40 + row * height);
+  Put32(file, 0);
+  Put32(file, 14 + 40);
+  PutInfoHeader(file, width, height, 24);
+  for (uint32_t i = 0; i < row * height; ++i) file.push_back(static_cast<uint8_t>(i * 7));
+  auto picture = forms::Picture::LoadFromBytes(file);
+  if (!picture) throw std::runtime_error(picture.error().message);
+  return *picture;
+}
+
+// A picture loaded from the bytes of a 32 x 32 .ico file.
+PictureRef LoadedIcon() {
+  const uint32_t pixels = 32 * 32 * 4, mask = 32 * 4;
+  std::vector<uint8_t> file;
+  Put16(file, 0);
+  Put16(file, 1);
+  Put16(file, 1);
+  file.insert(file.end(), {32, 32, 0, 0});
+  Put16(file, 1);
+  Put16(file, 32);
+  Put32(file, 40 + pixels + mask);
+  Put32(file, 22);
+  PutInfoHeader(file, 32, 64, 32);
+  for (uint32_t i = 0; i < pixels; ++i) file.push_back(i % 4 == 3 ? 0xFF : static_cast<uint8_t>(i));
+  file.insert(file.end(), mask, 0);
+  auto picture = forms::Picture::LoadFromBytes(file);
+  if (!picture) throw std::runtime_error(picture.error().message);
+  return *picture;
+}
+
 bool IsEmptyPicture(const PictureRef& p) { return p != nullptr && p->Type() == 0; }
 
 class ButtonXpProperties : public ::testing::Test {
@@ -132,15 +183,15 @@ const char* const kStoredKeys[29] = {
 TEST_F(ButtonXpProperties, SaveThenLoadGivesEqualValuesForAllKeys) {
   button.InitProperties();
   button.SetPictureSize(7);
-  button.SetPicture(BitmapPicture(50, 20));
+  button.SetPicture(LoadedBitmap(50, 20));
   button.SetPictureWidth(44);
   button.SetPictureHeight(22);
-  button.SetPictureHover(IconPicture());
+  button.SetPictureHover(LoadedIcon());
   button.SetCaption(L"Sa&ve && go");
   button.SetPicturePosition(3);
   button.SetButtonStyle(4);
   button.SetEnabled(kFalse);
-  button.SetMouseIcon(IconPicture());
+  button.SetMouseIcon(LoadedIcon());
   button.SetMousePointer(99);
   button.SetShowFocusRect(kFalse);
   button.SetURL(L"https://example.org/\u00E9");
@@ -526,25 +577,34 @@ TEST_F(ButtonXpProperties, RoundedStyleCutsTwelveCornerPixels) {
   DeleteObject(shape);
 }
 
+// Pixels of the focus rectangle's top edge that differ from the face colour.
+int FocusEdgePixels(RecordingContainer& host, COLORREF face) {
+  int marked = 0;
+  for (int x = 4; x < 96; ++x) marked += host.Pixel(x, 4) != face ? 1 : 0;
+  return marked;
+}
+
 // The first repaint: the face in the back colour, and the dotted focus rectangle only when
 // focused with ShowFocusRect and not in the rounded style.
 TEST_F(ButtonXpProperties, RefreshFillsFaceAndDrawsFocusRectangle) {
+  const COLORREF face = 0x00336699;
   button.InitProperties();
   button.SetCaption(L"");
-  button.SetBackColor(0x00336699);
+  button.SetBackColor(face);
   button.Resize();
-  EXPECT_EQ(host.Pixel(50, 12), 0x00336699u);
-  EXPECT_EQ(host.Pixel(4, 4), 0x00336699u);
+  EXPECT_EQ(host.Pixel(50, 12), face);
+  EXPECT_EQ(FocusEdgePixels(host, face), 0);
 
   button.EnterFocus();
-  EXPECT_NE(host.Pixel(4, 4), 0x00336699u);
-  EXPECT_EQ(host.Pixel(3, 3), 0x00336699u);
+  EXPECT_GT(FocusEdgePixels(host, face), 30);  // dotted: about every other pixel
+  EXPECT_EQ(host.Pixel(3, 3), face);
+  EXPECT_EQ(host.Pixel(50, 12), face);
 
   button.SetShowFocusRect(kFalse);
-  EXPECT_EQ(host.Pixel(4, 4), 0x00336699u);
+  EXPECT_EQ(FocusEdgePixels(host, face), 0);
   button.SetShowFocusRect(kTrue);
   button.SetButtonStyle(3);
-  EXPECT_EQ(host.Pixel(4, 4), 0x00336699u);
+  EXPECT_EQ(FocusEdgePixels(host, face), 0);
 }
 
 TEST_F(ButtonXpProperties, RefreshDrawsTheCaptionInTheForeColour) {
