@@ -1,0 +1,3 @@
+#include "forms/font.h"
+
+namespace brindlemark::forms {}  // namespace brindlemark::forms

@@ -1,0 +1,3 @@
+#include "forms/picture.h"
+
+namespace brindlemark::forms {}  // namespace brindlemark::forms

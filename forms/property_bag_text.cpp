@@ -1,0 +1,3 @@
+#include "forms/property_bag.h"
+
+namespace brindlemark::forms {}  // namespace brindlemark::forms
