@@ -163,7 +163,9 @@ class UserControlContainer {
   virtual std::weak_ptr<const void> Liveness() = 0;
 
   // Mouse capture for the control's window. The host captures on a press and releases on the
-  // release by itself; the control asks for it where a press reaches it in another form.
+  // release by itself; the control asks for it where a press reaches it in another form (the
+  // second press of a double click). The host's release on the next button-up also ends a
+  // capture the control asked for, so none outlives the release that follows it.
   virtual void SetMouseCapture() = 0;
   virtual void ReleaseMouseCapture() = 0;
 };
