@@ -177,6 +177,7 @@ class PropertyBag {
   friend bool operator==(const PropertyBag&, const PropertyBag&) = default;
 
  private:
+  friend Expected<PropertyBag, ParseError> ParsePropertyBag(std::string_view text);
   std::vector<Entry> entries_;
 };
 
