@@ -68,6 +68,37 @@ TEST_F(LoadButtonXpTest, LoadsTheStoredSettingsOverTheDefaults) {
   EXPECT_EQ(GetParent(button.hwnd()), parent);
 }
 
+// Through the real host's messages: a disabled button takes no click; enabled, one press and
+// release give one Click, and a double click two.
+TEST_F(LoadButtonXpTest, ClicksReachTheHostThroughItsWindow) {
+  ButtonXpSystem quiet;
+  quiet.playSound = [](const std::wstring&) { return true; };
+  quiet.shellOpen = [](HWND, const std::wstring&) {};
+  auto loaded = LoadButtonXp(placement, kSaveButtonSettings, quiet);
+  ASSERT_TRUE(loaded) << loaded.error().message;
+  int clicks = 0;
+  loaded->host->SetEventHandler([&](std::wstring_view name, std::span<const EventArgument>) {
+    clicks += name == L"Click" ? 1 : 0;
+  });
+  HWND window = loaded->button->hwnd();
+  const LPARAM at = MAKELPARAM(10, 10);
+  auto press = [&](UINT down) {
+    SendMessageW(window, down, MK_LBUTTON, at);
+    SendMessageW(window, WM_LBUTTONUP, 0, at);
+  };
+
+  // Disabled: the window itself is disabled, so the system delivers no click to it.
+  EXPECT_FALSE(IsWindowEnabled(window));
+
+  loaded->button->SetEnabled(kTrue);
+  press(WM_LBUTTONDOWN);
+  EXPECT_EQ(clicks, 1);
+  press(WM_LBUTTONDOWN);
+  press(WM_LBUTTONDBLCLK);
+  EXPECT_EQ(clicks, 3);
+  EXPECT_EQ(GetCapture(), nullptr);  // the double click's capture ended with its release
+}
+
 TEST_F(LoadButtonXpTest, BadSettingsLeaveNoWindow) {
   const char* const bad[] = {
       "not a bag",
