@@ -58,6 +58,7 @@ class Picture {
   IPicture* Interface() const { return picture_; }
 
   OLE_HANDLE Handle() const;  // the GDI handle as IPicture gives it; 0 for an empty picture
+  HANDLE GdiHandle() const;   // the same handle widened for the GDI and USER calls (HBITMAP, ...)
   std::int16_t Type() const;  // kPictureNone .. kPictureEnhancedMetafile
   bool IsEmpty() const { return Type() == kPictureNone; }
   std::int32_t Width() const;   // HIMETRIC (hundredths of a millimetre)
@@ -72,8 +73,10 @@ class Picture {
   // The whole picture, upright, scaled into `dest`.
   Expected<void, PictureError> Render(HDC dc, const RECT& dest) const;
 
-  // The picture's bytes as IPicture::SaveAsFile writes them (a .bmp, .ico, .wmf or .emf
-  // image); LoadFromBytes reads them back. An empty picture has no bytes to save (error).
+  // The picture's bytes as an image file (what IPicture::SaveAsFile writes; for a picture made
+  // from a handle, where SaveAsFile may write nothing, a .bmp of the bitmap, the icon's .ico
+  // or the metafile's bits). Only bytes that LoadFromBytes reads back as the same type of
+  // picture are returned; an empty picture has no bytes to save (error).
   Expected<std::vector<std::uint8_t>, PictureError> SaveToBytes() const;
 
  private:
