@@ -251,6 +251,9 @@ std::optional<LRESULT> Button_XP::WindowMessage(UINT message, WPARAM wParam, LPA
     IAccessible* accessible = NewAccessible();
     const LRESULT result = LresultFromObject(IID_IAccessible, wParam, accessible);
     accessible->Release();
+    // A failure (COM not initialised on this thread, for one) leaves the message to the
+    // default handling rather than answering with an error code.
+    if (result <= 0) return std::nullopt;
     return result;
   }
   return std::nullopt;
