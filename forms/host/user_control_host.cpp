@@ -7,6 +7,7 @@
 #include <cwctype>
 #include <vector>
 
+#include "forms/host/address.h"
 #include "forms/host/input_conventions.h"
 #include "forms/font.h"
 #include "forms/picture.h"
@@ -642,16 +643,8 @@ void UserControlHost::ApplyTimer() {
 
 void UserControlHost::NavigateTo(std::wstring_view target, std::wstring_view /*location*/,
                                  std::wstring_view /*frame*/) {
-  // Only addresses go to the shell: a scheme of two or more characters (letters, digits, + - .)
-  // and a colon. Plain paths and drive letters ("C:\...") would start programs.
   const std::wstring address(target);
-  const size_t colon = address.find(L':');
-  if (colon == std::wstring::npos || colon < 2) return;
-  if (!std::iswalpha(static_cast<wint_t>(address[0]))) return;
-  for (size_t i = 1; i < colon; ++i) {
-    const wint_t c = static_cast<wint_t>(address[i]);
-    if (!(std::iswalnum(c) || c == L'+' || c == L'-' || c == L'.')) return;
-  }
+  if (!IsOpenableAddress(address)) return;
   ShellExecuteW(parent_, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 

@@ -163,10 +163,16 @@ void HostFixture::SetUp() {
     return RegisterClassExW(&windowClass) != 0;
   }();
   ASSERT_TRUE(registered);
-  // A popup at a known place: there is no window manager, so screen and window agree.
-  top_ = CreateWindowExW(0, kTopClass, L"host test", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
-                         40, 40, 400, 300, nullptr, nullptr, GetModuleHandleW(nullptr),
-                         nullptr);
+  // One popup at a known place for the whole program (there is no window manager, so screen
+  // and window agree): taking a foreground window down costs Wine a two-second wait, so tests
+  // remove only what they put on it, unless they close the window themselves.
+  static HWND shared = nullptr;
+  if (shared == nullptr || !IsWindow(shared)) {
+    shared = CreateWindowExW(0, kTopClass, L"host test", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
+                             40, 40, 400, 300, nullptr, nullptr, GetModuleHandleW(nullptr),
+                             nullptr);
+  }
+  top_ = shared;
   ASSERT_NE(top_, nullptr) << "no window: is there an X display?";
   SetForegroundWindow(top_);
   ASSERT_TRUE(PumpUntil([this] { return GetForegroundWindow() == top_; }));
@@ -174,7 +180,10 @@ void HostFixture::SetUp() {
 
 void HostFixture::TearDown() {
   ReleaseAllInput();
-  if (top_ != nullptr && IsWindow(top_)) DestroyWindow(top_);
+  if (top_ != nullptr && IsWindow(top_)) {
+    while (HWND child = GetWindow(top_, GW_CHILD)) DestroyWindow(child);
+    SetFocus(top_);
+  }
   PumpFor(std::chrono::milliseconds(10));
 }
 

@@ -236,11 +236,12 @@ TEST_F(HostWindow, DestroyedInsideYield) {
   bool aliveAfterYield = true;
   bool controlFreedDuringHandler = true;
   bool terminatedDuringYield = false;
+  bool yielded = false;
   recording_->onMouseMove = [&] {
     UserControlContainer* container = recording_->container;
-    if (container == nullptr) return;
+    if (container == nullptr || yielded) return;
+    yielded = true;
     std::weak_ptr<const void> alive = container->Liveness();
-    recording_->onMouseMove = nullptr;
     PostMessageW(top_, WM_CLOSE, 0, 0);  // the default handling destroys the window
     PostMessageW(nullptr, WM_APP, 0, 0);
     container->DoEvents();
@@ -249,6 +250,7 @@ TEST_F(HostWindow, DestroyedInsideYield) {
     controlFreedDuringHandler = recording_->destroyed;
   };
   SendMessageW(host_->Hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+  ASSERT_TRUE(yielded);
   EXPECT_FALSE(aliveAfterYield);
   EXPECT_TRUE(terminatedDuringYield);
   EXPECT_FALSE(controlFreedDuringHandler);
