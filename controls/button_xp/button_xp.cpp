@@ -1,0 +1,729 @@
+#include "controls/button_xp/button_xp.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <span>
+
+#include <mmsystem.h>
+#include <shellapi.h>
+
+#include "controls/button_xp/access_key.h"
+#include "forms/picture.h"
+#include "forms/property_bag.h"
+
+namespace brindlemark {
+namespace {
+
+// The control's version text, fixed when it was designed. Its stored design data keeps
+// "030102-155" under a length of nine, so the text the control reports is those nine.
+constexpr wchar_t kVersionText[] = L"030102-15";
+
+constexpr uint32_t kDefaultBackColor = 0x8000000F;
+constexpr uint32_t kDefaultForeColor = 0x80000012;
+constexpr uint32_t kDefaultPressedColor = 0x80000014;
+constexpr uint32_t kDefaultHoverColor = 0x80000016;
+constexpr wchar_t kDefaultSoundOver[] = L".\\resources\\over.wav";
+constexpr wchar_t kDefaultSoundClick[] = L".\\resources\\click.wav";
+constexpr int16_t kSpace = 32;
+constexpr int16_t kRightButton = 2;
+constexpr UINT kOverTimerMs = 10;
+
+int16_t Bool16(int32_t value) { return value != 0 ? kTrue : kFalse; }
+
+// Single-precision sizes become integers by rounding to nearest, halves to even.
+int32_t RoundHalfEven(float value) { return static_cast<int32_t>(std::lrint(value)); }
+
+COLORREF SysColorToRGB(uint32_t colour) {
+  if (static_cast<int32_t>(colour) >= 0 && colour <= 0xFFFFFF) return colour;
+  return GetSysColor(static_cast<int>(colour & 0xFFFFFF));
+}
+
+template <typename T, typename E>
+T Take(Expected<T, E> result, std::string_view key) {
+  if (!result) {
+    throw BagValueError("\"" + std::string(key) + "\": " + result.error().message);
+  }
+  return std::move(*result);
+}
+
+template <typename E>
+void Check(const Expected<void, E>& result, std::string_view key) {
+  if (!result) {
+    throw BagValueError("\"" + std::string(key) + "\": " + result.error().message);
+  }
+}
+
+PictureRef NewEmptyPicture() {
+  auto picture = forms::Picture::NewEmpty();
+  if (!picture) throw std::runtime_error("no empty picture: " + picture.error().message);
+  return *picture;
+}
+
+template <typename Number>
+std::wstring NumberText(Number value) {
+  char buffer[64];
+  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  if (error != std::errc()) return {};
+  return std::wstring(buffer, end);
+}
+
+}  // namespace
+
+std::wstring VariantToText(const Variant& value) {
+  struct Visitor {
+    std::wstring operator()(std::monostate) const { return {}; }
+    std::wstring operator()(int16_t v) const { return NumberText(v); }
+    std::wstring operator()(int32_t v) const { return NumberText(v); }
+    std::wstring operator()(float v) const { return NumberText(v); }
+    std::wstring operator()(double v) const { return NumberText(v); }
+    std::wstring operator()(bool v) const { return v ? L"True" : L"False"; }
+    std::wstring operator()(const std::wstring& v) const { return v; }
+  };
+  return std::visit(Visitor{}, value);
+}
+
+ButtonXpSystem ButtonXpSystem::Real() {
+  ButtonXpSystem system;
+  system.playSound = [](const std::wstring& path) {
+    return PlaySoundW(path.c_str(), nullptr, SND_FILENAME | SND_NODEFAULT | SND_ASYNC) != FALSE;
+  };
+  system.shellOpen = [](HWND owner, const std::wstring& address) {
+    ShellExecuteW(owner, L"open", address.c_str(), L"", L"", SW_SHOWNORMAL);
+  };
+  return system;
+}
+
+Button_XP::Button_XP(ButtonXpSystem system) : system_(std::move(system)) {}
+
+Button_XP::~Button_XP() = default;
+
+UserControlContainer& Button_XP::Site() const {
+  if (container_ == nullptr) throw std::logic_error("Button_XP used outside its container");
+  return *container_;
+}
+
+void Button_XP::Notify(const wchar_t* name) { Site().PropertyChanged(name); }
+
+// ---------------------------------------------------------------- life cycle
+
+void Button_XP::Initialize(UserControlContainer& container) {
+  container_ = &container;
+  HoldFont(forms::Font::Create());
+  container.SetSurfaceScaleUnit(ScaleUnit::kPixels);
+  container.SetTimerInterval(kOverTimerMs);
+  container.SetTimerEnabled(false);
+}
+
+void Button_XP::HoldFont(FontRef font) {
+  fontSubscription_.Reset();
+  g_Font = std::move(font);
+  if (g_Font) {
+    fontSubscription_ = g_Font->Subscribe([this](std::string_view) { FontChanged(); });
+  }
+}
+
+void Button_XP::FontChanged() {
+  Site().SetSurfaceFont(g_Font);
+  Refresh();
+}
+
+void Button_XP::InitProperties() {
+  UserControlContainer& site = Site();
+  BackColor_ = kDefaultBackColor;
+  ForeColor_ = kDefaultForeColor;
+  ShowFocusRect_ = kTrue;
+  site.SetSurfaceFont(site.AmbientFont());
+  HoldFont(site.AmbientFont());
+  Caption_ = site.AmbientDisplayName();
+  PicturePosition_ = 1;
+  ButtonStyle_ = 2;
+  PictureWidth_ = 32;
+  PictureHeight_ = 32;
+  PictureSize_ = 1;
+  PictureHover_ = NewEmptyPicture();
+  g_NormalPicture = NewEmptyPicture();
+  URL_.clear();
+  XPColor_Pressed_ = kDefaultPressedColor;
+  XPColor_Hover_ = kDefaultHoverColor;
+  XPDefaultColors_ = kTrue;
+  SoundOver_ = kDefaultSoundOver;
+  SoundClick_ = kDefaultSoundClick;
+  DefCurHand_ = kFalse;
+  XPShowBorderAlways_ = kFalse;
+  MaskColor_ = 0;
+  TransparentBG_ = kFalse;
+  BEVEL_ = 1;
+  BEVELDEPTH_ = 8;
+}
+
+void Button_XP::ReadProperties(forms::PropertyBag& bag) {
+  UserControlContainer& site = Site();
+  const FontRef ambientFont = site.AmbientFont();
+
+  BackColor_ = Take(bag.ReadColour("BackColor", kDefaultBackColor), "BackColor");
+  site.SetSurfaceBackColor(BackColor_);
+  ForeColor_ = Take(bag.ReadColour("ForeColor", kDefaultForeColor), "ForeColor");
+  site.SetSurfaceForeColor(ForeColor_);
+  ShowFocusRect_ = Take(bag.ReadBoolean("ShowFocusRect", 1), "ShowFocusRect");
+  Caption_ = Take(bag.ReadWideText("Caption", site.AmbientDisplayName()), "Caption");
+  PicturePosition_ = Take(bag.ReadInt32("PicturePosition", 1), "PicturePosition");
+  ButtonStyle_ = Take(bag.ReadInt32("ButtonStyle", 2), "ButtonStyle");
+  Picture_ = Take(forms::ReadPicture(bag, "Picture", nullptr), "Picture");
+  PictureWidth_ = Take(bag.ReadInt32("PictureWidth", 32), "PictureWidth");
+  PictureHeight_ = Take(bag.ReadInt32("PictureHeight", 32), "PictureHeight");
+  PictureSize_ = Take(bag.ReadInt32("PictureSize", 1), "PictureSize");
+  OriginalPicSizeW_ = Take(bag.ReadInt32("OriginalPicSizeW", 32), "OriginalPicSizeW");
+  OriginalPicSizeH_ = Take(bag.ReadInt32("OriginalPicSizeH", 32), "OriginalPicSizeH");
+  site.SetSurfaceFont(Take(forms::ReadFont(bag, "Font", ambientFont), "Font"));
+  HoldFont(Take(forms::ReadFont(bag, "Font", ambientFont), "Font"));
+  PictureHover_ = Take(forms::ReadPicture(bag, "PictureHover", nullptr), "PictureHover");
+  g_NormalPicture = Take(forms::ReadPicture(bag, "Picture", nullptr), "Picture");
+  SetMouseIcon(Take(forms::ReadPicture(bag, "MouseIcon", nullptr), "MouseIcon"));
+  site.SetEnabled(Take(bag.ReadBoolean("Enabled", kTrue), "Enabled") != 0);
+  site.SetMousePointer(Take(bag.ReadInt16("MousePointer", 0), "MousePointer"));
+  URL_ = Take(bag.ReadWideText("URL", L""), "URL");
+  XPColor_Pressed_ = Take(bag.ReadColour("XPColor_Pressed", kDefaultPressedColor), "XPColor_Pressed");
+  XPColor_Hover_ = Take(bag.ReadColour("XPColor_Hover", kDefaultHoverColor), "XPColor_Hover");
+  XPDefaultColors_ = Take(bag.ReadBoolean("XPDefaultColors", 1), "XPDefaultColors");
+  SoundOver_ = Take(bag.ReadWideText("SoundOver", kDefaultSoundOver), "SoundOver");
+  SoundClick_ = Take(bag.ReadWideText("SoundClick", kDefaultSoundClick), "SoundClick");
+  DefCurHand_ = Take(bag.ReadBoolean("DefCurHand", 0), "DefCurHand");
+  XPShowBorderAlways_ = Take(bag.ReadBoolean("XPShowBorderAlways", 0), "XPShowBorderAlways");
+  MaskColor_ = Take(bag.ReadColour("MaskColor", 0), "MaskColor");
+  TransparentBG_ = Take(bag.ReadBoolean("TransparentBG", 0), "TransparentBG");
+  BEVEL_ = Take(bag.ReadInt16("BEVEL", 1), "BEVEL");
+  BEVELDEPTH_ = Take(bag.ReadInt16("BEVELDEPTH", 8), "BEVELDEPTH");
+  SetAccessKeyFromCaption();
+  Resize();
+}
+
+void Button_XP::WriteProperties(forms::PropertyBag& bag) {
+  UserControlContainer& site = Site();
+  const std::wstring displayName = site.AmbientDisplayName();
+  Check(bag.WriteText("Caption", std::wstring_view(Caption_), std::wstring_view(displayName)),
+        "Caption");
+  Check(bag.WriteInt32("PicturePosition", PicturePosition_, 1), "PicturePosition");
+  Check(bag.WriteInt32("ButtonStyle", ButtonStyle_, 2), "ButtonStyle");
+  Check(forms::WritePicture(bag, "Picture", Picture_, nullptr), "Picture");
+  Check(bag.WriteInt32("PictureWidth", PictureWidth_, 32), "PictureWidth");
+  Check(bag.WriteInt32("PictureHeight", PictureHeight_, 32), "PictureHeight");
+  Check(bag.WriteInt32("PictureSize", PictureSize_, 1), "PictureSize");
+  Check(bag.WriteInt32("OriginalPicSizeW", OriginalPicSizeW_, 32), "OriginalPicSizeW");
+  Check(bag.WriteInt32("OriginalPicSizeH", OriginalPicSizeH_, 32), "OriginalPicSizeH");
+  Check(forms::WritePicture(bag, "PictureHover", PictureHover_, nullptr), "PictureHover");
+  Check(bag.WriteBoolean("Enabled", site.Enabled() ? kTrue : kFalse, kTrue), "Enabled");
+  Check(forms::WriteFont(bag, "Font", site.SurfaceFont(), site.AmbientFont()), "Font");
+  Check(forms::WritePicture(bag, "MouseIcon", site.MouseIcon(), nullptr), "MouseIcon");
+  Check(bag.WriteInt16("MousePointer", site.MousePointer(), 0), "MousePointer");
+  Check(bag.WriteBoolean("ShowFocusRect", ShowFocusRect_, 1), "ShowFocusRect");
+  Check(bag.WriteText("URL", std::wstring_view(URL_), std::wstring_view(L"")), "URL");
+  Check(bag.WriteColour("XPColor_Pressed", XPColor_Pressed_, kDefaultPressedColor),
+        "XPColor_Pressed");
+  Check(bag.WriteColour("XPColor_Hover", XPColor_Hover_, kDefaultHoverColor), "XPColor_Hover");
+  Check(bag.WriteBoolean("XPDefaultColors", XPDefaultColors_, 1), "XPDefaultColors");
+  Check(bag.WriteColour("BackColor", BackColor_, kDefaultBackColor), "BackColor");
+  Check(bag.WriteColour("ForeColor", ForeColor_, kDefaultForeColor), "ForeColor");
+  Check(bag.WriteText("SoundOver", std::wstring_view(SoundOver_),
+                      std::wstring_view(kDefaultSoundOver)),
+        "SoundOver");
+  Check(bag.WriteText("SoundClick", std::wstring_view(SoundClick_),
+                      std::wstring_view(kDefaultSoundClick)),
+        "SoundClick");
+  Check(bag.WriteBoolean("DefCurHand", DefCurHand_, 0), "DefCurHand");
+  Check(bag.WriteBoolean("XPShowBorderAlways", XPShowBorderAlways_, 0), "XPShowBorderAlways");
+  Check(bag.WriteColour("MaskColor", MaskColor_, 0), "MaskColor");
+  Check(bag.WriteBoolean("TransparentBG", TransparentBG_, 0), "TransparentBG");
+  Check(bag.WriteInt16("BEVEL", BEVEL_, 1), "BEVEL");
+  Check(bag.WriteInt16("BEVELDEPTH", BEVELDEPTH_, 8), "BEVELDEPTH");
+}
+
+void Button_XP::Terminate() {
+  // The window region, if any, belongs to the window and goes with it.
+  HoldFont(nullptr);
+  if (container_ != nullptr) container_->SetTimerEnabled(false);
+  container_ = nullptr;
+}
+
+// ---------------------------------------------------------------- properties
+
+int16_t Button_XP::Enabled() const { return Site().Enabled() ? kTrue : kFalse; }
+
+void Button_XP::SetEnabled(int16_t value) {
+  Site().SetEnabled(value != 0);
+  Notify(L"Enabled");
+  Refresh();
+}
+
+FontRef Button_XP::Font() const { return g_Font; }
+
+void Button_XP::SetFont(const FontRef& font) {
+  if (!font) throw std::invalid_argument("Font: no font object");
+  // Hold the font across the copies: a repaint between two of them may run host code.
+  const FontRef target = g_Font;
+  if (target) {
+    target->SetName(font->Name());
+    target->SetSize(font->Size());
+    target->SetBold(font->Bold());
+    target->SetItalic(font->Italic());
+    target->SetUnderline(font->Underline());
+    target->SetStrikethrough(font->Strikethrough());
+  }
+  Notify(L"Font");
+}
+
+HWND Button_XP::hwnd() const { return Site().Hwnd(); }
+
+int32_t Button_XP::MousePointer() const { return Site().MousePointer(); }
+
+void Button_XP::SetMousePointer(int32_t value) {
+  if (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max()) {
+    throw OverflowError("MousePointer: overflow");
+  }
+  Site().SetMousePointer(static_cast<int16_t>(value));
+  Notify(L"MousePointer");
+}
+
+PictureRef Button_XP::MouseIcon() const { return Site().MouseIcon(); }
+
+void Button_XP::SetMouseIcon(const PictureRef& picture) {
+  Site().SetMouseIcon(picture);
+  Notify(L"MouseIcon");
+}
+
+void Button_XP::SetShowFocusRect(int16_t value) {
+  ShowFocusRect_ = Bool16(value);
+  Notify(L"ShowFocusRect");
+  Refresh();
+}
+
+void Button_XP::SetURL(std::wstring value) {
+  URL_ = std::move(value);
+  Notify(L"URL");
+}
+
+void Button_XP::SetCaption(std::wstring value) {
+  Caption_ = std::move(value);
+  Notify(L"Caption");
+  SetAccessKeyFromCaption();
+  Refresh();
+}
+
+void Button_XP::SetButtonStyle(int32_t value) {
+  ButtonStyle_ = value;
+  Notify(L"ButtonStyle");
+  if (value == 3) SetTransparentBG(kFalse);
+  Resize();
+}
+
+void Button_XP::SetPicturePosition(int32_t value) {
+  PicturePosition_ = value;
+  Notify(L"PicturePosition");
+  Refresh();
+}
+
+void Button_XP::SetPicture(const PictureRef& picture) {
+  Picture_ = picture;
+  g_NormalPicture = picture;
+  if (!picture) {
+    OriginalPicSizeW_ = 32;
+    OriginalPicSizeH_ = 32;
+  } else {
+    UserControlContainer& site = Site();
+    const ScaleUnit unit = site.SurfaceScaleUnit();
+    OriginalPicSizeW_ = RoundHalfEven(
+        site.ScaleX(static_cast<float>(picture->Width()), ScaleUnit::kHimetric, unit));
+    OriginalPicSizeH_ = RoundHalfEven(
+        site.ScaleY(static_cast<float>(picture->Height()), ScaleUnit::kHimetric, unit));
+  }
+  Notify(L"Picture");
+  if (PictureSize_ == 2) {
+    PictureWidth_ = OriginalPicSizeW_;
+    PictureHeight_ = OriginalPicSizeH_;
+  }
+  Refresh();
+}
+
+void Button_XP::SetPictureWidth(int32_t value) {
+  PictureWidth_ = value;
+  Notify(L"PictureWidth");
+  Refresh();
+}
+
+void Button_XP::SetPictureHeight(int32_t value) {
+  PictureHeight_ = value;
+  Notify(L"PictureHeight");
+  Refresh();
+}
+
+void Button_XP::SetPictureSize(int32_t value) {
+  PictureSize_ = value;
+  Notify(L"PictureSize");
+  switch (value) {
+    case 0:
+      PictureWidth_ = PictureHeight_ = 16;
+      break;
+    case 1:
+      PictureWidth_ = PictureHeight_ = 32;
+      break;
+    case 2:
+      if (!Picture_) {
+        PictureWidth_ = PictureHeight_ = 32;
+      } else {
+        PictureWidth_ = OriginalPicSizeW_;
+        PictureHeight_ = OriginalPicSizeH_;
+      }
+      break;
+    default:  // sizes are then set one by one
+      break;
+  }
+  Refresh();
+}
+
+void Button_XP::SetPictureHover(const PictureRef& picture) {
+  PictureHover_ = picture;
+  Notify(L"PictureHover");
+}
+
+void Button_XP::SetXPColor_Pressed(uint32_t value) {
+  XPColor_Pressed_ = value;
+  Notify(L"XPColor_Pressed");
+}
+
+void Button_XP::SetXPColor_Hover(uint32_t value) {
+  XPColor_Hover_ = value;
+  Notify(L"XPColor_Hover");
+}
+
+void Button_XP::SetXPDefaultColors(int16_t value) {
+  XPDefaultColors_ = Bool16(value);
+  Notify(L"XPDefaultColors");
+}
+
+void Button_XP::SetBackColor(uint32_t value) {
+  BackColor_ = value;
+  Notify(L"BackColor");
+  Site().SetSurfaceBackColor(value);
+  Refresh();
+}
+
+void Button_XP::SetForeColor(uint32_t value) {
+  ForeColor_ = value;
+  Notify(L"ForeColor");
+  Site().SetSurfaceForeColor(value);
+  Refresh();
+}
+
+void Button_XP::SetSoundOver(const Variant& value) {
+  SoundOver_ = VariantToText(value);
+  Notify(L"SoundOver");
+}
+
+void Button_XP::SetSoundClick(std::wstring value) {
+  SoundClick_ = std::move(value);
+  Notify(L"SoundClick");
+}
+
+std::wstring Button_XP::version() const { return kVersionText; }
+
+void Button_XP::Setversion(const std::wstring&) {}
+
+void Button_XP::SetDefCurHand(int16_t value) {
+  DefCurHand_ = Bool16(value);
+  Notify(L"DefCurHand");
+}
+
+void Button_XP::SetXPShowBorderAlways(int16_t value) {
+  XPShowBorderAlways_ = Bool16(value);
+  Notify(L"XPShowBorderAlways");
+}
+
+void Button_XP::SetMaskColor(uint32_t value) {
+  MaskColor_ = value;
+  Notify(L"MaskColor");
+  Refresh();
+}
+
+void Button_XP::SetTransparentBG(int16_t value) {
+  TransparentBG_ = Bool16(value);
+  Notify(L"TransparentBG");
+  Refresh();
+}
+
+void Button_XP::SetBEVEL(int16_t value) {
+  BEVEL_ = value;
+  Notify(L"BEVEL");
+  Refresh();
+}
+
+void Button_XP::SetBEVELDEPTH(int16_t value) {
+  BEVELDEPTH_ = value;
+  Notify(L"BEVELDEPTH");
+  Refresh();
+}
+
+std::wstring Button_XP::AccessKeys() const { return Site().AccessKeys(); }
+
+void Button_XP::SetAccessKeyFromCaption() { Site().SetAccessKeys(AccessKeyFromCaption(Caption_)); }
+
+// ---------------------------------------------------------------- repaint and size
+
+void Button_XP::Refresh() {
+  if (container_ == nullptr) return;
+  UserControlContainer& site = *container_;
+  site.SetPersistentImage(true);
+  site.Clear();
+  HDC dc = site.SurfaceDc();
+  if (dc != nullptr) {
+    RECT face{0, 0, RoundHalfEven(site.ScaleWidth()), RoundHalfEven(site.ScaleHeight())};
+    HBRUSH brush = CreateSolidBrush(SysColorToRGB(BackColor_));
+    FillRect(dc, &face, brush);
+    DeleteObject(brush);
+
+    if (g_HasFocus == 1 && ShowFocusRect_ == kTrue && ButtonStyle_ != 3) {
+      RECT focus{g_FocusRect.left, g_FocusRect.top, g_FocusRect.right, g_FocusRect.bottom};
+      DrawFocusRect(dc, &focus);
+    }
+
+    HFONT font = g_Font ? g_Font->CreateFontHandle(GetDeviceCaps(dc, LOGPIXELSY)) : nullptr;
+    HGDIOBJ oldFont = font != nullptr ? SelectObject(dc, font) : nullptr;
+    const COLORREF text = site.Enabled() ? SysColorToRGB(ForeColor_) : GetSysColor(COLOR_GRAYTEXT);
+    const COLORREF oldText = SetTextColor(dc, text);
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    DrawTextW(dc, Caption_.c_str(), static_cast<int>(Caption_.size()), &face,
+              DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+    SetBkMode(dc, oldMode);
+    SetTextColor(dc, oldText);
+    if (font != nullptr) {
+      SelectObject(dc, oldFont);
+      DeleteObject(font);
+    }
+  }
+  site.SetPersistentImage(false);
+}
+
+void Button_XP::Resize() {
+  if (container_ == nullptr) return;
+  UserControlContainer& site = *container_;
+  // Each of these raises Resize again at once; that run completes before this one goes on.
+  if (site.ScaleWidth() < 10.0f) site.SetOuterWidth(150.0f);
+  if (site.ScaleHeight() < 10.0f) site.SetOuterHeight(150.0f);
+  const float width = site.ScaleWidth();
+  const float height = site.ScaleHeight();
+  g_Width = RoundHalfEven(width);
+  g_Height = RoundHalfEven(height);
+  g_FocusRect = {4, 4, RoundHalfEven(width - 4.0f), RoundHalfEven(height - 4.0f)};
+  if (ButtonStyle_ == 3) {
+    MakeButtonRegion();
+  } else if (g_Region != nullptr) {
+    SetWindowRgn(site.Hwnd(), nullptr, TRUE);
+    g_Region = nullptr;
+  }
+  Refresh();
+}
+
+void Button_XP::MakeButtonRegion() {
+  const int32_t w = g_Width;
+  const int32_t h = g_Height;
+  HRGN region = CreateRectRgn(0, 0, w, h);
+  HRGN scratch = CreateRectRgn(0, 0, 0, 0);
+  // Three pixels off each corner: two along the top or bottom edge, one down the side.
+  const RECT pieces[8] = {
+      {0, 0, 2, 1},         {0, h - 1, 2, h},         {w - 2, 0, w, 1},
+      {w - 2, h - 1, w, h}, {0, 1, 1, 2},             {0, h - 2, 1, h - 1},
+      {w - 1, 1, w, 2},     {w - 1, h - 2, w, h - 1},
+  };
+  for (int i = 0; i < 8; ++i) {
+    HRGN piece = CreateRectRgn(pieces[i].left, pieces[i].top, pieces[i].right, pieces[i].bottom);
+    if (i % 2 == 0) {
+      CombineRgn(scratch, region, piece, RGN_DIFF);
+    } else {
+      CombineRgn(region, scratch, piece, RGN_DIFF);
+    }
+    DeleteObject(piece);
+  }
+  DeleteObject(scratch);
+  // From here the window owns the region; one it did not take is ours to free.
+  if (SetWindowRgn(Site().Hwnd(), region, TRUE) != 0) {
+    g_Region = region;
+  } else {
+    DeleteObject(region);
+    g_Region = nullptr;
+  }
+}
+
+// ---------------------------------------------------------------- input
+
+bool Button_XP::Inside(float x, float y) const {
+  UserControlContainer& site = Site();
+  return x >= 0.0f && y >= 0.0f && x < site.ScaleWidth() && y < site.ScaleHeight();
+}
+
+bool Button_XP::Raise(std::wstring_view name, std::initializer_list<EventArgument> arguments) {
+  const std::weak_ptr<int> self = life_;
+  const std::weak_ptr<const void> host = Site().Liveness();
+  Site().RaiseEvent(name, std::span<const EventArgument>(arguments.begin(), arguments.size()));
+  // The host's handler may have closed the window, and with it this control.
+  return !self.expired() && !host.expired() && container_ != nullptr;
+}
+
+int Button_XP::PlaySoundFile(const std::wstring& path) {
+  return system_.playSound && system_.playSound(path) ? 1 : 0;
+}
+
+void Button_XP::OpenURL(HWND owner, const std::wstring& address) {
+  if (system_.shellOpen) system_.shellOpen(owner, address);
+}
+
+void Button_XP::GoToURL() {
+  if (URL_.compare(0, 7, L"mailto:") == 0) {
+    OpenURL(Site().ParentHwnd(), URL_);
+  } else if (!URL_.empty()) {
+    Site().NavigateTo(URL_, L"", L"");
+  }
+}
+
+bool Button_XP::AccessClick() {
+  if (container_ == nullptr) return false;
+  if (Enabled() != kTrue) return true;
+  if (!Raise(L"Click", {})) return false;
+  GoToURL();
+  return true;
+}
+
+void Button_XP::AccessKeyPress(int16_t) {
+  if (container_ == nullptr) return;
+  AccessClick();
+}
+
+void Button_XP::AmbientChanged(std::wstring_view) { Refresh(); }
+
+void Button_XP::EnterFocus() {
+  if (container_ == nullptr) return;
+  g_HasFocus = 1;
+  Refresh();
+}
+
+void Button_XP::ExitFocus() {
+  if (container_ == nullptr) return;
+  g_HasFocus = 0;
+  g_IsDown = 0;
+  Refresh();
+}
+
+void Button_XP::MouseDown(int16_t button, int16_t shift, float x, float y) {
+  if (container_ == nullptr) return;
+  OnMouseDown(button, shift, x, y);
+}
+
+void Button_XP::OnMouseDown(int16_t& button, int16_t& shift, float& x, float& y) {
+  g_LastButton = button;
+  g_LastShift = shift;
+  g_LastX = x;
+  g_LastY = y;
+  if (button != kRightButton) {
+    g_IsDown = 1;
+    Refresh();
+  }
+  (void)Raise(L"MouseDown", {&button, &shift, &x, &y});
+}
+
+void Button_XP::DblClick() {
+  if (container_ == nullptr) return;
+  // The release that follows must reach the control wherever it happens.
+  Site().SetMouseCapture();
+  OnMouseDown(g_LastButton, g_LastShift, g_LastX, g_LastY);
+}
+
+void Button_XP::MouseMove(int16_t button, int16_t shift, float x, float y) {
+  if (container_ == nullptr) return;
+  if (Inside(x, y) && g_IsOver == 0) {
+    UserControlContainer& site = Site();
+    site.SetTimerEnabled(true);
+    g_IsOver = 1;
+    if (PictureHover_) Picture_ = PictureHover_;
+    if (!Raise(L"MouseIn", {&shift})) return;
+    Refresh();
+    const std::weak_ptr<int> self = life_;
+    const std::weak_ptr<const void> host = site.Liveness();
+    site.DoEvents();
+    // Anything may have run meanwhile, the closing of the window included.
+    if (self.expired() || host.expired() || container_ == nullptr) return;
+  }
+  (void)Raise(L"MouseMove", {&button, &shift, &x, &y});
+}
+
+void Button_XP::MouseUp(int16_t button, int16_t shift, float x, float y) {
+  if (container_ == nullptr) return;
+  OnMouseUp(button, shift, x, y);
+}
+
+void Button_XP::OnMouseUp(int16_t& button, int16_t& shift, float& x, float& y) {
+  g_IsDown = 0;
+  if (button != kRightButton) {
+    Refresh();
+    if (Inside(x, y)) {
+      PlaySoundFile(SoundClick_);
+      if (!Raise(L"Click", {})) return;
+      GoToURL();
+    }
+  }
+  (void)Raise(L"MouseUp", {&button, &shift, &x, &y});
+}
+
+void Button_XP::KeyDown(int16_t keyCode, int16_t shift) {
+  if (container_ == nullptr) return;
+  if (g_KeyLatch == 0) {
+    if (keyCode == kSpace) {
+      g_IsDown = 1;
+      g_IsOver = 1;
+      Refresh();
+    }
+    g_KeyLatch = 1;
+  }
+  (void)Raise(L"KeyDown", {&keyCode, &shift});
+}
+
+void Button_XP::KeyPress(int16_t keyAscii) {
+  if (container_ == nullptr) return;
+  (void)Raise(L"KeyPress", {&keyAscii});
+}
+
+void Button_XP::KeyUp(int16_t keyCode, int16_t shift) {
+  if (container_ == nullptr) return;
+  if (keyCode == kSpace) {
+    g_IsDown = 0;
+    g_IsOver = 0;
+    Refresh();
+    int16_t button = 1;
+    int16_t keyShift = shift;
+    float x = 0.0f;
+    float y = 0.0f;
+    const std::weak_ptr<int> self = life_;
+    OnMouseUp(button, keyShift, x, y);
+    if (self.expired() || container_ == nullptr) return;
+  }
+  g_KeyLatch = 0;
+  (void)Raise(L"KeyUp", {&keyCode, &shift});
+}
+
+void Button_XP::TimerTick() {
+  if (container_ == nullptr) return;
+  UserControlContainer& site = Site();
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  if (WindowFromPoint(cursor) == site.Hwnd()) return;
+  site.SetTimerEnabled(false);
+  g_IsOver = 0;
+  Picture_ = g_NormalPicture;
+  if (!Raise(L"MouseOut", {&g_LastShift})) return;
+  Refresh();
+  if (g_IsDown == 1) {
+    // Look released while away, but stay held: the return shows it pressed again.
+    g_IsDown = 0;
+    Refresh();
+    g_IsDown = 1;
+  }
+}
+
+}  // namespace brindlemark

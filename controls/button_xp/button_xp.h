@@ -1,0 +1,232 @@
+// Button_XP: an owner-drawn push button hosted through a UserControlContainer.
+//
+// Properties keep the host's conventions: booleans are int16_t holding kTrue (-1) or kFalse (0)
+// and every setter turns a non-zero input into kTrue; colours are uint32_t colour values.
+// Each setter stores, notifies the container under the property's name (which is also its stored
+// key), then repaints (Refresh) or resizes where that property needs it.
+//
+// Errors reach the caller as exceptions: OverflowError for a MousePointer outside 16 bits,
+// std::invalid_argument for a null Font, ContainerRefusal (container.h) for a value the container
+// does not take, and BagValueError for a stored value of the wrong type. A throwing setter stops
+// where it threw: no notification, no repaint.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <variant>
+
+#include <windows.h>
+
+#include "controls/button_xp/container.h"
+#include "forms/font.h"
+
+struct IAccessible;
+
+namespace brindlemark {
+
+// A value outside the 16 bits a setting keeps.
+class OverflowError : public std::overflow_error {
+ public:
+  using std::overflow_error::overflow_error;
+};
+
+// A stored value that cannot be read as the property's type, or a write the bag refused.
+class BagValueError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A loosely typed value, for the property exchanged as one (SoundOver).
+using Variant = std::variant<std::monostate, int16_t, int32_t, float, double, bool, std::wstring>;
+// The text a variant converts to: numbers in decimal, booleans "True"/"False", empty for none.
+std::wstring VariantToText(const Variant& value);
+
+// What the control hands to the system for sounds and shell opens; tests replace them.
+struct ButtonXpSystem {
+  // Starts playing a wave file asynchronously; true if playing started.
+  std::function<bool(const std::wstring& path)> playSound;
+  // ShellExecute "open" of an address on behalf of an owner window.
+  std::function<void(HWND owner, const std::wstring& address)> shellOpen;
+  static ButtonXpSystem Real();
+};
+
+struct RectI {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  friend bool operator==(const RectI&, const RectI&) = default;
+};
+
+class Button_XP final : public UserControl {
+ public:
+  explicit Button_XP(ButtonXpSystem system = ButtonXpSystem::Real());
+  ~Button_XP() override;
+  Button_XP(const Button_XP&) = delete;
+  Button_XP& operator=(const Button_XP&) = delete;
+
+  // --- public members, in the order of the control's interface ---
+  void Refresh();
+  int16_t Enabled() const;
+  void SetEnabled(int16_t value);
+  FontRef Font() const;
+  void SetFont(const FontRef& font);
+  HWND hwnd() const;
+  int32_t MousePointer() const;
+  void SetMousePointer(int32_t value);
+  PictureRef MouseIcon() const;
+  void SetMouseIcon(const PictureRef& picture);
+  int16_t ShowFocusRect() const { return ShowFocusRect_; }
+  void SetShowFocusRect(int16_t value);
+  void GoToURL();
+  const std::wstring& URL() const { return URL_; }
+  void SetURL(std::wstring value);
+  const std::wstring& Caption() const { return Caption_; }
+  void SetCaption(std::wstring value);
+  int32_t ButtonStyle() const { return ButtonStyle_; }
+  void SetButtonStyle(int32_t value);
+  int32_t PicturePosition() const { return PicturePosition_; }
+  void SetPicturePosition(int32_t value);
+  PictureRef Picture() const { return Picture_; }
+  void SetPicture(const PictureRef& picture);
+  int32_t PictureWidth() const { return PictureWidth_; }
+  void SetPictureWidth(int32_t value);
+  int32_t PictureHeight() const { return PictureHeight_; }
+  void SetPictureHeight(int32_t value);
+  int32_t PictureSize() const { return PictureSize_; }
+  void SetPictureSize(int32_t value);
+  PictureRef PictureHover() const { return PictureHover_; }
+  void SetPictureHover(const PictureRef& picture);
+  uint32_t XPColor_Pressed() const { return XPColor_Pressed_; }
+  void SetXPColor_Pressed(uint32_t value);
+  uint32_t XPColor_Hover() const { return XPColor_Hover_; }
+  void SetXPColor_Hover(uint32_t value);
+  int16_t XPDefaultColors() const { return XPDefaultColors_; }
+  void SetXPDefaultColors(int16_t value);
+  uint32_t BackColor() const { return BackColor_; }
+  void SetBackColor(uint32_t value);
+  uint32_t ForeColor() const { return ForeColor_; }
+  void SetForeColor(uint32_t value);
+  Variant SoundOver() const { return Variant(SoundOver_); }
+  void SetSoundOver(const Variant& value);
+  const std::wstring& SoundClick() const { return SoundClick_; }
+  void SetSoundClick(std::wstring value);
+  std::wstring version() const;
+  void Setversion(const std::wstring& ignored);
+  int16_t DefCurHand() const { return DefCurHand_; }
+  void SetDefCurHand(int16_t value);
+  int16_t XPShowBorderAlways() const { return XPShowBorderAlways_; }
+  void SetXPShowBorderAlways(int16_t value);
+  uint32_t MaskColor() const { return MaskColor_; }
+  void SetMaskColor(uint32_t value);
+  int16_t TransparentBG() const { return TransparentBG_; }
+  void SetTransparentBG(int16_t value);
+  int16_t BEVEL() const { return BEVEL_; }
+  void SetBEVEL(int16_t value);
+  int16_t BEVELDEPTH() const { return BEVELDEPTH_; }
+  void SetBEVELDEPTH(int16_t value);
+
+  // --- container events (UserControl); input after Terminate is dropped ---
+  void Initialize(UserControlContainer& container) override;
+  void InitProperties() override;
+  void ReadProperties(forms::PropertyBag& bag) override;
+  void WriteProperties(forms::PropertyBag& bag) override;
+  void Terminate() override;
+  void Resize() override;
+  void EnterFocus() override;
+  void ExitFocus() override;
+  void KeyDown(int16_t keyCode, int16_t shift) override;
+  void KeyPress(int16_t keyAscii) override;
+  void KeyUp(int16_t keyCode, int16_t shift) override;
+  void MouseDown(int16_t button, int16_t shift, float x, float y) override;
+  void MouseMove(int16_t button, int16_t shift, float x, float y) override;
+  void MouseUp(int16_t button, int16_t shift, float x, float y) override;
+  void DblClick() override;
+  void AccessKeyPress(int16_t keyAscii) override;
+  void AmbientChanged(std::wstring_view name) override;
+  void TimerTick() override;
+  std::optional<LRESULT> WindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  // --- inner state, read by the painting code and by tests ---
+  PictureRef NormalPicture() const { return g_NormalPicture; }
+  int32_t OriginalPicSizeW() const { return OriginalPicSizeW_; }
+  int32_t OriginalPicSizeH() const { return OriginalPicSizeH_; }
+  uint8_t HasFocus() const { return g_HasFocus; }
+  uint8_t IsDown() const { return g_IsDown; }
+  uint8_t IsOver() const { return g_IsOver; }
+  uint8_t KeyLatch() const { return g_KeyLatch; }
+  int32_t Width() const { return g_Width; }
+  int32_t Height() const { return g_Height; }
+  RectI FocusRect() const { return g_FocusRect; }
+  HRGN Region() const { return g_Region; }
+  std::wstring AccessKeys() const;
+  // The accessible object the control answers WM_GETOBJECT with (one reference added).
+  IAccessible* NewAccessible();
+
+ private:
+  friend class ButtonXpAccessible;
+  UserControlContainer& Site() const;
+  void Notify(const wchar_t* name);
+  void FontChanged();
+  void HoldFont(FontRef font);
+  void SetAccessKeyFromCaption();
+  void MakeButtonRegion();
+  bool Inside(float x, float y) const;
+  int PlaySoundFile(const std::wstring& path);
+  void OpenURL(HWND owner, const std::wstring& address);
+  void OnMouseDown(int16_t& button, int16_t& shift, float& x, float& y);
+  void OnMouseUp(int16_t& button, int16_t& shift, float& x, float& y);
+  // Raises an event; false when the host's handler destroyed or detached this control, which
+  // must then touch nothing of itself.
+  [[nodiscard]] bool Raise(std::wstring_view name, std::initializer_list<EventArgument> arguments);
+ public:
+  // Clicks as the access key does: Click and GoToURL when enabled. False as for Raise.
+  bool AccessClick();
+
+ private:
+
+  ButtonXpSystem system_;
+  UserControlContainer* container_ = nullptr;
+  // Expires with this object; the arrival checks it after its yield.
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);
+
+  // Members in the order the control lays them out.
+  HRGN g_Region = nullptr;
+  int32_t g_Width = 0, g_Height = 0;
+  RectI g_FocusRect;
+  int32_t OriginalPicSizeW_ = 0;
+  int32_t OriginalPicSizeH_ = 0;
+  PictureRef g_NormalPicture;
+  PictureRef PictureHover_;
+  std::wstring Caption_;
+  int32_t PicturePosition_ = 0;
+  int32_t ButtonStyle_ = 0;
+  PictureRef Picture_;
+  int32_t PictureWidth_ = 0, PictureHeight_ = 0;
+  int32_t PictureSize_ = 0;
+  uint8_t g_HasFocus = 0, g_IsDown = 0, g_IsOver = 0;
+  int16_t g_LastButton = 0, g_LastShift = 0;
+  float g_LastX = 0, g_LastY = 0;
+  uint8_t g_KeyLatch = 0;
+  std::wstring URL_;
+  int16_t ShowFocusRect_ = kFalse;
+  int16_t BEVEL_ = 0;
+  int16_t BEVELDEPTH_ = 0;
+  int16_t TransparentBG_ = kFalse;
+  uint32_t MaskColor_ = 0;
+  int16_t XPShowBorderAlways_ = kFalse;
+  int16_t DefCurHand_ = kFalse;
+  std::wstring SoundOver_;
+  std::wstring SoundClick_;
+  uint32_t ForeColor_ = 0;
+  uint32_t BackColor_ = 0;
+  int16_t XPDefaultColors_ = kFalse;
+  uint32_t XPColor_Pressed_ = 0;
+  uint32_t XPColor_Hover_ = 0;
+  FontRef g_Font;
+  forms::FontSubscription fontSubscription_;
+};
+
+}  // namespace brindlemark

@@ -1,0 +1,9 @@
+#include "controls/button_xp/container.h"
+
+namespace brindlemark {
+
+// Out of line so that each interface has one home for its vtable.
+UserControlContainer::~UserControlContainer() = default;
+UserControl::~UserControl() = default;
+
+}  // namespace brindlemark

@@ -1,0 +1,207 @@
+// The Win32 host of one user control: a child window of our own class that implements the
+// control's container (controls/button_xp/container.h) and turns window messages into the
+// control's events.
+//
+// Ownership: the host belongs to its window. It is deleted when the window is destroyed, by
+// Destroy() or with its parent; the control it holds gets Terminate first and is deleted with
+// it. When that happens while a call into the control is still running (for example from inside
+// DoEvents), the deletion waits until that call has returned, so neither the host nor the
+// control is ever freed under a running handler; Liveness() expires at once.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "controls/button_xp/container.h"
+#include "forms/host/surface_image.h"
+
+namespace brindlemark::forms {
+
+// Where and how a host places a user control.
+struct UserControlPlacement {
+  HWND parent = nullptr;
+  // Outer rectangle in twips, relative to the parent's client area.
+  float left = 0;
+  float top = 0;
+  float width = 0;
+  float height = 0;
+  int controlId = 0;
+  // Tab place: the control comes right after this sibling in the keyboard order; nullptr puts
+  // it last among the parent's children.
+  HWND insertAfter = nullptr;
+  std::wstring displayName;  // ambient display name, e.g. "cmd_Save"
+  FontRef ambientFont;
+  bool userMode = true;      // ambient run mode: true while the host runs
+  std::wstring tagText;      // fixed when the control was designed
+  ScaleUnit parentScaleUnit = ScaleUnit::kTwips;
+  PictureRef parentPicture;  // nullptr: the parent shows no picture
+};
+
+// The host window's handler of the control's events, arguments by reference.
+using UserControlEventHandler =
+    std::function<void(std::wstring_view name, std::span<const EventArgument> arguments)>;
+using PropertyChangedHandler = std::function<void(std::wstring_view name)>;
+
+class UserControlHost final : public UserControlContainer {
+ public:
+  // Makes the window and raises Initialize. nullptr when the window cannot be made (the control
+  // is then deleted without any event). The returned host belongs to its window.
+  static UserControlHost* Create(const UserControlPlacement& placement,
+                                 std::unique_ptr<UserControl> control);
+  // The host of a window of our class, or nullptr.
+  static UserControlHost* FromHwnd(HWND window);
+
+  // For the message loop of a window that holds user controls, before TranslateMessage: Alt+key
+  // raises AccessKeyPress on the enabled, visible user control under the same top-level window
+  // whose access keys hold the key (so does a plain key while the focus is on a window that does
+  // not take characters); Enter goes to the control marked Default, Escape to the one marked
+  // Cancel. True when the message was taken and must not be dispatched.
+  static bool TranslateAccessKey(const MSG& message);
+  // The enabled, visible user control under `topLevel` that has `key` among its access keys.
+  static UserControlHost* FindAccessKeyOwner(HWND topLevel, wchar_t key);
+
+  // Exactly one of InitNew (first placement) and Load (every later load) per host; the second
+  // call is refused with false. Both raise Resize afterwards, as a placed control is sized.
+  // False also when the host was destroyed during the call.
+  bool InitNew();
+  bool Load(PropertyBag& bag);
+  void Save(PropertyBag& bag);
+  // Destroys the window, and with it this host and its control.
+  void Destroy();
+
+  void SetEventHandler(UserControlEventHandler handler) { eventHandler_ = std::move(handler); }
+  void SetPropertyChangedHandler(PropertyChangedHandler handler) {
+    changedHandler_ = std::move(handler);
+  }
+  // Host-side properties; Enter and Escape reach the control only while these are set.
+  void SetDefault(bool isDefault) { default_ = isDefault; }
+  void SetCancel(bool isCancel) { cancel_ = isCancel; }
+  bool HostCancel() const { return cancel_; }
+  // Ambient properties; a change raises AmbientChanged with the property's name.
+  void SetAmbientFont(FontRef font);
+  void SetAmbientDisplayName(std::wstring name);
+  void SetAmbientUserMode(bool userMode);
+
+  UserControl& Control() { return *control_; }
+  // The persistent image, for reading back what the control drew.
+  const SurfaceImage& Image() const { return image_; }
+
+  // --- UserControlContainer ---
+  HDC SurfaceDc() override;
+  float ScaleWidth() override;
+  float ScaleHeight() override;
+  ScaleUnit SurfaceScaleUnit() override { return scaleUnit_; }
+  void SetSurfaceScaleUnit(ScaleUnit unit) override;
+  bool PersistentImage() override { return persistentImage_; }
+  void SetPersistentImage(bool on) override;
+  void Clear() override;
+  uint32_t SurfaceBackColor() override { return backColour_; }
+  void SetSurfaceBackColor(uint32_t colour) override;
+  uint32_t SurfaceForeColor() override { return foreColour_; }
+  void SetSurfaceForeColor(uint32_t colour) override;
+  FontRef SurfaceFont() override { return surfaceFont_; }
+  void SetSurfaceFont(FontRef font) override;
+  bool Enabled() override;
+  void SetEnabled(bool enabled) override;
+  int16_t MousePointer() override { return pointerCode_; }
+  void SetMousePointer(int16_t code) override;
+  PictureRef MouseIcon() override { return mouseIcon_; }
+  void SetMouseIcon(PictureRef picture) override { mouseIcon_ = std::move(picture); }
+  std::wstring AccessKeys() override { return accessKeys_; }
+  void SetAccessKeys(std::wstring keys) override { accessKeys_ = std::move(keys); }
+  std::wstring TagText() override { return tagText_; }
+  HWND Hwnd() override { return hwnd_; }
+  float OuterWidth() override;
+  float OuterHeight() override;
+  void SetOuterWidth(float twips) override;
+  void SetOuterHeight(float twips) override;
+  FontRef AmbientFont() override { return ambientFont_; }
+  std::wstring AmbientDisplayName() override { return displayName_; }
+  bool AmbientUserMode() override { return userMode_; }
+  void PropertyChanged(std::wstring_view name) override;
+  void RaiseEvent(std::wstring_view name, std::span<const EventArgument> arguments) override;
+  bool HostDefault() override { return default_; }
+  float HostLeft() override;
+  float HostTop() override;
+  ScaleUnit ParentScaleUnit() override { return parentScaleUnit_; }
+  PictureRef ParentPicture() override { return parentPicture_; }
+  HWND ParentHwnd() override { return parent_; }
+  float ScaleX(float value, ScaleUnit from, ScaleUnit to) override;
+  float ScaleY(float value, ScaleUnit from, ScaleUnit to) override;
+  uint32_t TimerInterval() override { return timerInterval_; }
+  void SetTimerInterval(uint32_t milliseconds) override;
+  bool TimerEnabled() override { return timerEnabled_; }
+  void SetTimerEnabled(bool enabled) override;
+  void NavigateTo(std::wstring_view target, std::wstring_view location,
+                  std::wstring_view frame) override;
+  void DoEvents() override;
+  std::weak_ptr<const void> Liveness() override { return alive_; }
+  void SetMouseCapture() override;
+  void ReleaseMouseCapture() override;
+
+ private:
+  class CallGuard;
+
+  explicit UserControlHost(const UserControlPlacement& placement,
+                           std::unique_ptr<UserControl> control);
+  ~UserControlHost() override;
+
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  bool HandleMouse(UINT message, WPARAM wParam, LPARAM lParam);
+  bool HandleSetCursor();
+  void OnSize();
+  void OnDestroy();
+  void RaiseAccessKey(int16_t keyAscii);
+  void ApplyTimer();
+  void SelectSurfaceFont();
+  void ShowImage();
+  float PixelsToScale(int pixels, bool vertical) const;
+  int TwipsToPixels(float twips, bool vertical) const;
+
+  HWND hwnd_ = nullptr;
+  HWND parent_ = nullptr;
+  std::unique_ptr<UserControl> control_;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  int callDepth_ = 0;
+  bool deletePending_ = false;
+  bool initialized_ = false;
+  bool propertiesRaised_ = false;
+  bool terminated_ = false;
+
+  SurfaceImage image_;
+  bool persistentImage_ = false;
+  ScaleUnit scaleUnit_ = ScaleUnit::kTwips;
+  uint32_t backColour_ = 0x8000000F;
+  uint32_t foreColour_ = 0x80000012;
+  FontRef surfaceFont_;
+  HFONT surfaceHfont_ = nullptr;
+  HGDIOBJ displacedFont_ = nullptr;
+  int16_t pointerCode_ = 0;
+  PictureRef mouseIcon_;
+  std::wstring accessKeys_;
+  std::wstring tagText_;
+
+  FontRef ambientFont_;
+  std::wstring displayName_;
+  bool userMode_ = true;
+  bool default_ = false;
+  bool cancel_ = false;
+  ScaleUnit parentScaleUnit_ = ScaleUnit::kTwips;
+  PictureRef parentPicture_;
+
+  uint32_t timerInterval_ = 0;
+  bool timerEnabled_ = false;
+  bool timerRunning_ = false;
+
+  UserControlEventHandler eventHandler_;
+  PropertyChangedHandler changedHandler_;
+};
+
+}  // namespace brindlemark::forms
