@@ -83,6 +83,20 @@ save_enabled() {
     -colorspace gray -format '%[fx:int(255*minima)]' info:)
   [ "$darkest" -lt 60 ]
 }
+is_light_grey() {
+  local r g b; IFS=, read -r r g b <<<"$1"
+  [ "$r" -gt 200 ] && [ $((r - g)) -le 8 ] && [ $((g - r)) -le 8 ] && [ $((r - b)) -le 8 ]
+}
+face_painted() { is_light_grey "$(pixel 300 100)"; }
+# The screen has settled when two screenshots in a row are the same.
+settled() {
+  import -window root "$work/a.png"
+  sleep 0.1
+  import -window root "$work/b.png"
+  cmp -s "$work/a.png" "$work/b.png"
+}
+wait_for "the window to be painted" face_painted
+wait_for "the first paint to finish" settled
 save_enabled && fail "Save is enabled before a file was opened"
 
 # A click into the window makes it the active one; then F10, Down, Return: Menu, Open.
@@ -118,15 +132,12 @@ done < <(cmp -l "$work/original.exe" "$game" || true)
 xdotool key Return
 wait_for "the Ready!!! box to close" no_visible_window '^Brindlemark$'
 
+wait_for "the window to repaint where the box was" settled
 import -window root "$screenshot"
 echo "screenshot: $screenshot"
 # Outside the window: the bare X root. Between the frames and Image1: the window's face.
 # Inside Image1 (at 304,16, 185 x 183): the pitch's greens.
 is_green() { local r g b; IFS=, read -r r g b <<<"$1"; [ $((g - r)) -gt 40 ] && [ $((g - b)) -gt 40 ]; }
-is_light_grey() {
-  local r g b; IFS=, read -r r g b <<<"$1"
-  [ "$r" -gt 200 ] && [ $((r - g)) -le 8 ] && [ $((g - r)) -le 8 ] && [ $((r - b)) -le 8 ]
-}
 face=$(pixel 300 100)
 is_light_grey "$face" || fail "window face at 300,100 is $face"
 for point in "364 56" "424 166" "444 46" "330 40"; do
