@@ -3,7 +3,6 @@
 #include <commctrl.h>
 
 #include <filesystem>
-#include <vector>
 
 #include "dialogs/scn_common_dialog.h"
 #include "main_window/layout.h"

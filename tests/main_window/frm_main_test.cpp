@@ -512,6 +512,11 @@ TEST_F(FrmMainTest, OpenOfAFileThatCannotHoldTheBlock) {
       {dir_ / "missing.exe", L"missing.exe"},
       {dir_ / "folder.exe", L"folder"},
   };
+  // After a good Open, so that a failed one has something to keep.
+  const auto game = dir_ / "pes2012.exe";
+  WriteFile(game, GameBytes({{100, 999, 327, 1254}}));
+  Open(game);
+  ASSERT_TRUE(prompts_.messages.empty());
   const auto before = Snapshot();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.string());
@@ -522,6 +527,7 @@ TEST_F(FrmMainTest, OpenOfAFileThatCannotHoldTheBlock) {
         << Narrow(prompts_.messages[0].text);
     EXPECT_EQ(prompts_.messages[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
     EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(form_.Slots(), (SlotBlock{{100, 999, 327, 1254}}));
   }
   EXPECT_EQ(std::filesystem::file_size(shortFile), 100u);
   EXPECT_FALSE(std::filesystem::exists(dir_ / "missing.exe"));
