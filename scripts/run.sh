@@ -57,13 +57,15 @@ if [ -z "$window" ]; then
   echo "the editor's window did not appear within 30 seconds" >&2
   exit 1
 fi
-# Let the first paint finish: wait until two screenshots in a row are the same.
+# Let the first paint finish: a window not yet painted is black; then wait until two
+# screenshots in a row are the same.
 eval "$(xdotool getwindowgeometry --shell "$window")"
 previous=""
-for _ in $(seq 50); do
+for _ in $(seq 100); do
   import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$screenshot"
   current="$(md5sum <"$screenshot")"
-  [ "$current" = "$previous" ] && break
+  brightness="$(convert "$screenshot" -colorspace gray -format '%[fx:int(100*mean)]' info:)"
+  [ "$brightness" -gt 30 ] && [ "$current" = "$previous" ] && break
   previous="$current"
   sleep 0.1
 done
