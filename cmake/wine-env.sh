@@ -26,7 +26,8 @@ bm_wine_prefix_ready() {
 # the caller's output pipe open (each later Wine process then starts in a few tens of ms).
 bm_wine_boot() {
   bm_wine_prefix_ready || return 1
-  wineserver -p </dev/null >/dev/null 2>&1
+  # Fails harmlessly when the session of this prefix already runs (an editor left open).
+  wineserver -p </dev/null >/dev/null 2>&1 || true
   wine cmd /c exit </dev/null >/dev/null 2>&1
   return 0
 }

@@ -1,0 +1,28 @@
+// Scn_Common_Dialog: the system's open-file dialog, handing back the chosen path. One instance
+// lives for one Open command of the main window.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace brindlemark {
+
+class Scn_Common_Dialog {
+ public:
+  static constexpr std::wstring_view kDefaultFilter = L"Wszystkie Pliki (*.*)|*.*";
+  static constexpr std::wstring_view kCancelled = L"-1";
+
+  // The full path of the chosen file, or "-1" when the user cancelled or the dialog failed (a
+  // path that does not fit the 256-character buffer included); then g_LastPath is unchanged.
+  std::wstring OpenFileName(HWND FrmName, std::wstring_view DialogTitle,
+                            std::wstring_view Filter = kDefaultFilter);
+
+  // The part of g_LastPath after its last "\"; empty before the first chosen file.
+  std::wstring TitleName() const;
+
+  std::wstring g_LastPath;
+};
+
+}  // namespace brindlemark

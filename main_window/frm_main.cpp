@@ -1,0 +1,428 @@
+#include "main_window/frm_main.h"
+
+#include <commctrl.h>
+
+#include <filesystem>
+
+#include "dialogs/scn_common_dialog.h"
+#include "main_window/layout.h"
+#include "main_window/main_window_resources.h"
+#include "main_window/picture_box.h"
+#include "slots/team_catalogue.h"
+#include "slots/team_id.h"
+
+namespace brindlemark {
+
+std::wstring DesktopPrompts::OpenFileName(HWND owner, std::wstring_view title,
+                                          std::wstring_view filter) {
+  Scn_Common_Dialog dialog;  // lives for this one request
+  return dialog.OpenFileName(owner, title, filter);
+}
+
+void DesktopPrompts::ShowMessage(HWND owner, std::wstring_view text, std::wstring_view caption,
+                                 UINT type) {
+  MessageBoxW(owner, std::wstring(text).c_str(), std::wstring(caption).c_str(), type);
+}
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"BrindlemarkMain";
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kExStyle = 0;
+
+constexpr int kTextId = 100;   // txt(0)..txt(3): 100..103
+constexpr int kComboId = 200;  // Combo1..Combo4: 201..204
+constexpr int kFrameId = 300;  // Frame1..Frame4: 301..304
+constexpr int kSaveId = 400;
+constexpr int kImage1Id = 401;
+constexpr UINT_PTR kFrameSubclass = 1;
+
+// The height a drop-down list may take below its field when opened: all eight teams.
+constexpr int kDropDownTwips = 8 * 240;
+
+std::wstring TextOf(HWND control) {
+  const int length = GetWindowTextLengthW(control);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  const int got = GetWindowTextW(control, text.data(), length + 1);
+  text.resize(static_cast<size_t>(got > 0 ? got : 0));
+  return text;
+}
+
+// The user's decimal separator, for the identifiers typed into the text boxes.
+wchar_t LocaleDecimalSeparator() {
+  wchar_t separator[8]{};
+  if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator, 8) > 1) {
+    return separator[0];
+  }
+  return L'.';
+}
+
+bool IsSameOrChild(HWND ancestor, HWND window) {
+  return window != nullptr && (window == ancestor || IsChild(ancestor, window));
+}
+
+}  // namespace
+
+frmMain::frmMain(FrmMainPrompts& prompts, bool endsProgram)
+    : prompts_(prompts), endsProgram_(endsProgram) {}
+
+frmMain::~frmMain() {
+  if (window_ != nullptr) DestroyWindow(window_);
+  if (font_ != nullptr) DeleteObject(font_);
+}
+
+RECT frmMain::ToPixels(int left, int top, int width, int height) const {
+  using layout::TwipsToPixels;
+  const int x = TwipsToPixels(left, dpiX_);
+  const int y = TwipsToPixels(top, dpiY_);
+  return RECT{x, y, x + TwipsToPixels(width, dpiX_), y + TwipsToPixels(height, dpiY_)};
+}
+
+bool frmMain::Create(HINSTANCE instance) {
+  instance_ = instance;
+  WNDCLASSEXW existing{};
+  existing.cbSize = sizeof(existing);
+  if (!GetClassInfoExW(instance, kClassName, &existing)) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = &frmMain::WindowProc;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    wc.hIconSm = wc.hIcon;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = kClassName;
+    if (RegisterClassExW(&wc) == 0) return false;
+  }
+
+  HDC screen = GetDC(nullptr);
+  dpiX_ = GetDeviceCaps(screen, LOGPIXELSX);
+  dpiY_ = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+
+  HMENU bar = CreateMenu();
+  HMENU menu = CreatePopupMenu();
+  if (bar == nullptr || menu == nullptr) return false;
+  AppendMenuW(menu, MF_STRING, kMnuOpen, L"Open");
+  AppendMenuW(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(menu), L"Menu");
+
+  const RECT client = ToPixels(0, 0, layout::kClientWidth, layout::kClientHeight);
+  RECT outer = client;
+  AdjustWindowRectEx(&outer, kStyle, TRUE, kExStyle);
+  const int width = outer.right - outer.left;
+  const int height = outer.bottom - outer.top;
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const int x = work.left + (work.right - work.left - width) / 2;
+  const int y = work.top + (work.bottom - work.top - height) / 2;
+
+  window_ = CreateWindowExW(kExStyle, kClassName, std::wstring(kCaption).c_str(), kStyle, x, y,
+                            width, height, nullptr, bar, instance, this);
+  if (window_ == nullptr) {
+    DestroyMenu(bar);
+    return false;
+  }
+
+  // The menu bar's real height is known only now: make the client area exactly the designed size.
+  RECT got{};
+  GetClientRect(window_, &got);
+  const int dw = client.right - got.right;
+  const int dh = client.bottom - got.bottom;
+  if (dw != 0 || dh != 0) {
+    SetWindowPos(window_, nullptr, x - dw / 2, y - dh / 2, width + dw, height + dh,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  return CreateControls();
+}
+
+bool frmMain::CreateControls() {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof(metrics);
+  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
+    font_ = CreateFontIndirectW(&metrics.lfMessageFont);
+  }
+  auto useFont = [this](HWND control) {
+    if (font_ != nullptr) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), 0);
+  };
+  auto asMenu = [](int id) { return reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)); };
+
+  for (size_t i = 0; i < 4; ++i) {
+    const int n = static_cast<int>(i) + 1;
+    const layout::TwipsRect& f = layout::kFrames[i];
+    const RECT fr = ToPixels(f.left, f.top, f.width, f.height);
+    const std::wstring caption = L"Team " + std::to_wstring(n);
+    frame_[i] = CreateWindowExW(0, L"BUTTON", caption.c_str(),
+                                WS_CHILD | WS_VISIBLE | WS_DISABLED | BS_GROUPBOX, fr.left,
+                                fr.top, fr.right - fr.left, fr.bottom - fr.top, window_,
+                                asMenu(kFrameId + n), instance_, nullptr);
+    if (frame_[i] == nullptr) return false;
+    useFont(frame_[i]);
+    // A group box is the parent of its text box and list: their notifications go to frmMain.
+    SetWindowSubclass(frame_[i], &frmMain::FrameProc, kFrameSubclass,
+                      reinterpret_cast<DWORD_PTR>(this));
+
+    const layout::TwipsRect& t = layout::kText;
+    const RECT tr = ToPixels(t.left, t.top, t.width, t.height);
+    txt_[i] = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
+                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, tr.left, tr.top,
+                              tr.right - tr.left, tr.bottom - tr.top, frame_[i],
+                              asMenu(kTextId + static_cast<int>(i)), instance_, nullptr);
+    if (txt_[i] == nullptr) return false;
+    useFont(txt_[i]);
+
+    const layout::TwipsRect& c = layout::kCombo;
+    const RECT cr = ToPixels(c.left, c.top, c.width, c.height + kDropDownTwips);
+    combo_[i] = CreateWindowExW(0, L"COMBOBOX", L"",
+                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN |
+                                    CBS_AUTOHSCROLL,
+                                cr.left, cr.top, cr.right - cr.left, cr.bottom - cr.top, frame_[i],
+                                asMenu(kComboId + n), instance_, nullptr);
+    if (combo_[i] == nullptr) return false;
+    useFont(combo_[i]);
+    // The field's height follows the font; bring it to the designed height.
+    const int wanted = layout::TwipsToPixels(c.height, dpiY_);
+    RECT field{};
+    GetWindowRect(combo_[i], &field);
+    const int difference = wanted - (field.bottom - field.top);
+    if (difference != 0) {
+      const LRESULT item = SendMessageW(combo_[i], CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+      if (item != CB_ERR && item + difference > 0) {
+        SendMessageW(combo_[i], CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), item + difference);
+      }
+    }
+  }
+
+  CreateSaveButton();
+  if (cmd_Save_ == nullptr) return false;
+
+  const layout::TwipsRect& im = layout::kImage1;
+  image1_ = PictureBox::Create(window_, kImage1Id, ToPixels(im.left, im.top, im.width, im.height),
+                               LoadPictureResource(instance_, IDR_IMAGE1));
+  return image1_ != nullptr;
+}
+
+// The Save button's one place of creation. A standard push button stands in for the owner-drawn
+// control until that lands; its click runs Save.
+void frmMain::CreateSaveButton() {
+  const layout::TwipsRect& s = layout::kSave;
+  const RECT sr = ToPixels(s.left, s.top, s.width, s.height);
+  cmd_Save_ = CreateWindowExW(0, L"BUTTON", L"Save",
+                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, sr.left, sr.top,
+                              sr.right - sr.left, sr.bottom - sr.top, window_,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(kSaveId)), instance_,
+                              nullptr);
+  if (cmd_Save_ == nullptr) return;
+  if (font_ != nullptr) SendMessageW(cmd_Save_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), 0);
+  SetSaveEnabled(false);
+}
+
+// The Save button's one place of enabling.
+void frmMain::SetSaveEnabled(bool enabled) { EnableWindow(cmd_Save_, enabled ? TRUE : FALSE); }
+
+LRESULT CALLBACK frmMain::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    auto* self = static_cast<frmMain*>(create->lpCreateParams);
+    self->window_ = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<frmMain*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+  return self->Handle(message, wParam, lParam);
+}
+
+LRESULT CALLBACK frmMain::FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam,
+                                    UINT_PTR id, DWORD_PTR data) {
+  switch (message) {
+    case WM_COMMAND:
+    case WM_NOTIFY:
+      return SendMessageW(reinterpret_cast<frmMain*>(data)->window_, message, wParam, lParam);
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(frame, &frmMain::FrameProc, id);
+      break;
+    default:
+      break;
+  }
+  return DefSubclassProc(frame, message, wParam, lParam);
+}
+
+LRESULT frmMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      OnCommand(LOWORD(wParam), HIWORD(wParam));
+      return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus != window_ && IsSameOrChild(window_, focus)) lastFocus_ = focus;
+      } else if (lastFocus_ != nullptr && IsWindow(lastFocus_) && IsWindowEnabled(lastFocus_)) {
+        SetFocus(lastFocus_);
+        return 0;
+      }
+      break;
+    case WM_DESTROY:
+      if (endsProgram_) PostQuitMessage(0);
+      break;
+    case WM_NCDESTROY: {
+      LRESULT result = DefWindowProcW(window_, message, wParam, lParam);
+      SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+      window_ = nullptr;
+      return result;
+    }
+    default:
+      break;
+  }
+  return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+void frmMain::OnCommand(UINT id, UINT code) {
+  if (id == kMnuOpen && code == 0) {
+    mnuOpen_Click();
+  } else if (id > kComboId && id <= kComboId + 4 && code == CBN_SELCHANGE) {
+    Combo_Click(static_cast<int>(id) - kComboId);
+  } else if (id == kSaveId && code == BN_CLICKED) {
+    Save();
+  }
+}
+
+void frmMain::ReportError(std::wstring_view message) {
+  prompts_.ShowMessage(window_, message, kAppTitle, MB_OK | MB_ICONERROR);
+}
+
+void frmMain::mnuOpen_Click() {
+  const std::wstring path = prompts_.OpenFileName(window_, kOpenTitle, kOpenFilter);
+  if (path == Scn_Common_Dialog::kCancelled) return;
+
+  auto block = ReadSlotBlock(std::filesystem::path(path));
+  if (!block) {
+    ReportError(block.error().message);
+    return;
+  }
+  g_GamePath = path;
+  g_Slots = *block;
+  for (size_t i = 0; i < 4; ++i) {
+    SetWindowTextW(txt_[i], TeamIdToText(g_Slots.slots[i]).c_str());
+  }
+  Id_Team();
+  Combo();
+  for (HWND frame : frame_) EnableWindow(frame, TRUE);
+  SetSaveEnabled(true);
+}
+
+// Shows in each list's field the team of the identifier in its text box; a text that names no
+// team leaves the list's field as it was.
+void frmMain::Id_Team() {
+  for (size_t i = 0; i < 4; ++i) {
+    auto name = TeamNameForText(TextOf(txt_[i]));
+    if (name) SetWindowTextW(combo_[i], std::wstring(*name).c_str());
+  }
+}
+
+// Every Open appends the eight names once more: nothing depends on how many entries there are.
+void frmMain::Combo() {
+  for (HWND list : combo_) {
+    for (std::wstring_view name : CatalogueNames()) {
+      SendMessageW(list, CB_ADDSTRING, 0,
+                   reinterpret_cast<LPARAM>(std::wstring(name).c_str()));
+    }
+  }
+}
+
+void frmMain::Combo_Click(int n) {
+  HWND list = combo_[static_cast<size_t>(n - 1)];
+  // The selection has changed but the field has not caught up yet: take the chosen entry's text.
+  const LRESULT selected = SendMessageW(list, CB_GETCURSEL, 0, 0);
+  if (selected == CB_ERR) return;
+  const LRESULT length = SendMessageW(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(selected), 0);
+  if (length == CB_ERR) return;
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(selected),
+               reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<size_t>(length));
+  if (auto id = TeamIdForName(text)) {
+    SetWindowTextW(txt_[static_cast<size_t>(n - 1)], TeamIdToText(*id).c_str());
+  }
+}
+
+void frmMain::Save() {
+  // All four convert before the file is touched; one that does not ends Save with nothing written.
+  SlotBlock converted;
+  const wchar_t separator = LocaleDecimalSeparator();
+  for (size_t i = 0; i < 4; ++i) {
+    const std::wstring text = TextOf(txt_[i]);
+    auto id = TeamIdFromText(text, separator);
+    if (!id) {
+      std::wstring message = L"Cannot save: the text \"" + text + L"\" of Team " +
+                             std::to_wstring(i + 1) + L" is ";
+      if (id.error() == TeamIdTextFailure::Overflow) {
+        message += L"an " + std::wstring(DescribeFailure(id.error())) +
+                   L": a team identifier lies between -32768 and 32767.";
+      } else {
+        message += L"a " + std::wstring(DescribeFailure(id.error())) + L": it is not a number.";
+      }
+      ReportError(message);
+      return;
+    }
+    converted.slots[i] = *id;
+  }
+  g_Slots = converted;
+
+  auto written = WriteSlotBlock(std::filesystem::path(g_GamePath), g_Slots);
+  if (!written) {
+    ReportError(written.error().message);
+    return;
+  }
+  prompts_.ShowMessage(window_, kReady, kAppTitle, MB_OK);
+}
+
+bool frmMain::TakesFocus(size_t orderIndex) const {
+  HWND control = orderIndex < 8 ? (orderIndex % 2 == 0 ? txt_[orderIndex / 2]
+                                                       : combo_[orderIndex / 2])
+                                : cmd_Save_;
+  // A child of a disabled frame still says it is enabled: the frame decides.
+  HWND frame = orderIndex < 8 ? frame_[orderIndex / 2] : nullptr;
+  return control != nullptr && IsWindowVisible(control) && IsWindowEnabled(control) &&
+         (frame == nullptr || IsWindowEnabled(frame));
+}
+
+bool frmMain::TranslateKeyboard(const MSG& message) {
+  if (window_ == nullptr || message.message != WM_KEYDOWN || message.wParam != VK_TAB) {
+    return false;
+  }
+  if (!IsSameOrChild(window_, message.hwnd)) return false;
+  if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
+
+  // The focus order: txt(0), Combo1, txt(1), Combo2, ..., Combo4, cmd_Save.
+  constexpr size_t kCount = 9;
+  auto controlAt = [this](size_t k) {
+    return k < 8 ? (k % 2 == 0 ? txt_[k / 2] : combo_[k / 2]) : cmd_Save_;
+  };
+  HWND focus = GetFocus();
+  size_t current = kCount;  // none of ours has the focus yet
+  for (size_t k = 0; k < kCount; ++k) {
+    if (IsSameOrChild(controlAt(k), focus)) {
+      current = k;
+      if (k % 2 == 1 && k < 8 && SendMessageW(controlAt(k), CB_GETDROPPEDSTATE, 0, 0)) {
+        SendMessageW(controlAt(k), CB_SHOWDROPDOWN, FALSE, 0);
+      }
+      break;
+    }
+  }
+  const bool backwards = GetKeyState(VK_SHIFT) < 0;
+  for (size_t step = 1; step <= kCount; ++step) {
+    size_t k;
+    if (current == kCount) {
+      k = backwards ? kCount - step : step - 1;
+    } else {
+      k = backwards ? (current + kCount - step) % kCount : (current + step) % kCount;
+    }
+    if (k == current || !TakesFocus(k)) continue;
+    HWND next = controlAt(k);
+    SetFocus(next);
+    if (k < 8 && k % 2 == 0) SendMessageW(next, EM_SETSEL, 0, -1);
+    return true;
+  }
+  return true;  // nothing else takes the focus: the key has no further use
+}
+
+}  // namespace brindlemark

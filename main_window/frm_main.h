@@ -1,0 +1,111 @@
+// frmMain: the editor's only window. Opens the game executable, shows its four team slots, lets
+// the user pick teams or type identifiers, and saves the four values back in place.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "slots/slot_block.h"
+
+namespace brindlemark {
+
+// What frmMain asks of the desktop: the open-file dialog and modal message boxes. The program
+// uses DesktopPrompts; tests put their own in its place to drive the commands.
+class FrmMainPrompts {
+ public:
+  virtual ~FrmMainPrompts() = default;
+  // The chosen path, or "-1" when the user cancelled or the dialog failed.
+  virtual std::wstring OpenFileName(HWND owner, std::wstring_view title,
+                                    std::wstring_view filter) = 0;
+  virtual void ShowMessage(HWND owner, std::wstring_view text, std::wstring_view caption,
+                           UINT type) = 0;
+};
+
+// The real ones: a Scn_Common_Dialog for each request, and MessageBoxW.
+class DesktopPrompts final : public FrmMainPrompts {
+ public:
+  std::wstring OpenFileName(HWND owner, std::wstring_view title,
+                            std::wstring_view filter) override;
+  void ShowMessage(HWND owner, std::wstring_view text, std::wstring_view caption,
+                   UINT type) override;
+};
+
+class frmMain {
+ public:
+  static constexpr std::wstring_view kCaption = L"Brindlemark by Olvaster";
+  static constexpr std::wstring_view kAppTitle = L"Brindlemark";
+  static constexpr std::wstring_view kOpenTitle = L"pes2012.exe";
+  static constexpr std::wstring_view kOpenFilter =
+      L"pes2012.exe (*.exe)|*.exe| All Files (*.*)|*.*";
+  static constexpr std::wstring_view kReady = L"Ready!!!";
+  static constexpr UINT kMnuOpen = 1001;
+
+  // endsProgram: closing the window posts the quit message (the program's own window does;
+  // a window made by a test does not).
+  explicit frmMain(FrmMainPrompts& prompts, bool endsProgram = true);
+  ~frmMain();
+  frmMain(const frmMain&) = delete;
+  frmMain& operator=(const frmMain&) = delete;
+
+  // Builds the window and its controls, centred on the screen, hidden; false if Windows refused.
+  bool Create(HINSTANCE instance);
+  HWND hwnd() const { return window_; }
+
+  // Tab and Shift+Tab move through the focus order, skipping controls that take no input.
+  // Call for every message of the loop; true means the message was used up.
+  bool TranslateKeyboard(const MSG& message);
+
+  // The commands: Menu, Open; a team chosen in list ComboN (n 1..4); Save.
+  void mnuOpen_Click();
+  void Combo_Click(int n);
+  void Save();
+
+  // The controls, for the message loop and for tests.
+  HWND txt(int index) const { return txt_[static_cast<size_t>(index)]; }
+  HWND ComboBox(int n) const { return combo_[static_cast<size_t>(n - 1)]; }
+  HWND Frame(int n) const { return frame_[static_cast<size_t>(n - 1)]; }
+  HWND SaveButton() const { return cmd_Save_; }
+  HWND Image1() const { return image1_; }
+  int DpiX() const { return dpiX_; }
+  int DpiY() const { return dpiY_; }
+
+  const std::wstring& GamePath() const { return g_GamePath; }
+  const SlotBlock& Slots() const { return g_Slots; }
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam,
+                                    UINT_PTR id, DWORD_PTR data);
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void OnCommand(UINT id, UINT code);
+  bool CreateControls();
+  void CreateSaveButton();
+  void SetSaveEnabled(bool enabled);
+  void Id_Team();
+  void Combo();
+  void ReportError(std::wstring_view message);
+  RECT ToPixels(int left, int top, int width, int height) const;
+  bool TakesFocus(size_t orderIndex) const;
+
+  FrmMainPrompts& prompts_;
+  bool endsProgram_;
+  HINSTANCE instance_ = nullptr;
+  HWND window_ = nullptr;
+  HFONT font_ = nullptr;
+  int dpiX_ = 96;
+  int dpiY_ = 96;
+  std::array<HWND, 4> frame_{};
+  std::array<HWND, 4> txt_{};
+  std::array<HWND, 4> combo_{};
+  HWND cmd_Save_ = nullptr;
+  HWND image1_ = nullptr;
+  HWND lastFocus_ = nullptr;  // restored when the window is activated again
+
+  std::wstring g_GamePath;
+  SlotBlock g_Slots;
+};
+
+}  // namespace brindlemark

@@ -1,0 +1,144 @@
+// The real open-file dialog under Wine, answered from a timer that runs inside the dialog's own
+// modal loop: the records it is given (title, filters, no options) and what comes back.
+#include <windows.h>
+#include <commdlg.h>
+#include <dlgs.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dialogs/scn_common_dialog.h"
+#include "tests/portable/test_files.h"
+
+namespace brindlemark {
+namespace {
+
+using test::Narrow;
+
+// What the dialog showed when the timer found it.
+struct Seen {
+  std::wstring title;
+  std::vector<std::wstring> filters;
+  LRESULT selectedFilter = -1;
+  bool readOnlyBox = false;
+};
+
+// The one dialog the timer answers, and how.
+struct Answer {
+  std::wstring typedPath;  // empty: press Cancel
+  Seen seen;
+  bool found = false;
+};
+Answer* g_answer = nullptr;
+
+BOOL CALLBACK FindDialog(HWND window, LPARAM result) {
+  wchar_t className[32]{};
+  GetClassNameW(window, className, 32);
+  if (IsWindowVisible(window) && std::wstring(className) == L"#32770") {
+    *reinterpret_cast<HWND*>(result) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void CALLBACK AnswerDialog(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND dialog = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&dialog));
+  if (dialog == nullptr || g_answer == nullptr) return;
+  KillTimer(nullptr, timer);
+  g_answer->found = true;
+  Seen& seen = g_answer->seen;
+  wchar_t text[512]{};
+  GetWindowTextW(dialog, text, 512);
+  seen.title = text;
+  HWND types = GetDlgItem(dialog, cmb1);
+  const LRESULT count = SendMessageW(types, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    wchar_t entry[256]{};
+    SendMessageW(types, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(entry));
+    seen.filters.emplace_back(entry);
+  }
+  seen.selectedFilter = SendMessageW(types, CB_GETCURSEL, 0, 0);
+  HWND readOnly = GetDlgItem(dialog, chx1);
+  seen.readOnlyBox = readOnly != nullptr && IsWindowVisible(readOnly);
+
+  if (g_answer->typedPath.empty()) {
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    return;
+  }
+  // The file name field is a combo box in the newer layout and an edit in the older one.
+  HWND name = GetDlgItem(dialog, cmb13);
+  if (name == nullptr) name = GetDlgItem(dialog, edt1);
+  SetWindowTextW(name, g_answer->typedPath.c_str());
+  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+}
+
+class ScnCommonDialogTest : public ::testing::Test {
+ protected:
+  // Runs OpenFileName while the timer answers the dialog with `typedPath` (empty: Cancel).
+  std::wstring Run(const std::wstring& typedPath, std::wstring_view filter =
+                                                      Scn_Common_Dialog::kDefaultFilter) {
+    Answer answer;
+    answer.typedPath = typedPath;
+    g_answer = &answer;
+    SetTimer(nullptr, 0, 50, AnswerDialog);
+    std::wstring result = dialog_.OpenFileName(nullptr, L"pes2012.exe", filter);
+    g_answer = nullptr;
+    EXPECT_TRUE(answer.found) << "the dialog never showed";
+    seen_ = answer.seen;
+    return result;
+  }
+
+  test::TempDir dir_;
+  Scn_Common_Dialog dialog_;
+  Seen seen_;
+};
+
+// Cancel gives "-1" and keeps the last path; a chosen file gives its path and its title name.
+TEST_F(ScnCommonDialogTest, CancelThenChooseThenCancel) {
+  EXPECT_EQ(Run(L""), L"-1");
+  EXPECT_EQ(dialog_.g_LastPath, L"");
+  EXPECT_EQ(dialog_.TitleName(), L"");
+
+  const std::wstring game = (dir_ / "pes2012.exe").wstring();
+  test::WriteFile(dir_ / "pes2012.exe", {1, 2, 3});
+  EXPECT_EQ(Run(game), game);
+  EXPECT_EQ(dialog_.g_LastPath, game);
+  EXPECT_EQ(dialog_.TitleName(), L"pes2012.exe");
+
+  EXPECT_EQ(Run(L""), L"-1");
+  EXPECT_EQ(dialog_.g_LastPath, game);
+  EXPECT_EQ(dialog_.TitleName(), L"pes2012.exe");
+}
+
+// The main window's filter: two filters, the second with its leading blank, the first chosen;
+// no option set, so the read-only box shows and a file that does not exist is accepted.
+TEST_F(ScnCommonDialogTest, ShowsTitleFiltersAndTakesAMissingFile) {
+  const std::wstring missing = (dir_ / "not-there.exe").wstring();
+  EXPECT_EQ(Run(missing, L"pes2012.exe (*.exe)|*.exe| All Files (*.*)|*.*"), missing);
+  EXPECT_EQ(seen_.title, L"pes2012.exe");
+  EXPECT_EQ(seen_.filters, (std::vector<std::wstring>{L"pes2012.exe (*.exe)", L" All Files (*.*)"}));
+  EXPECT_EQ(seen_.selectedFilter, 0);
+  EXPECT_TRUE(seen_.readOnlyBox);
+
+  Run(L"");
+  EXPECT_EQ(seen_.filters, (std::vector<std::wstring>{L"Wszystkie Pliki (*.*)"}));
+}
+
+// 255 characters fill the 256-character buffer with its terminator; one more does not fit.
+TEST_F(ScnCommonDialogTest, PathLengthLimit) {
+  const std::wstring base = dir_.path().wstring() + L"\\";
+  ASSERT_LT(base.size(), 200u);
+  const std::wstring longest = base + std::wstring(255 - base.size() - 4, L'p') + L".exe";
+  ASSERT_EQ(longest.size(), 255u);
+  EXPECT_EQ(Run(longest), longest);
+  const std::wstring tooLong = base + std::wstring(256 - base.size() - 4, L'p') + L".exe";
+  EXPECT_EQ(Run(tooLong), L"-1");
+  EXPECT_EQ(dialog_.g_LastPath, longest);
+}
+
+}  // namespace
+}  // namespace brindlemark

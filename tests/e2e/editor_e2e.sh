@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# The real brindlemark.exe under Wine on the test run's X display, used as a person would with
+# xdotool: Menu, Open through the real open-file dialog, a team picked with the keyboard, a typed
+# identifier, a click on Save, the "Ready!!!" box. Then the bytes on disk, and a screenshot kept
+# as an artifact whose pixels are checked where the look is known.
+# Usage: editor_e2e.sh EXE SCREENSHOT
+set -euo pipefail
+exe="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+screenshot="$2"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+
+if [ -z "${DISPLAY:-}" ]; then
+  echo "no X display: run this under scripts/test.sh, which starts Xvfb" >&2
+  exit 1
+fi
+source "$root/cmake/wine-env.sh"
+bm_wine_prefix_ready
+
+work="$(mktemp -d /tmp/brindlemark-e2e.XXXXXX)"
+app_pid=""
+cleanup() {
+  if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
+    kill "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  import -window root "$screenshot" 2>/dev/null && echo "screen at the failure: $screenshot" >&2
+  exit 1
+}
+
+# wait_for WHAT COMMAND...: polls the command every 0.1 s for up to 20 s.
+wait_for() {
+  local what="$1"
+  shift
+  local i
+  for i in $(seq 200); do
+    if "$@" >/dev/null 2>&1; then return 0; fi
+    sleep 0.1
+  done
+  fail "timed out waiting for $what"
+}
+visible_window() { xdotool search --onlyvisible --name "$1"; }
+no_visible_window() { ! xdotool search --onlyvisible --name "$1"; }
+
+# The game file: exactly as long as the slot block needs, a repeating text elsewhere, and slots
+# 999 (no team), 121, 327, 192.
+game="$work/pes2012.exe"
+yes 'brindlemark e2e fixture 0123456789' | head -c 18507804 >"$game" || true
+printf '\xe7\x03\x79\x00\x47\x01\xc0\x00' |
+  dd of="$game" bs=1 seek=18507796 conv=notrunc status=none
+[ "$(stat -c %s "$game")" -eq 18507804 ] || fail "fixture has the wrong length"
+cp "$game" "$work/original.exe"
+wine_path="Z:${game//\//\\}"
+
+mkdir -p "$(dirname "$screenshot")"
+(cd "$(dirname "$exe")" && exec wine "$exe" </dev/null >"$work/app.log" 2>&1) &
+app_pid=$!
+
+wait_for "the main window" visible_window '^Brindlemark by Olvaster$'
+main="$(visible_window '^Brindlemark by Olvaster$' | head -1)"
+eval "$(xdotool getwindowgeometry --shell "$main")"
+# With no window manager the X window is the menu bar and the client area (491 x 210 at 96 dpi).
+left=$X
+client_top=$((Y + HEIGHT - 210))
+[ "$WIDTH" -eq 491 ] || fail "the window is $WIDTH pixels wide, not 491"
+
+# Pixels of the client area on the screen: "R,G,B".
+pixel() {
+  import -window root "$work/now.png"
+  convert "$work/now.png" -crop "1x1+$((left + $1))+$((client_top + $2))" +repage \
+    -format '%[fx:int(255*r+.5)],%[fx:int(255*g+.5)],%[fx:int(255*b+.5)]' info:
+}
+# The Save button shows a black caption only when it is enabled.
+save_enabled() {
+  import -window root "$work/now.png"
+  local darkest
+  darkest=$(convert "$work/now.png" -crop "289x25+$((left + 8))+$((client_top + 176))" +repage \
+    -colorspace gray -format '%[fx:int(255*minima)]' info:)
+  [ "$darkest" -lt 60 ]
+}
+is_light_grey() {
+  local r g b; IFS=, read -r r g b <<<"$1"
+  [ "$r" -gt 200 ] && [ $((r - g)) -le 8 ] && [ $((g - r)) -le 8 ] && [ $((r - b)) -le 8 ]
+}
+face_painted() { is_light_grey "$(pixel 300 100)"; }
+# The screen has settled when two screenshots in a row are the same.
+settled() {
+  import -window root "$work/a.png"
+  sleep 0.1
+  import -window root "$work/b.png"
+  cmp -s "$work/a.png" "$work/b.png"
+}
+wait_for "the window to be painted" face_painted
+wait_for "the first paint to finish" settled
+save_enabled && fail "Save is enabled before a file was opened"
+
+# A click into the window makes it the active one; then F10, Down, Return: Menu, Open.
+xdotool mousemove $((left + 300)) $((client_top + 100)) click 1
+xdotool key F10
+xdotool key Down Return
+wait_for "the open-file dialog" visible_window '^pes2012.exe$'
+xdotool type --delay 10 "$wine_path"
+xdotool key Return
+wait_for "the dialog to close" no_visible_window '^pes2012.exe$'
+wait_for "Save to be enabled after Open" save_enabled
+
+# Tab to txt(0), Tab to Combo1; F4 opens its list, Down takes the first team, Return closes it.
+# Then Tab to txt(1), whose text is selected on arrival, and type a number of no team.
+xdotool key Tab Tab F4
+xdotool key Down Return
+xdotool key Tab
+xdotool type --delay 10 4321
+xdotool mousemove $((left + 152)) $((client_top + 188)) click 1
+wait_for "the Ready!!! box" visible_window '^Brindlemark$'
+
+# slot 1: 100 (MANCHESTER UNITED, the first team), slot 2: 4321, slots 3 and 4 as they were.
+block=$(od -A n -t x1 -j 18507796 -N 8 "$game" | tr -s ' ' | sed 's/^ //')
+[ "$block" = "64 00 e1 10 47 01 c0 00" ] || fail "slot block on disk is [$block]"
+[ "$(stat -c %s "$game")" -eq 18507804 ] || fail "the file changed its length"
+# cmp -l lists every differing byte by its 1-based offset: all must lie in the block.
+while read -r offset _; do
+  if [ "$offset" -lt 18507797 ] || [ "$offset" -gt 18507804 ]; then
+    fail "byte at offset $((offset - 1)) changed outside the slot block"
+  fi
+done < <(cmp -l "$work/original.exe" "$game" || true)
+
+xdotool key Return
+wait_for "the Ready!!! box to close" no_visible_window '^Brindlemark$'
+
+wait_for "the window to repaint where the box was" settled
+import -window root "$screenshot"
+echo "screenshot: $screenshot"
+# Outside the window: the bare X root. Between the frames and Image1: the window's face.
+# Inside Image1 (at 304,16, 185 x 183): the pitch's greens.
+is_green() { local r g b; IFS=, read -r r g b <<<"$1"; [ $((g - r)) -gt 40 ] && [ $((g - b)) -gt 40 ]; }
+face=$(pixel 300 100)
+is_light_grey "$face" || fail "window face at 300,100 is $face"
+for point in "364 56" "424 166" "444 46" "330 40"; do
+  read -r x y <<<"$point"
+  colour=$(pixel "$x" "$y")
+  is_green "$colour" || fail "Image1 at $x,$y is $colour, not the picture's green"
+done
+outside=$(convert "$screenshot" -crop 1x1+2+2 +repage -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:)
+[ "$outside" = "0,0,0" ] || fail "the screen outside the window is $outside"
+echo "PASS"

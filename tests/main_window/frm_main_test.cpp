@@ -1,0 +1,617 @@
+// frmMain's commands on the real window and controls, with the open-file dialog and the message
+// boxes replaced by a recording fake. Checks read the controls' texts and enabled states and the
+// bytes on disk.
+#include <windows.h>
+#include <commctrl.h>
+#include <ole2.h>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "main_window/frm_main.h"
+#include "main_window/picture_box.h"
+#include "slots/slot_block.h"
+#include "slots/system_error.h"
+#include "slots/team_catalogue.h"
+#include "tests/portable/test_files.h"
+
+namespace brindlemark {
+namespace {
+
+using test::FirstDifferenceOutside;
+using test::Narrow;
+using test::PatternBytes;
+using test::TempDir;
+using test::WriteFile;
+
+// The whole file in one read (the game-sized files here are 18 MB).
+std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  std::vector<std::uint8_t> bytes(static_cast<size_t>(in.tellg()));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
+}
+
+class WindowEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+  }
+  void TearDown() override { OleUninitialize(); }
+};
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new WindowEnvironment);
+
+// Answers the open-file requests from a queue ("-1" once it is empty) and records every request
+// and message box, with the game file's bytes as they were when the box came up.
+class FakePrompts final : public FrmMainPrompts {
+ public:
+  struct Request {
+    HWND owner;
+    std::wstring title;
+    std::wstring filter;
+  };
+  struct Message {
+    std::wstring text;
+    std::wstring caption;
+    UINT type;
+    std::vector<std::uint8_t> blockOnDisk;  // the slot block's bytes at that moment, if a file
+  };
+
+  std::wstring OpenFileName(HWND owner, std::wstring_view title,
+                            std::wstring_view filter) override {
+    requests.push_back({owner, std::wstring(title), std::wstring(filter)});
+    if (answers.empty()) return L"-1";
+    std::wstring answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  void ShowMessage(HWND, std::wstring_view text, std::wstring_view caption,
+                   UINT type) override {
+    Message m{std::wstring(text), std::wstring(caption), type, {}};
+    if (!watched.empty() && std::filesystem::is_regular_file(watched)) {
+      auto bytes = ReadFile(watched);
+      if (bytes.size() >= kSlotBlockEnd) {
+        m.blockOnDisk.assign(bytes.begin() + SlotBlockOffset, bytes.begin() + kSlotBlockEnd);
+      }
+    }
+    messages.push_back(std::move(m));
+  }
+
+  std::deque<std::wstring> answers;
+  std::vector<Request> requests;
+  std::vector<Message> messages;
+  std::filesystem::path watched;
+};
+
+std::wstring TextOf(HWND control) {
+  wchar_t buffer[512]{};
+  GetWindowTextW(control, buffer, 512);
+  return buffer;
+}
+
+std::vector<std::wstring> ListEntries(HWND combo) {
+  std::vector<std::wstring> entries;
+  const auto count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    wchar_t buffer[128]{};
+    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer));
+    entries.emplace_back(buffer);
+  }
+  return entries;
+}
+
+// A place relative to the parent's client area, as the layout gives it.
+RECT PlaceInParent(HWND control) {
+  RECT r{};
+  GetWindowRect(control, &r);
+  MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+// A game-sized file with a recognisable pattern and the given four slots.
+std::vector<std::uint8_t> GameBytes(const SlotBlock& block, std::uint64_t length = kSlotBlockEnd) {
+  auto bytes = PatternBytes(length);
+  const SlotBytes slots = EncodeSlotBlock(block);
+  for (size_t i = 0; i < slots.size(); ++i) bytes[SlotBlockOffset + i] = slots[i];
+  return bytes;
+}
+
+SlotBlock BlockOnDisk(const std::filesystem::path& path) {
+  auto bytes = ReadFile(path);
+  SlotBytes slots{};
+  for (size_t i = 0; i < slots.size(); ++i) slots[i] = bytes.at(SlotBlockOffset + i);
+  return DecodeSlotBlock(slots);
+}
+
+class FrmMainTest : public ::testing::Test {
+ protected:
+  // The window stays hidden unless a test needs it shown: under Wine with no window manager,
+  // taking a shown window down waits two seconds for a window manager's answer.
+  void SetUp() override {
+    ASSERT_TRUE(form_.Create(GetModuleHandleW(nullptr)));
+    Pump();
+  }
+
+  void ShowAndActivate() {
+    ShowWindow(form_.hwnd(), SW_SHOW);
+    SetForegroundWindow(form_.hwnd());
+    Pump();
+  }
+
+  // Runs what is queued, through the same keyboard handling as the program's loop.
+  void Pump() {
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (form_.TranslateKeyboard(message)) continue;
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+
+  // Types text into a control the way the keyboard does: one WM_CHAR per character.
+  void Type(HWND control, const std::wstring& text) {
+    for (wchar_t c : text) SendMessageW(control, WM_CHAR, c, 1);
+    Pump();
+  }
+
+  // Selects all, erases it with Backspace, types the new text.
+  void Replace(HWND edit, const std::wstring& text) {
+    SetFocus(edit);
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    Type(edit, L"\b" + text);
+  }
+
+  // Picks entry `name` in list n as a user does: the selection moves, and the list tells its
+  // parent (the group box) with CBN_SELCHANGE.
+  void Choose(int n, const std::wstring& name) {
+    HWND combo = form_.ComboBox(n);
+    const auto index = SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                    reinterpret_cast<LPARAM>(name.c_str()));
+    ASSERT_NE(index, CB_ERR) << Narrow(name);
+    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageW(GetParent(combo), WM_COMMAND,
+                 MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    Pump();
+  }
+
+  void Open(const std::filesystem::path& path) {
+    prompts_.answers.push_back(path.wstring());
+    prompts_.watched = path;
+    form_.mnuOpen_Click();
+    Pump();
+  }
+
+  // What the user sees, in one line per control, for comparing before and after a command.
+  std::vector<std::wstring> Snapshot() const {
+    std::vector<std::wstring> seen;
+    for (int i = 0; i < 4; ++i) {
+      seen.push_back(TextOf(form_.txt(i)));
+      seen.push_back(TextOf(form_.ComboBox(i + 1)) + L"|" +
+                     std::to_wstring(SendMessageW(form_.ComboBox(i + 1), CB_GETCOUNT, 0, 0)));
+      seen.push_back(IsWindowEnabled(form_.Frame(i + 1)) ? L"on" : L"off");
+    }
+    seen.push_back(IsWindowEnabled(form_.SaveButton()) ? L"on" : L"off");
+    seen.push_back(form_.GamePath());
+    return seen;
+  }
+
+  void ExpectAllDisabled() const {
+    for (int n = 1; n <= 4; ++n) EXPECT_FALSE(IsWindowEnabled(form_.Frame(n))) << n;
+    EXPECT_FALSE(IsWindowEnabled(form_.SaveButton()));
+  }
+
+  size_t ReadyCount() const {
+    size_t count = 0;
+    for (const auto& m : prompts_.messages) count += m.text == L"Ready!!!";
+    return count;
+  }
+
+  TempDir dir_;
+  FakePrompts prompts_;
+  frmMain form_{prompts_, false};
+};
+
+// The window's look in pixels at 96 dpi, where 15 twips make a pixel.
+TEST_F(FrmMainTest, LayoutAt96Dpi) {
+  ASSERT_EQ(form_.DpiX(), 96);
+  ASSERT_EQ(form_.DpiY(), 96);
+  HWND w = form_.hwnd();
+  EXPECT_EQ(TextOf(w), L"Brindlemark by Olvaster");
+  RECT client{};
+  GetClientRect(w, &client);
+  EXPECT_EQ(client.right, 491);
+  EXPECT_EQ(client.bottom, 210);
+
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(w, GWL_STYLE));
+  EXPECT_EQ(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX), 0u);
+  EXPECT_NE(style & WS_CAPTION, 0u);
+
+  RECT outer{};
+  GetWindowRect(w, &outer);
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  EXPECT_LE(std::abs((outer.left + outer.right) - (work.left + work.right)), 2);
+  EXPECT_LE(std::abs((outer.top + outer.bottom) - (work.top + work.bottom)), 2);
+
+  struct Expected {
+    const char* name;
+    HWND control;
+    RECT place;  // in the parent's client area
+  };
+  const Expected places[] = {
+      {"Frame1", form_.Frame(1), {8, 8, 297, 49}},
+      {"Frame2", form_.Frame(2), {8, 48, 297, 89}},
+      {"Frame3", form_.Frame(3), {8, 88, 297, 129}},
+      {"Frame4", form_.Frame(4), {8, 128, 297, 169}},
+      {"txt(0)", form_.txt(0), {8, 16, 49, 35}},
+      {"txt(3)", form_.txt(3), {8, 16, 49, 35}},
+      {"Combo1", form_.ComboBox(1), {56, 16, 273, 37}},  // the closed field
+      {"Combo4", form_.ComboBox(4), {56, 16, 273, 37}},
+      {"cmd_Save", form_.SaveButton(), {8, 176, 297, 201}},
+      {"Image1", form_.Image1(), {304, 16, 489, 199}},
+  };
+  for (const auto& e : places) {
+    const RECT r = PlaceInParent(e.control);
+    EXPECT_EQ(r.left, e.place.left) << e.name;
+    EXPECT_EQ(r.top, e.place.top) << e.name;
+    EXPECT_EQ(r.right, e.place.right) << e.name;
+    EXPECT_EQ(r.bottom, e.place.bottom) << e.name;
+  }
+  for (int n = 1; n <= 4; ++n) {
+    EXPECT_EQ(GetParent(form_.txt(n - 1)), form_.Frame(n));
+    EXPECT_EQ(GetParent(form_.ComboBox(n)), form_.Frame(n));
+    EXPECT_EQ(TextOf(form_.Frame(n)), L"Team " + std::to_wstring(n));
+    EXPECT_EQ(TextOf(form_.txt(n - 1)), L"");
+    EXPECT_EQ(TextOf(form_.ComboBox(n)), L"");
+    EXPECT_EQ(SendMessageW(form_.ComboBox(n), CB_GETCOUNT, 0, 0), 0);
+  }
+  EXPECT_EQ(TextOf(form_.SaveButton()), L"Save");
+  ExpectAllDisabled();
+
+  HMENU bar = GetMenu(w);
+  ASSERT_NE(bar, nullptr);
+  wchar_t caption[32]{};
+  GetMenuStringW(bar, 0, caption, 32, MF_BYPOSITION);
+  EXPECT_EQ(std::wstring(caption), L"Menu");
+  HMENU menu = GetSubMenu(bar, 0);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(GetMenuItemCount(menu), 1);
+  GetMenuStringW(menu, 0, caption, 32, MF_BYPOSITION);
+  EXPECT_EQ(std::wstring(caption), L"Open");
+  EXPECT_EQ(GetMenuItemID(menu, 0), frmMain::kMnuOpen);
+
+  // Our own 265 x 184 picture is loaded into Image1 (and drawn stretched to its 185 x 183).
+  const SIZE picture = PictureBox::PictureSizeInPixels(form_.Image1(), 96, 96);
+  EXPECT_EQ(picture.cx, 265);
+  EXPECT_EQ(picture.cy, 184);
+}
+
+TEST_F(FrmMainTest, MenuOpenCommandRunsOpen) {
+  SendMessageW(form_.hwnd(), WM_COMMAND, MAKEWPARAM(frmMain::kMnuOpen, 0), 0);
+  ASSERT_EQ(prompts_.requests.size(), 1u);
+  EXPECT_EQ(prompts_.requests[0].owner, form_.hwnd());
+  EXPECT_EQ(prompts_.requests[0].title, L"pes2012.exe");
+  EXPECT_EQ(prompts_.requests[0].filter, L"pes2012.exe (*.exe)|*.exe| All Files (*.*)|*.*");
+}
+
+// Cancelling the first Open reads and creates nothing and leaves everything disabled.
+TEST_F(FrmMainTest, CancelOnFirstOpenChangesNothing) {
+  const auto before = Snapshot();
+  form_.mnuOpen_Click();
+  Pump();
+  EXPECT_EQ(prompts_.requests.size(), 1u);
+  EXPECT_EQ(Snapshot(), before);
+  ExpectAllDisabled();
+  EXPECT_TRUE(prompts_.messages.empty());
+  EXPECT_FALSE(std::filesystem::exists(L"-1"));
+}
+
+// Slot 2 holds 999, which names no team: its text shows, its list's field stays empty.
+TEST_F(FrmMainTest, OpenShowsSlotsTeamsAndEnables) {
+  const auto game = dir_ / "pes2012.exe";
+  WriteFile(game, GameBytes({{100, 999, 327, 1254}}));
+  Open(game);
+  ASSERT_TRUE(prompts_.messages.empty()) << Narrow(prompts_.messages[0].text);
+
+  const wchar_t* texts[] = {L"100", L"999", L"327", L"1254"};
+  const wchar_t* teams[] = {L"MANCHESTER UNITED", L"", L"S.S.C. NAPOLI", L"SANTOS"};
+  const auto names = CatalogueNames();
+  const std::vector<std::wstring> catalogue(names.begin(), names.end());
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(TextOf(form_.txt(i)), texts[i]) << i;
+    EXPECT_EQ(TextOf(form_.ComboBox(i + 1)), teams[i]) << i;
+    EXPECT_EQ(ListEntries(form_.ComboBox(i + 1)), catalogue) << i;
+    EXPECT_TRUE(IsWindowEnabled(form_.Frame(i + 1))) << i;
+  }
+  EXPECT_TRUE(IsWindowEnabled(form_.SaveButton()));
+  EXPECT_EQ(form_.GamePath(), game.wstring());
+  EXPECT_EQ(form_.Slots(), (SlotBlock{{100, 999, 327, 1254}}));
+}
+
+// Cancelling after an Open keeps texts, lists and path; the next Save writes the old file.
+TEST_F(FrmMainTest, CancelAfterOpenKeepsEverything) {
+  const auto game = dir_ / "pes2012.exe";
+  WriteFile(game, GameBytes({{100, 121, 327, 192}}));
+  Open(game);
+  const auto before = Snapshot();
+  form_.mnuOpen_Click();
+  Pump();
+  EXPECT_EQ(Snapshot(), before);
+
+  Replace(form_.txt(1), L"1264");
+  form_.Save();
+  EXPECT_EQ(BlockOnDisk(game), (SlotBlock{{100, 1264, 327, 192}}));
+  EXPECT_EQ(ReadyCount(), 1u);
+}
+
+// A second Open rewrites the texts; a list whose new text names no team keeps its old name, and
+// every Open appends the eight names again.
+TEST_F(FrmMainTest, OpeningAThenB) {
+  const auto a = dir_ / "a.exe";
+  const auto b = dir_ / "b.exe";
+  WriteFile(a, GameBytes({{100, 121, 327, 192}}));
+  WriteFile(b, GameBytes({{999, 1252, 327, -1}}));
+  Open(a);
+  Open(b);
+  EXPECT_EQ(TextOf(form_.txt(0)), L"999");
+  EXPECT_EQ(TextOf(form_.ComboBox(1)), L"MANCHESTER UNITED");
+  EXPECT_EQ(TextOf(form_.txt(1)), L"1252");
+  EXPECT_EQ(TextOf(form_.ComboBox(2)), L"INTERNACIONAL");
+  EXPECT_EQ(TextOf(form_.txt(3)), L"-1");
+  EXPECT_EQ(TextOf(form_.ComboBox(4)), L"FC PORTO");
+  EXPECT_EQ(SendMessageW(form_.ComboBox(1), CB_GETCOUNT, 0, 0), 16);
+  EXPECT_EQ(form_.GamePath(), b.wstring());
+
+  form_.Save();
+  EXPECT_EQ(BlockOnDisk(b), (SlotBlock{{999, 1252, 327, -1}}));
+  EXPECT_EQ(BlockOnDisk(a), (SlotBlock{{100, 121, 327, 192}}));
+}
+
+// Picking a team in a list puts its identifier into the text box of that group only; typing a
+// text into the list's field changes no text box.
+TEST_F(FrmMainTest, ChoosingATeamSetsItsTextBox) {
+  const auto game = dir_ / "pes2012.exe";
+  WriteFile(game, GameBytes({{999, 999, 999, 999}}));
+  Open(game);
+
+  Choose(3, L"SANTOS");
+  EXPECT_EQ(TextOf(form_.txt(2)), L"1254");
+  Choose(1, L"FC PORTO");
+  EXPECT_EQ(TextOf(form_.txt(0)), L"192");
+  EXPECT_EQ(TextOf(form_.txt(1)), L"999");
+  EXPECT_EQ(TextOf(form_.txt(3)), L"999");
+
+  // Keyboard: Down in the list's field moves to the next entry and raises the list's Click.
+  HWND combo2 = form_.ComboBox(2);
+  SetFocus(combo2);
+  Pump();
+  SendMessageW(combo2, CB_SETCURSEL, 4, 0);  // CLUB AMERICA
+  SendMessageW(GetFocus(), WM_KEYDOWN, VK_DOWN, 0);
+  Pump();
+  EXPECT_EQ(TextOf(form_.txt(1)), L"1254");  // SANTOS follows CLUB AMERICA
+
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof(info);
+  ASSERT_TRUE(GetComboBoxInfo(form_.ComboBox(4), &info));
+  SendMessageW(info.hwndItem, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+  Type(info.hwndItem, L"SANTOS");
+  EXPECT_EQ(TextOf(form_.ComboBox(4)), L"SANTOS");
+  EXPECT_EQ(TextOf(form_.txt(3)), L"999");
+}
+
+// Typing 5000, which no team has, and saving writes 5000 into slot 4 and nothing else; the
+// "Ready!!!" box comes up only once the bytes are in the file.
+TEST_F(FrmMainTest, SaveWritesTypedValues) {
+  const auto game = dir_ / "pes2012.exe";
+  const auto original = GameBytes({{100, 121, 327, 192}}, kSlotBlockEnd + 4096);
+  WriteFile(game, original);
+  Open(game);
+  Replace(form_.txt(3), L"5000");
+  Choose(1, L"SANTOS");
+  SendMessageW(form_.hwnd(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(form_.SaveButton()), BN_CLICKED),
+               reinterpret_cast<LPARAM>(form_.SaveButton()));
+  Pump();
+
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  const auto& ready = prompts_.messages[0];
+  EXPECT_EQ(ready.text, L"Ready!!!");
+  EXPECT_EQ(ready.caption, L"Brindlemark");
+  EXPECT_EQ(ready.type, static_cast<UINT>(MB_OK));
+  const SlotBytes expected = EncodeSlotBlock({{1254, 121, 327, 5000}});
+  EXPECT_EQ(ready.blockOnDisk, std::vector<std::uint8_t>(expected.begin(), expected.end()));
+
+  const auto after = ReadFile(game);
+  ASSERT_EQ(after.size(), original.size());
+  EXPECT_EQ(FirstDifferenceOutside(original, after, SlotBlockOffset, kSlotBlockEnd), -1);
+  EXPECT_EQ(form_.Slots(), (SlotBlock{{1254, 121, 327, 5000}}));
+}
+
+// A text that does not convert names its failure, writes nothing and shows no "Ready!!!".
+TEST_F(FrmMainTest, SaveReportsTextThatDoesNotConvert) {
+  struct Case {
+    int box;
+    const wchar_t* text;
+    const wchar_t* failure;
+  };
+  const Case cases[] = {
+      {0, L"abc", L"type mismatch"},
+      {0, L"40000", L"overflow"},
+      {2, L"", L"type mismatch"},
+      {3, L"-32769", L"overflow"},
+  };
+  const auto game = dir_ / "pes2012.exe";
+  const auto original = GameBytes({{100, 121, 327, 192}});
+  WriteFile(game, original);
+  Open(game);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(c.text));
+    for (int i = 0; i < 4; ++i) Replace(form_.txt(i), L"1");
+    Replace(form_.txt(c.box), c.text);
+    // The 41-pixel box scrolls: the whole text is in it.
+    EXPECT_EQ(TextOf(form_.txt(c.box)), c.text);
+    prompts_.messages.clear();
+    form_.Save();
+    ASSERT_EQ(prompts_.messages.size(), 1u);
+    const auto& report = prompts_.messages[0];
+    EXPECT_NE(report.text.find(c.failure), std::wstring::npos) << Narrow(report.text);
+    EXPECT_NE(report.text.find(L"\"" + std::wstring(c.text) + L"\""), std::wstring::npos);
+    EXPECT_NE(report.text.find(L"Team " + std::to_wstring(c.box + 1)), std::wstring::npos);
+    EXPECT_EQ(report.caption, L"Brindlemark");
+    EXPECT_EQ(report.type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(TextOf(form_.txt(c.box)), c.text);
+    EXPECT_EQ(ReadFile(game), original);
+  }
+}
+
+// While the game runs it holds its exe open, letting others only read: Open still reads it, but
+// Save reports the system's reason, shows no "Ready!!!" and changes no byte.
+TEST_F(FrmMainTest, SaveWhileTheGameHoldsTheFile) {
+  const auto game = dir_ / "pes2012.exe";
+  const auto original = GameBytes({{100, 121, 327, 192}});
+  WriteFile(game, original);
+  HANDLE running = CreateFileW(game.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(running, INVALID_HANDLE_VALUE);
+  Open(game);
+  EXPECT_TRUE(prompts_.messages.empty());
+  EXPECT_EQ(TextOf(form_.txt(0)), L"100");
+
+  Replace(form_.txt(0), L"1254");
+  form_.Save();
+  CloseHandle(running);
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  const auto& report = prompts_.messages[0];
+  EXPECT_EQ(report.type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+  EXPECT_NE(report.text.find(SystemErrorText(ERROR_SHARING_VIOLATION)), std::wstring::npos)
+      << Narrow(report.text);
+  EXPECT_EQ(ReadyCount(), 0u);
+  EXPECT_EQ(ReadFile(game), original);
+}
+
+// Files that cannot hold the block: Open reports and changes no control, no member, no file.
+TEST_F(FrmMainTest, OpenOfAFileThatCannotHoldTheBlock) {
+  const auto shortFile = dir_ / "short.exe";
+  WriteFile(shortFile, PatternBytes(100));
+  std::filesystem::create_directory(dir_ / "folder.exe");
+  struct Case {
+    std::filesystem::path path;
+    const wchar_t* reason;
+  };
+  const Case cases[] = {
+      {shortFile, L"is 100 bytes long; the slot block needs 18507804"},
+      {dir_ / "missing.exe", L"missing.exe"},
+      {dir_ / "folder.exe", L"folder"},
+  };
+  // After a good Open, so that a failed one has something to keep.
+  const auto game = dir_ / "pes2012.exe";
+  WriteFile(game, GameBytes({{100, 999, 327, 1254}}));
+  Open(game);
+  ASSERT_TRUE(prompts_.messages.empty());
+  const auto before = Snapshot();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    prompts_.messages.clear();
+    Open(c.path);
+    ASSERT_EQ(prompts_.messages.size(), 1u);
+    EXPECT_NE(prompts_.messages[0].text.find(c.reason), std::wstring::npos)
+        << Narrow(prompts_.messages[0].text);
+    EXPECT_EQ(prompts_.messages[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(form_.Slots(), (SlotBlock{{100, 999, 327, 1254}}));
+  }
+  EXPECT_EQ(std::filesystem::file_size(shortFile), 100u);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "missing.exe"));
+}
+
+// A file cut short after it was opened: Save reports, grows nothing, says no "Ready!!!".
+TEST_F(FrmMainTest, SaveToAFileThatBecameTooShort) {
+  const auto game = dir_ / "pes2012.exe";
+  WriteFile(game, GameBytes({{100, 121, 327, 192}}));
+  Open(game);
+  std::filesystem::resize_file(game, 1000);
+  form_.Save();
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_NE(prompts_.messages[0].text.find(L"is 1000 bytes long"), std::wstring::npos)
+      << Narrow(prompts_.messages[0].text);
+  EXPECT_EQ(ReadyCount(), 0u);
+  EXPECT_EQ(std::filesystem::file_size(game), 1000u);
+}
+
+class TabOrderTest : public FrmMainTest {
+ protected:
+  // Presses Tab (with Shift when asked) in the control that has the focus.
+  HWND Tab(bool shift = false) {
+    BYTE keys[256]{};
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    SetKeyboardState(keys);
+    MSG message{};
+    message.hwnd = GetFocus() != nullptr ? GetFocus() : form_.hwnd();
+    message.message = WM_KEYDOWN;
+    message.wParam = VK_TAB;
+    const bool used = form_.TranslateKeyboard(message);
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+    EXPECT_TRUE(used);
+    Pump();
+    return FocusedControl();
+  }
+
+  // The control of the focus order that holds the focus (a list's field counts as the list).
+  HWND FocusedControl() const {
+    HWND focus = GetFocus();
+    for (int n = 1; n <= 4; ++n) {
+      if (focus == form_.ComboBox(n) || IsChild(form_.ComboBox(n), focus)) {
+        return form_.ComboBox(n);
+      }
+    }
+    return focus;
+  }
+};
+
+TEST_F(TabOrderTest, FollowsTheOrderAndSkipsDisabledFrames) {
+  ShowAndActivate();
+  SetFocus(form_.hwnd());
+  Tab();
+  EXPECT_EQ(GetFocus(), form_.hwnd()) << "nothing takes the focus before the first Open";
+
+  const auto game = dir_ / "pes2012.exe";
+  WriteFile(game, GameBytes({{100, 121, 327, 192}}));
+  Open(game);
+  SetFocus(form_.txt(0));
+  Pump();
+  ASSERT_EQ(GetFocus(), form_.txt(0));
+
+  const HWND order[] = {form_.ComboBox(1), form_.txt(1), form_.ComboBox(2), form_.txt(2),
+                        form_.ComboBox(3), form_.txt(3), form_.ComboBox(4), form_.SaveButton(),
+                        form_.txt(0)};
+  for (HWND expected : order) EXPECT_EQ(Tab(), expected);
+  EXPECT_EQ(Tab(true), form_.SaveButton());
+  EXPECT_EQ(Tab(true), form_.ComboBox(4));
+
+  // A disabled frame's children still say they are enabled; Tab must pass them by anyway.
+  EnableWindow(form_.Frame(2), FALSE);
+  ASSERT_TRUE(IsWindowEnabled(form_.txt(1)));
+  SetFocus(form_.ComboBox(1));
+  Pump();
+  EXPECT_EQ(Tab(), form_.txt(2));
+  EXPECT_EQ(Tab(true), form_.ComboBox(1));
+  // A disabled control itself is passed by too.
+  EnableWindow(form_.SaveButton(), FALSE);
+  SetFocus(form_.ComboBox(4));
+  Pump();
+  EXPECT_EQ(Tab(), form_.txt(0));
+}
+
+}  // namespace
+}  // namespace brindlemark
