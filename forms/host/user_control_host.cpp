@@ -4,7 +4,6 @@
 #include <shellapi.h>
 
 #include <cmath>
-#include <cwctype>
 #include <vector>
 
 #include "forms/host/address.h"
@@ -28,6 +27,13 @@ HFONT MakeSurfaceFont(const Font& font, HDC dc) {
 HCURSOR CursorOfPicture(const PictureRef& picture) {
   if (picture == nullptr || picture->Type() != kPictureIcon) return nullptr;
   return static_cast<HCURSOR>(LongToHandle(static_cast<LONG>(picture->Handle())));
+}
+
+// The system's lower case, beyond ASCII too: access keys match whatever the case.
+wchar_t LowerCase(wchar_t c) {
+  wchar_t text[1] = {c};
+  CharLowerBuffW(text, 1);
+  return text[0];
 }
 
 bool IsHostWindow(HWND window) {
@@ -219,12 +225,10 @@ void UserControlHost::SetAmbientUserMode(bool userMode) {
 // --- access keys ---
 
 UserControlHost* UserControlHost::FindAccessKeyOwner(HWND topLevel, wchar_t key) {
-  const wchar_t lower = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(key)));
+  const wchar_t lower = LowerCase(key);
   return FindHost(topLevel, [lower](UserControlHost& host) {
     for (wchar_t accessKey : host.accessKeys_) {
-      if (static_cast<wchar_t>(std::towlower(static_cast<wint_t>(accessKey))) == lower) {
-        return true;
-      }
+      if (LowerCase(accessKey) == lower) return true;
     }
     return false;
   });
@@ -481,10 +485,24 @@ void UserControlHost::ShowImage() {
 
 // --- drawing surface ---
 
-HDC UserControlHost::SurfaceDc() { return image_.Dc(); }
+HDC UserControlHost::SurfaceDc() {
+  // Drawing always goes into the image. With the persistent image off, what is drawn next is
+  // shown at the next paint; with it on, only once it is switched off.
+  if (!persistentImage_) ShowImage();
+  return image_.Dc();
+}
 
-float UserControlHost::ScaleWidth() { return PixelsToScale(image_.Width(), false); }
-float UserControlHost::ScaleHeight() { return PixelsToScale(image_.Height(), true); }
+float UserControlHost::ScaleWidth() {
+  RECT client{};
+  if (hwnd_ != nullptr) GetClientRect(hwnd_, &client);
+  return PixelsToScale(client.right, false);
+}
+
+float UserControlHost::ScaleHeight() {
+  RECT client{};
+  if (hwnd_ != nullptr) GetClientRect(hwnd_, &client);
+  return PixelsToScale(client.bottom, true);
+}
 
 void UserControlHost::SetSurfaceScaleUnit(ScaleUnit unit) {
   if (PixelsPerUnit(unit, 96, false) == 0.0f) {
@@ -494,7 +512,6 @@ void UserControlHost::SetSurfaceScaleUnit(ScaleUnit unit) {
 }
 
 void UserControlHost::SetPersistentImage(bool on) {
-  // Drawing always goes into the image; switching it off shows what was drawn.
   persistentImage_ = on;
   if (!on) ShowImage();
 }
