@@ -143,7 +143,7 @@ UserControlHost* UserControlHost::Create(const UserControlPlacement& placement,
     CallGuard guard(*host);
     host->control_->Initialize(*host);
   }
-  return host;
+  return alive.expired() ? nullptr : host;  // a control may close its window even here
 }
 
 UserControlHost* UserControlHost::FromHwnd(HWND window) {
