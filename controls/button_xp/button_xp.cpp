@@ -584,28 +584,35 @@ void Button_XP::GoToURL() {
 }
 
 bool Button_XP::AccessClick() {
+  if (container_ == nullptr) return false;
   if (Enabled() != kTrue) return true;
   if (!Raise(L"Click", {})) return false;
   GoToURL();
   return true;
 }
 
-void Button_XP::AccessKeyPress(int16_t) { AccessClick(); }
+void Button_XP::AccessKeyPress(int16_t) {
+  if (container_ == nullptr) return;
+  AccessClick();
+}
 
 void Button_XP::AmbientChanged(std::wstring_view) { Refresh(); }
 
 void Button_XP::EnterFocus() {
+  if (container_ == nullptr) return;
   g_HasFocus = 1;
   Refresh();
 }
 
 void Button_XP::ExitFocus() {
+  if (container_ == nullptr) return;
   g_HasFocus = 0;
   g_IsDown = 0;
   Refresh();
 }
 
 void Button_XP::MouseDown(int16_t button, int16_t shift, float x, float y) {
+  if (container_ == nullptr) return;
   OnMouseDown(button, shift, x, y);
 }
 
@@ -622,12 +629,14 @@ void Button_XP::OnMouseDown(int16_t& button, int16_t& shift, float& x, float& y)
 }
 
 void Button_XP::DblClick() {
+  if (container_ == nullptr) return;
   // The release that follows must reach the control wherever it happens.
   Site().SetMouseCapture();
   OnMouseDown(g_LastButton, g_LastShift, g_LastX, g_LastY);
 }
 
 void Button_XP::MouseMove(int16_t button, int16_t shift, float x, float y) {
+  if (container_ == nullptr) return;
   if (Inside(x, y) && g_IsOver == 0) {
     UserControlContainer& site = Site();
     site.SetTimerEnabled(true);
@@ -645,6 +654,7 @@ void Button_XP::MouseMove(int16_t button, int16_t shift, float x, float y) {
 }
 
 void Button_XP::MouseUp(int16_t button, int16_t shift, float x, float y) {
+  if (container_ == nullptr) return;
   OnMouseUp(button, shift, x, y);
 }
 
@@ -662,6 +672,7 @@ void Button_XP::OnMouseUp(int16_t& button, int16_t& shift, float& x, float& y) {
 }
 
 void Button_XP::KeyDown(int16_t keyCode, int16_t shift) {
+  if (container_ == nullptr) return;
   if (g_KeyLatch == 0) {
     if (keyCode == kSpace) {
       g_IsDown = 1;
@@ -673,9 +684,13 @@ void Button_XP::KeyDown(int16_t keyCode, int16_t shift) {
   (void)Raise(L"KeyDown", {&keyCode, &shift});
 }
 
-void Button_XP::KeyPress(int16_t keyAscii) { (void)Raise(L"KeyPress", {&keyAscii}); }
+void Button_XP::KeyPress(int16_t keyAscii) {
+  if (container_ == nullptr) return;
+  (void)Raise(L"KeyPress", {&keyAscii});
+}
 
 void Button_XP::KeyUp(int16_t keyCode, int16_t shift) {
+  if (container_ == nullptr) return;
   if (keyCode == kSpace) {
     g_IsDown = 0;
     g_IsOver = 0;
@@ -693,6 +708,7 @@ void Button_XP::KeyUp(int16_t keyCode, int16_t shift) {
 }
 
 void Button_XP::TimerTick() {
+  if (container_ == nullptr) return;
   UserControlContainer& site = Site();
   POINT cursor{};
   GetCursorPos(&cursor);

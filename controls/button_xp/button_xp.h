@@ -128,7 +128,7 @@ class Button_XP final : public UserControl {
   int16_t BEVELDEPTH() const { return BEVELDEPTH_; }
   void SetBEVELDEPTH(int16_t value);
 
-  // --- container events (UserControl) ---
+  // --- container events (UserControl); input after Terminate is dropped ---
   void Initialize(UserControlContainer& container) override;
   void InitProperties() override;
   void ReadProperties(forms::PropertyBag& bag) override;

@@ -312,6 +312,27 @@ TEST(ButtonXpInputSequences, SurvivesItsDestructionMidHandler) {
   }
 }
 
+// A host may still deliver a message after Terminate (a timer already queued): it is dropped.
+TEST(ButtonXpInputSequences, InputAfterTerminateIsDropped) {
+  RecordingContainer host{100, 25};
+  Button_XP& b = host.Attach();
+  b.InitProperties();
+  b.Terminate();
+  host.TakeLog();
+  b.MouseMove(0, 0, 5, 5);
+  b.MouseDown(1, 0, 5, 5);
+  b.MouseUp(1, 0, 5, 5);
+  b.DblClick();
+  b.KeyDown(32, 0);
+  b.KeyUp(32, 0);
+  b.KeyPress(32);
+  b.AccessKeyPress('s');
+  b.EnterFocus();
+  b.ExitFocus();
+  b.TimerTick();
+  EXPECT_EQ(host.TakeLog(), Log{});
+}
+
 // Waiting messages handled in the yield: a tick that finds the pointer gone and a press both
 // run before the arrival's MouseMove reaches the host.
 TEST_F(ButtonXpInput, YieldRunsWaitingEventsBeforeTheMove) {

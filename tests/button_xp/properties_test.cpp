@@ -394,18 +394,36 @@ TEST_F(ButtonXpProperties, ButtonStyleThreeSequence) {
   EXPECT_EQ(host.TakeLog(), (Log{"notify ButtonStyle", "repaint"}));
 }
 
-TEST_F(ButtonXpProperties, EnabledFalseSequenceAndRefusal) {
+TEST_F(ButtonXpProperties, EnabledFalseSequence) {
   button.InitProperties();
   button.SetEnabled(kFalse);
   EXPECT_EQ(host.TakeLog(), (Log{"notify Enabled", "repaint"}));
   EXPECT_FALSE(host.enabled);
   EXPECT_EQ(button.Enabled(), kFalse);
+}
 
-  // A refusal of the container reaches the caller and stops the setter.
-  host.refuseEnabled = true;
-  EXPECT_THROW(button.SetEnabled(kTrue), ContainerRefusal);
-  EXPECT_EQ(host.TakeLog(), Log{});
-  EXPECT_EQ(button.Enabled(), kFalse);
+// A setter that forwards to the container passes its refusal on and stops where it was
+// refused: what comes after in its sequence does not happen.
+TEST_F(ButtonXpProperties, ContainerRefusalStopsTheSetter) {
+  button.InitProperties();
+  host.refuseEnabled = host.refuseColours = host.refuseMouseIcon = true;
+  struct Case {
+    const char* name;
+    std::function<void()> set;
+    Log before;  // what happened before the refusal
+  };
+  const Case cases[] = {
+      {"Enabled", [&] { button.SetEnabled(kFalse); }, {}},
+      {"MouseIcon", [&] { button.SetMouseIcon(nullptr); }, {}},
+      {"BackColor", [&] { button.SetBackColor(0xFF); }, {"notify BackColor"}},
+      {"ForeColor", [&] { button.SetForeColor(0xFF); }, {"notify ForeColor"}},
+  };
+  for (const Case& c : cases) {
+    host.TakeLog();
+    EXPECT_THROW(c.set(), ContainerRefusal) << c.name;
+    EXPECT_EQ(host.TakeLog(), c.before) << c.name;
+  }
+  EXPECT_EQ(button.Enabled(), kTrue);
 }
 
 // The Font setter copies name, size, bold, italic, underline and strikethrough into the same

@@ -142,8 +142,19 @@ void RecordingContainer::Clear() {
 }
 
 void RecordingContainer::SetSurfaceBackColor(uint32_t colour) {
+  if (refuseColours) throw ContainerRefusal("BackColor refused");
   backColor = colour;
   Clear();
+}
+
+void RecordingContainer::SetSurfaceForeColor(uint32_t colour) {
+  if (refuseColours) throw ContainerRefusal("ForeColor refused");
+  foreColor = colour;
+}
+
+void RecordingContainer::SetMouseIcon(PictureRef picture) {
+  if (refuseMouseIcon) throw ContainerRefusal("MouseIcon refused");
+  mouseIcon = std::move(picture);
 }
 
 void RecordingContainer::SetEnabled(bool value) {

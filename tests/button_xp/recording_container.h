@@ -49,7 +49,10 @@ class RecordingContainer final : public UserControlContainer {
   FontRef ambientFont = forms::Font::Create();
   bool userMode = true;
   bool hostDefault = false;
-  bool refuseEnabled = false;  // SetEnabled throws ContainerRefusal
+  // Settings the container refuses (their setters throw ContainerRefusal).
+  bool refuseEnabled = false;
+  bool refuseColours = false;
+  bool refuseMouseIcon = false;
   bool enabled = true;
   int16_t mousePointer = 0;
   PictureRef mouseIcon;
@@ -76,7 +79,7 @@ class RecordingContainer final : public UserControlContainer {
   uint32_t SurfaceBackColor() override { return backColor; }
   void SetSurfaceBackColor(uint32_t colour) override;
   uint32_t SurfaceForeColor() override { return foreColor; }
-  void SetSurfaceForeColor(uint32_t colour) override { foreColor = colour; }
+  void SetSurfaceForeColor(uint32_t colour) override;
   FontRef SurfaceFont() override { return surfaceFont; }
   void SetSurfaceFont(FontRef font) override { surfaceFont = std::move(font); }
   bool Enabled() override { return enabled; }
@@ -84,7 +87,7 @@ class RecordingContainer final : public UserControlContainer {
   int16_t MousePointer() override { return mousePointer; }
   void SetMousePointer(int16_t code) override;
   PictureRef MouseIcon() override { return mouseIcon; }
-  void SetMouseIcon(PictureRef picture) override { mouseIcon = std::move(picture); }
+  void SetMouseIcon(PictureRef picture) override;
   std::wstring AccessKeys() override { return accessKeys; }
   void SetAccessKeys(std::wstring keys) override { accessKeys = std::move(keys); }
   std::wstring TagText() override { return L""; }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace brindlemark::forms {
@@ -224,6 +226,40 @@ TEST(Picture, AnEmptyPictureHoldsNothingAndDrawsNothing) {
   EXPECT_TRUE((*empty)->Render(surface.dc(), RECT{0, 0, 8, 8}));
   EXPECT_EQ(surface.Quadrants(), std::vector<COLORREF>(4, kGrey));
   EXPECT_FALSE((*empty)->SaveToBytes());
+}
+
+std::vector<std::uint8_t> FixtureBytes(const char* name) {
+  std::ifstream in(std::string("fixtures/") + name, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// Image files as a stored picture arrives: the GIF and icon sizes the host converts to
+// pixels, and their own bytes kept when saved again.
+TEST(Picture, GifAndIconFilesLoadWithTheirSizesAndSaveTheirOwnBytes) {
+  const std::vector<std::uint8_t> gifFile = FixtureBytes("picture.gif");
+  ASSERT_GT(gifFile.size(), 6u);
+  auto gif = LoadOrFail(gifFile);
+  ASSERT_TRUE(gif);
+  EXPECT_EQ(gif->Type(), kPictureBitmap);
+  EXPECT_EQ(gif->Width(), HimetricOf(265, LOGPIXELSX));  // 7011 at 96 dpi
+  EXPECT_EQ(gif->Height(), HimetricOf(184, LOGPIXELSY));  // 4868 at 96 dpi
+  Surface surface;
+  ASSERT_TRUE(gif->Render(surface.dc(), RECT{0, 0, 8, 8}));
+  EXPECT_EQ(surface.At(2, 2), kRed);
+  EXPECT_EQ(surface.At(5, 5), RGB(0x20, 0x80, 0xC0));
+  auto saved = gif->SaveToBytes();
+  ASSERT_TRUE(saved) << saved.error().message;
+  EXPECT_EQ(*saved, gifFile);
+
+  const std::vector<std::uint8_t> iconFile = FixtureBytes("icon.ico");
+  auto icon = LoadOrFail(iconFile);
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->Type(), kPictureIcon);
+  EXPECT_EQ(icon->Width(), HimetricOf(32, LOGPIXELSX));  // 847 at 96 dpi
+  EXPECT_EQ(icon->Height(), HimetricOf(32, LOGPIXELSY));
+  auto savedIcon = icon->SaveToBytes();
+  ASSERT_TRUE(savedIcon) << savedIcon.error().message;
+  EXPECT_EQ(*savedIcon, iconFile);
 }
 
 // (A BMP file cut short is not among them: Wine's OleLoadPicture accepts some of those.)
