@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <cmath>
+#include <exception>
 #include <vector>
 
 #include "forms/host/address.h"
@@ -289,7 +290,14 @@ LRESULT CALLBACK UserControlHost::WindowProc(HWND window, UINT message, WPARAM w
   auto* host = reinterpret_cast<UserControlHost*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (host == nullptr) return DefWindowProcW(window, message, wParam, lParam);
   CallGuard guard(*host);
-  return host->HandleMessage(message, wParam, lParam);
+  try {
+    return host->HandleMessage(message, wParam, lParam);
+  } catch (const std::exception& error) {
+    // An exception must not unwind through the system's message dispatch; the message is
+    // dropped and the window goes on.
+    OutputDebugStringA(error.what());
+    return 0;
+  }
 }
 
 LRESULT UserControlHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -282,6 +282,22 @@ TEST_F(HostWindow, DestroyedInsideYield) {
   top_ = nullptr;
 }
 
+// A handler that throws loses its message, not the window: the next message is handled.
+TEST_F(HostWindow, ThrowingHandlerDoesNotCrossTheDispatch) {
+  ASSERT_NE(Place(), nullptr);
+  bool thrown = false;
+  recording_->onMouseMove = [&] {
+    if (!thrown) {
+      thrown = true;
+      throw std::runtime_error("refused");
+    }
+  };
+  SendMessageW(host_->Hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(1, 2));
+  SendMessageW(host_->Hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(3, 4));
+  EXPECT_TRUE(thrown);
+  EXPECT_EQ(recording_->Only({L"MouseMove"}), (Events{L"MouseMove 0 0 1 2", L"MouseMove 0 0 3 4"}));
+}
+
 // Yield leaves the program's quit request for the program's own loop.
 TEST_F(HostWindow, YieldKeepsQuit) {
   ASSERT_NE(Place(), nullptr);
