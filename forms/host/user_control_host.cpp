@@ -4,7 +4,7 @@
 #include <shellapi.h>
 
 #include <cmath>
-#include <cwctype>
+#include <exception>
 #include <vector>
 
 #include "forms/host/address.h"
@@ -28,6 +28,13 @@ HFONT MakeSurfaceFont(const Font& font, HDC dc) {
 HCURSOR CursorOfPicture(const PictureRef& picture) {
   if (picture == nullptr || picture->Type() != kPictureIcon) return nullptr;
   return static_cast<HCURSOR>(LongToHandle(static_cast<LONG>(picture->Handle())));
+}
+
+// The system's lower case, beyond ASCII too: access keys match whatever the case.
+wchar_t LowerCase(wchar_t c) {
+  wchar_t text[1] = {c};
+  CharLowerBuffW(text, 1);
+  return text[0];
 }
 
 bool IsHostWindow(HWND window) {
@@ -137,7 +144,7 @@ UserControlHost* UserControlHost::Create(const UserControlPlacement& placement,
     CallGuard guard(*host);
     host->control_->Initialize(*host);
   }
-  return host;
+  return alive.expired() ? nullptr : host;  // a control may close its window even here
 }
 
 UserControlHost* UserControlHost::FromHwnd(HWND window) {
@@ -219,12 +226,10 @@ void UserControlHost::SetAmbientUserMode(bool userMode) {
 // --- access keys ---
 
 UserControlHost* UserControlHost::FindAccessKeyOwner(HWND topLevel, wchar_t key) {
-  const wchar_t lower = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(key)));
+  const wchar_t lower = LowerCase(key);
   return FindHost(topLevel, [lower](UserControlHost& host) {
     for (wchar_t accessKey : host.accessKeys_) {
-      if (static_cast<wchar_t>(std::towlower(static_cast<wint_t>(accessKey))) == lower) {
-        return true;
-      }
+      if (LowerCase(accessKey) == lower) return true;
     }
     return false;
   });
@@ -285,7 +290,14 @@ LRESULT CALLBACK UserControlHost::WindowProc(HWND window, UINT message, WPARAM w
   auto* host = reinterpret_cast<UserControlHost*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (host == nullptr) return DefWindowProcW(window, message, wParam, lParam);
   CallGuard guard(*host);
-  return host->HandleMessage(message, wParam, lParam);
+  try {
+    return host->HandleMessage(message, wParam, lParam);
+  } catch (const std::exception& error) {
+    // An exception must not unwind through the system's message dispatch; the message is
+    // dropped and the window goes on.
+    OutputDebugStringA(error.what());
+    return 0;
+  }
 }
 
 LRESULT UserControlHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -481,10 +493,24 @@ void UserControlHost::ShowImage() {
 
 // --- drawing surface ---
 
-HDC UserControlHost::SurfaceDc() { return image_.Dc(); }
+HDC UserControlHost::SurfaceDc() {
+  // Drawing always goes into the image. With the persistent image off, what is drawn next is
+  // shown at the next paint; with it on, only once it is switched off.
+  if (!persistentImage_) ShowImage();
+  return image_.Dc();
+}
 
-float UserControlHost::ScaleWidth() { return PixelsToScale(image_.Width(), false); }
-float UserControlHost::ScaleHeight() { return PixelsToScale(image_.Height(), true); }
+float UserControlHost::ScaleWidth() {
+  RECT client{};
+  if (hwnd_ != nullptr) GetClientRect(hwnd_, &client);
+  return PixelsToScale(client.right, false);
+}
+
+float UserControlHost::ScaleHeight() {
+  RECT client{};
+  if (hwnd_ != nullptr) GetClientRect(hwnd_, &client);
+  return PixelsToScale(client.bottom, true);
+}
 
 void UserControlHost::SetSurfaceScaleUnit(ScaleUnit unit) {
   if (PixelsPerUnit(unit, 96, false) == 0.0f) {
@@ -494,7 +520,6 @@ void UserControlHost::SetSurfaceScaleUnit(ScaleUnit unit) {
 }
 
 void UserControlHost::SetPersistentImage(bool on) {
-  // Drawing always goes into the image; switching it off shows what was drawn.
   persistentImage_ = on;
   if (!on) ShowImage();
 }

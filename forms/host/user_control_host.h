@@ -51,7 +51,8 @@ using PropertyChangedHandler = std::function<void(std::wstring_view name)>;
 class UserControlHost final : public UserControlContainer {
  public:
   // Makes the window and raises Initialize. nullptr when the window cannot be made (the control
-  // is then deleted without any event). The returned host belongs to its window.
+  // is then deleted without any event) or was closed during Initialize. The returned host
+  // belongs to its window.
   static UserControlHost* Create(const UserControlPlacement& placement,
                                  std::unique_ptr<UserControl> control);
   // The host of a window of our class, or nullptr.
@@ -89,10 +90,17 @@ class UserControlHost final : public UserControlContainer {
   void SetAmbientUserMode(bool userMode);
 
   UserControl& Control() { return *control_; }
+  // The control as its own type (for its properties), or nullptr when it is another type.
+  template <typename T>
+  T* ControlAs() {
+    return dynamic_cast<T*>(control_.get());
+  }
   // The persistent image, for reading back what the control drew.
   const SurfaceImage& Image() const { return image_; }
 
   // --- UserControlContainer ---
+  // Drawing on the surface always goes into the persistent image; the window shows the image
+  // at its next paint once the image is switched off (or at once when it is not on).
   HDC SurfaceDc() override;
   float ScaleWidth() override;
   float ScaleHeight() override;

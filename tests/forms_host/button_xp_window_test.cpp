@@ -57,6 +57,7 @@ class ButtonXpWindow : public HostFixture {
       if (onEvent_) onEvent_(name);
     });
     ASSERT_TRUE(host_->InitNew());
+    ASSERT_EQ(host_->ControlAs<Button_XP>(), button_);
     MoveMouseTo(Outside());
     PumpFor(milliseconds(20));
     events_.clear();
@@ -138,6 +139,30 @@ TEST_F(ButtonXpWindow, DoubleClickClicksTwice) {
             (Events{L"MouseDown 1 0 50 20", L"(sound)", L"Click", L"MouseUp 1 0 50 20",
                     L"MouseDown 1 0 50 20", L"(sound)", L"Click", L"MouseUp 1 0 50 20"}));
   EXPECT_EQ(GetCapture(), nullptr);
+}
+
+// Disabled, the button takes neither a click nor the focus, so Space does nothing either;
+// enabled, the click takes the focus, and the click and Space each click once.
+TEST_F(ButtonXpWindow, DisabledTakesNoClickNorSpace) {
+  auto clickAndSpace = [&] {
+    MoveMouseTo(ClientToScreenPoint(50, 20));
+    MouseButton(1, true);
+    MouseButton(1, false);
+    Key(VK_SPACE, true);
+    Key(VK_SPACE, false);
+  };
+  button_->SetEnabled(kFalse);
+  clickAndSpace();
+  PumpFor(milliseconds(100));
+  EXPECT_NE(GetFocus(), host_->Hwnd());
+  EXPECT_EQ(Count(L"Click"), 0);
+  EXPECT_EQ(Count(L"KeyDown"), 0);
+
+  button_->SetEnabled(kTrue);
+  MoveMouseTo(Outside());
+  clickAndSpace();
+  ASSERT_TRUE(PumpUntil([&] { return Count(L"KeyUp") == 1; }));
+  EXPECT_EQ(Only({L"Click", L"KeyUp"}), (Events{L"Click", L"Click", L"KeyUp 32 0"}));
 }
 
 // The host window closes from inside the yield at the pointer's arrival: no crash, no event

@@ -195,6 +195,7 @@ TEST_F(HostAccessKeys, WhoGetsTheKey) {
   const Events pressed{L"AccessKeyPress 115"};
   EXPECT_EQ(Press(edit_, {VK_MENU, 'S'}), pressed);
   EXPECT_EQ(Press(host_->Hwnd(), {VK_MENU, 'S'}), pressed);
+  EXPECT_EQ(Press(edit_, {VK_SHIFT, VK_MENU, 'S'}), (Events{L"AccessKeyPress 83"}));
   EXPECT_EQ(Press(button_, {'S'}), pressed);
   EXPECT_EQ(Press(edit_, {'S'}), Events{});
   EXPECT_EQ(Press(button_, {VK_MENU, 'X'}), Events{});

@@ -45,6 +45,29 @@ TEST_F(HostWindow, LoadThenParentDestroyed) {
             (Events{L"Initialize", L"ReadProperties", L"Resize 100 40", L"Terminate"}));
 }
 
+// The tab place: last among the parent's children, or right after the sibling given.
+TEST_F(HostWindow, TabPlace) {
+  auto edit = [this] {
+    return CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 50, 20,
+                           top_, nullptr, GetModuleHandleW(nullptr), nullptr);
+  };
+  HWND first = edit();
+  HWND second = edit();
+  ASSERT_NE(Place(), nullptr);
+  EXPECT_EQ(GetWindow(second, GW_HWNDNEXT), host_->Hwnd());
+  EXPECT_EQ(GetNextDlgTabItem(top_, second, FALSE), host_->Hwnd());
+
+  UserControlPlacement placement;
+  placement.parent = top_;
+  placement.width = placement.height = 300;
+  placement.insertAfter = first;
+  UserControlHost* between =
+      UserControlHost::Create(placement, std::make_unique<RecordingControl>(recording_));
+  ASSERT_NE(between, nullptr);
+  EXPECT_EQ(GetWindow(first, GW_HWNDNEXT), between->Hwnd());
+  EXPECT_EQ(GetWindow(between->Hwnd(), GW_HWNDNEXT), second);
+}
+
 COLORREF ImagePixel(const UserControlHost& host, int x, int y) {
   return GetPixel(host.Image().Dc(), x, y);
 }
@@ -257,6 +280,22 @@ TEST_F(HostWindow, DestroyedInsideYield) {
   EXPECT_TRUE(recording_->destroyed) << "freed once the handler returned";
   EXPECT_FALSE(IsWindow(top_));
   top_ = nullptr;
+}
+
+// A handler that throws loses its message, not the window: the next message is handled.
+TEST_F(HostWindow, ThrowingHandlerDoesNotCrossTheDispatch) {
+  ASSERT_NE(Place(), nullptr);
+  bool thrown = false;
+  recording_->onMouseMove = [&] {
+    if (!thrown) {
+      thrown = true;
+      throw std::runtime_error("refused");
+    }
+  };
+  SendMessageW(host_->Hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(1, 2));
+  SendMessageW(host_->Hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(3, 4));
+  EXPECT_TRUE(thrown);
+  EXPECT_EQ(recording_->Only({L"MouseMove"}), (Events{L"MouseMove 0 0 1 2", L"MouseMove 0 0 3 4"}));
 }
 
 // Yield leaves the program's quit request for the program's own loop.
