@@ -3,10 +3,11 @@
 #include <commctrl.h>
 #include <ole2.h>
 
+#include "forms/host/user_control_host.h"
 #include "main_window/frm_main.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
-  // Image1's picture is loaded through OLE.
+  // Image1's picture, the Save button's pictures and its accessible object go through OLE.
   const HRESULT ole = OleInitialize(nullptr);
   INITCOMMONCONTROLSEX controls{};
   controls.dwSize = sizeof(controls);
@@ -16,8 +17,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   brindlemark::DesktopPrompts prompts;
   brindlemark::frmMain form(prompts);
   if (!form.Create(instance)) {
-    MessageBoxW(nullptr, L"The main window could not be created.", L"Brindlemark",
-                MB_OK | MB_ICONERROR);
+    std::wstring why = L"The main window could not be created.";
+    if (!form.CreateFailure().empty()) why += L"\n" + form.CreateFailure();
+    MessageBoxW(nullptr, why.c_str(), L"Brindlemark", MB_OK | MB_ICONERROR);
     if (SUCCEEDED(ole)) OleUninitialize();
     return 1;
   }
@@ -37,6 +39,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
       break;
     }
     if (form.TranslateKeyboard(message)) continue;
+    if (brindlemark::forms::UserControlHost::TranslateAccessKey(message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "dialogs/scn_common_dialog.h"
+#include "forms/font.h"
+#include "main_window/cmd_save_settings.h"
 #include "main_window/layout.h"
 #include "main_window/main_window_resources.h"
 #include "main_window/picture_box.h"
@@ -192,8 +194,7 @@ bool frmMain::CreateControls() {
     }
   }
 
-  CreateSaveButton();
-  if (cmd_Save_ == nullptr) return false;
+  if (!CreateSaveButton()) return false;
 
   const layout::TwipsRect& im = layout::kImage1;
   image1_ = PictureBox::Create(window_, kImage1Id, ToPixels(im.left, im.top, im.width, im.height),
@@ -201,23 +202,48 @@ bool frmMain::CreateControls() {
   return image1_ != nullptr;
 }
 
-// The Save button's one place of creation. A standard push button stands in for the owner-drawn
-// control until that lands; its click runs Save.
-void frmMain::CreateSaveButton() {
+// The Save button: a Button_XP placed at its designed rectangle and loaded from the window's
+// stored design. Its Click runs Save; no other event of it is handled.
+bool frmMain::CreateSaveButton() {
   const layout::TwipsRect& s = layout::kSave;
-  const RECT sr = ToPixels(s.left, s.top, s.width, s.height);
-  cmd_Save_ = CreateWindowExW(0, L"BUTTON", L"Save",
-                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, sr.left, sr.top,
-                              sr.right - sr.left, sr.bottom - sr.top, window_,
-                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(kSaveId)), instance_,
-                              nullptr);
-  if (cmd_Save_ == nullptr) return;
-  if (font_ != nullptr) SendMessageW(cmd_Save_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), 0);
-  SetSaveEnabled(false);
+  forms::UserControlPlacement placement;
+  placement.parent = window_;
+  placement.left = static_cast<float>(s.left);
+  placement.top = static_cast<float>(s.top);
+  placement.width = static_cast<float>(s.width);
+  placement.height = static_cast<float>(s.height);
+  placement.controlId = kSaveId;
+  placement.displayName = L"cmd_Save";
+  placement.ambientFont = forms::Font::Create();
+  if (font_ != nullptr) {
+    LOGFONTW logFont{};
+    if (GetObjectW(font_, sizeof(logFont), &logFont) != 0) {
+      placement.ambientFont->SetName(logFont.lfFaceName);
+      const int height = logFont.lfHeight < 0 ? -logFont.lfHeight : logFont.lfHeight;
+      placement.ambientFont->SetSize(static_cast<float>(height) * 72.0f / static_cast<float>(dpiY_));
+    }
+  }
+  auto loaded = LoadButtonXp(placement, kCmdSaveSettings);
+  if (!loaded) {
+    createFailure_ = L"The Save button could not be made: " +
+                     std::wstring(loaded.error().message.begin(), loaded.error().message.end());
+    return false;
+  }
+  cmd_Save_ = *loaded;
+  cmd_Save_.host->SetEventHandler(
+      [this](std::wstring_view name, std::span<const EventArgument>) { cmd_Save_Event(name); });
+  return true;
 }
 
-// The Save button's one place of enabling.
-void frmMain::SetSaveEnabled(bool enabled) { EnableWindow(cmd_Save_, enabled ? TRUE : FALSE); }
+void frmMain::cmd_Save_Event(std::wstring_view name) {
+  if (name == L"Click") Save();
+}
+
+// The Save button's one place of enabling: through the control's Enabled property, which
+// repaints it.
+void frmMain::SetSaveEnabled(bool enabled) {
+  if (cmd_Save_.button != nullptr) cmd_Save_.button->SetEnabled(enabled ? kTrue : kFalse);
+}
 
 LRESULT CALLBACK frmMain::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
@@ -280,8 +306,6 @@ void frmMain::OnCommand(UINT id, UINT code) {
     mnuOpen_Click();
   } else if (id > kComboId && id <= kComboId + 4 && code == CBN_SELCHANGE) {
     Combo_Click(static_cast<int>(id) - kComboId);
-  } else if (id == kSaveId && code == BN_CLICKED) {
-    Save();
   }
 }
 
@@ -378,7 +402,7 @@ void frmMain::Save() {
 bool frmMain::TakesFocus(size_t orderIndex) const {
   HWND control = orderIndex < 8 ? (orderIndex % 2 == 0 ? txt_[orderIndex / 2]
                                                        : combo_[orderIndex / 2])
-                                : cmd_Save_;
+                                : SaveButton();
   // A child of a disabled frame still says it is enabled: the frame decides.
   HWND frame = orderIndex < 8 ? frame_[orderIndex / 2] : nullptr;
   return control != nullptr && IsWindowVisible(control) && IsWindowEnabled(control) &&
@@ -395,7 +419,7 @@ bool frmMain::TranslateKeyboard(const MSG& message) {
   // The focus order: txt(0), Combo1, txt(1), Combo2, ..., Combo4, cmd_Save.
   constexpr size_t kCount = 9;
   auto controlAt = [this](size_t k) {
-    return k < 8 ? (k % 2 == 0 ? txt_[k / 2] : combo_[k / 2]) : cmd_Save_;
+    return k < 8 ? (k % 2 == 0 ? txt_[k / 2] : combo_[k / 2]) : SaveButton();
   };
   HWND focus = GetFocus();
   size_t current = kCount;  // none of ours has the focus yet

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "controls/button_xp/load_button_xp.h"
 #include "slots/slot_block.h"
 
 namespace brindlemark {
@@ -67,7 +68,11 @@ class frmMain {
   HWND txt(int index) const { return txt_[static_cast<size_t>(index)]; }
   HWND ComboBox(int n) const { return combo_[static_cast<size_t>(n - 1)]; }
   HWND Frame(int n) const { return frame_[static_cast<size_t>(n - 1)]; }
-  HWND SaveButton() const { return cmd_Save_; }
+  // cmd_Save: the window of its host, and the Button_XP itself.
+  HWND SaveButton() const { return cmd_Save_.button != nullptr ? cmd_Save_.button->hwnd() : nullptr; }
+  Button_XP* cmd_Save() const { return cmd_Save_.button; }
+  // Why the window could not be made, when Create returned false.
+  const std::wstring& CreateFailure() const { return createFailure_; }
   HWND Image1() const { return image1_; }
   int DpiX() const { return dpiX_; }
   int DpiY() const { return dpiY_; }
@@ -82,7 +87,8 @@ class frmMain {
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void OnCommand(UINT id, UINT code);
   bool CreateControls();
-  void CreateSaveButton();
+  bool CreateSaveButton();
+  void cmd_Save_Event(std::wstring_view name);
   void SetSaveEnabled(bool enabled);
   void Id_Team();
   void Combo();
@@ -100,7 +106,8 @@ class frmMain {
   std::array<HWND, 4> frame_{};
   std::array<HWND, 4> txt_{};
   std::array<HWND, 4> combo_{};
-  HWND cmd_Save_ = nullptr;
+  HostedButtonXp cmd_Save_{};  // the host and its control belong to the host's window
+  std::wstring createFailure_;
   HWND image1_ = nullptr;
   HWND lastFocus_ = nullptr;  // restored when the window is activated again
 

@@ -164,6 +164,16 @@ class FrmMainTest : public ::testing::Test {
     Pump();
   }
 
+  // A left click in the middle of the Save button, as the mouse delivers it.
+  void ClickSave() {
+    HWND save = form_.SaveButton();
+    RECT r{};
+    GetClientRect(save, &r);
+    const LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
+    SendMessageW(save, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(save, WM_LBUTTONUP, 0, at);
+  }
+
   // Selects all, erases it with Backspace, types the new text.
   void Replace(HWND edit, const std::wstring& text) {
     SetFocus(edit);
@@ -275,7 +285,9 @@ TEST_F(FrmMainTest, LayoutAt96Dpi) {
     EXPECT_EQ(TextOf(form_.ComboBox(n)), L"");
     EXPECT_EQ(SendMessageW(form_.ComboBox(n), CB_GETCOUNT, 0, 0), 0);
   }
-  EXPECT_EQ(TextOf(form_.SaveButton()), L"Save");
+  ASSERT_NE(form_.cmd_Save(), nullptr);
+  EXPECT_EQ(form_.cmd_Save()->Caption(), L"Save");
+  EXPECT_EQ(form_.cmd_Save()->ButtonStyle(), 3);
   ExpectAllDisabled();
 
   HMENU bar = GetMenu(w);
@@ -418,8 +430,7 @@ TEST_F(FrmMainTest, SaveWritesTypedValues) {
   Open(game);
   Replace(form_.txt(3), L"5000");
   Choose(1, L"SANTOS");
-  SendMessageW(form_.hwnd(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(form_.SaveButton()), BN_CLICKED),
-               reinterpret_cast<LPARAM>(form_.SaveButton()));
+  ClickSave();
   Pump();
 
   ASSERT_EQ(prompts_.messages.size(), 1u);
