@@ -46,6 +46,15 @@ wait_for() {
 }
 visible_window() { xdotool search --onlyvisible --name "$1"; }
 no_visible_window() { ! xdotool search --onlyvisible --name "$1"; }
+# stays_absent WHAT NAME: fails if a window of that name shows up within 1.5 s (the time a
+# "Ready!!!" box takes to come up here is well under 0.3 s).
+stays_absent() {
+  local i
+  for i in $(seq 15); do
+    if visible_window "$2" >/dev/null 2>&1; then fail "$1"; fi
+    sleep 0.1
+  done
+}
 
 # The game file: exactly as long as the slot block needs, a repeating text elsewhere, and slots
 # 999 (no team), 121, 327, 192.
@@ -99,6 +108,11 @@ wait_for "the window to be painted" face_painted
 wait_for "the first paint to finish" settled
 save_enabled && fail "Save is enabled before a file was opened"
 
+# Before any Open the Save button takes no input: neither a click nor Space runs Save.
+xdotool mousemove $((left + 152)) $((client_top + 188)) click 1
+xdotool key space
+stays_absent "Save ran before a file was opened" '^Brindlemark$'
+
 # A click into the window makes it the active one; then F10, Down, Return: Menu, Open.
 xdotool mousemove $((left + 300)) $((client_top + 100)) click 1
 xdotool key F10
@@ -131,6 +145,30 @@ done < <(cmp -l "$work/original.exe" "$game" || true)
 
 xdotool key Return
 wait_for "the Ready!!! box to close" no_visible_window '^Brindlemark$'
+# One click, one Save: no second box follows.
+stays_absent "one click on Save ran it twice" '^Brindlemark$'
+
+# A double click on Save: the control raises Click for both presses (checked without a message
+# box by the host's window tests), but here the first Click's Save puts up its modal box, which
+# disables frmMain; Wine drops the second press when it reaches the disabled window, so only one
+# Save runs unless the second press was taken before the box came up. Windows may do either, by
+# the same race. What both do: one or two Saves, each with its own box, and the right bytes.
+xdotool mousemove $((left + 152)) $((client_top + 188)) click --repeat 2 --delay 80 1
+boxes=0
+for round in 1 2; do
+  for i in $(seq 30); do
+    if visible_window '^Brindlemark$' >/dev/null 2>&1; then break; fi
+    sleep 0.1
+  done
+  visible_window '^Brindlemark$' >/dev/null 2>&1 || break
+  boxes=$((boxes + 1))
+  xdotool key Return
+  wait_for "the Ready!!! box to close" no_visible_window '^Brindlemark$'
+done
+echo "double click: $boxes Ready!!! boxes"
+[ "$boxes" -ge 1 ] && [ "$boxes" -le 2 ] || fail "a double click on Save showed $boxes Ready!!! boxes"
+block=$(od -A n -t x1 -j 18507796 -N 8 "$game" | tr -s ' ' | sed 's/^ //')
+[ "$block" = "64 00 e1 10 47 01 c0 00" ] || fail "slot block after the double click is [$block]"
 
 wait_for "the window to repaint where the box was" settled
 import -window root "$screenshot"

@@ -447,6 +447,26 @@ TEST_F(FrmMainTest, SaveWritesTypedValues) {
   EXPECT_EQ(form_.Slots(), (SlotBlock{{1254, 121, 327, 5000}}));
 }
 
+// The Save button's double click: the second press comes as a double-click message, and the
+// control raises Click for it too, so Save runs twice, each time with its box.
+TEST_F(FrmMainTest, DoubleClickOnSaveRunsSaveTwice) {
+  const auto game = dir_ / "pes2012.exe";
+  WriteFile(game, GameBytes({{100, 121, 327, 192}}, kSlotBlockEnd));
+  Open(game);
+  HWND save = form_.SaveButton();
+  RECT r{};
+  GetClientRect(save, &r);
+  const LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
+  SendMessageW(save, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(save, WM_LBUTTONUP, 0, at);
+  SendMessageW(save, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  SendMessageW(save, WM_LBUTTONUP, 0, at);
+  Pump();
+  ASSERT_EQ(prompts_.messages.size(), 2u);
+  for (const auto& shown : prompts_.messages) EXPECT_EQ(shown.text, L"Ready!!!");
+  EXPECT_EQ(GetCapture(), nullptr) << "the double click's capture outlived its release";
+}
+
 // A text that does not convert names its failure, writes nothing and shows no "Ready!!!".
 TEST_F(FrmMainTest, SaveReportsTextThatDoesNotConvert) {
   struct Case {
