@@ -3,19 +3,13 @@
 
 #include "controls/button_xp/load_button_xp.h"
 #include "forms/font.h"
+#include "main_window/cmd_save_settings.h"
 
 namespace brindlemark {
 namespace {
 
-constexpr char kSaveButtonSettings[] =
-    "BrindlemarkPropertyBag 1\n"
-    "Caption = text \"Save\"\n"
-    "ButtonStyle = int32 3\n"
-    "OriginalPicSizeW = int32 0\n"
-    "OriginalPicSizeH = int32 0\n"
-    "Enabled = boolean false\n"
-    "Font = font \"MS Sans Serif\" 8.25 false false false false 400 238\n"
-    "MousePointer = int16 99\n";
+// The main window's own stored design of its Save button.
+constexpr const char* kSaveButtonSettings = kCmdSaveSettings;
 
 class LoadButtonXpTest : public ::testing::Test {
  protected:

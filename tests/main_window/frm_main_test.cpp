@@ -27,18 +27,9 @@ namespace {
 using test::FirstDifferenceOutside;
 using test::Narrow;
 using test::PatternBytes;
+using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
-
-// The whole file in one read (the game-sized files here are 18 MB).
-std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) throw std::runtime_error("cannot read " + path.string());
-  std::vector<std::uint8_t> bytes(static_cast<size_t>(in.tellg()));
-  in.seekg(0);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return bytes;
-}
 
 class WindowEnvironment : public ::testing::Environment {
  public:

@@ -24,19 +24,9 @@ namespace {
 using test::FirstDifferenceOutside;
 using test::Narrow;
 using test::PatternBytes;
+using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
-
-// The whole file in one read: game-sized files are compared after nearly every step.
-std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) throw std::runtime_error("cannot read test file " + path.string());
-  std::vector<std::uint8_t> bytes(static_cast<size_t>(in.tellg()));
-  in.seekg(0);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!in) throw std::runtime_error("cannot read test file " + path.string());
-  return bytes;
-}
 
 struct Result {
   int status = -1;
