@@ -170,6 +170,15 @@ echo "double click: $boxes Ready!!! boxes"
 block=$(od -A n -t x1 -j 18507796 -N 8 "$game" | tr -s ' ' | sed 's/^ //')
 [ "$block" = "64 00 e1 10 47 01 c0 00" ] || fail "slot block after the double click is [$block]"
 
+# The keyboard alone: the click left the focus on Save; Tab wraps to txt(0), Shift+Tab comes
+# back to Save, and Space presses it.
+xdotool key Tab
+xdotool key shift+Tab
+xdotool key space
+wait_for "the Ready!!! box after Space on Save" visible_window '^Brindlemark$'
+xdotool key Return
+wait_for "the Ready!!! box to close" no_visible_window '^Brindlemark$'
+
 wait_for "the window to repaint where the box was" settled
 import -window root "$screenshot"
 echo "screenshot: $screenshot"
