@@ -20,5 +20,7 @@ bm_install_packages() {
   local sudo=""
   if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
   $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+  # With their recommended packages: Wine's X11 driver loads several of those (XRender, XInput,
+  # XRandR, ...) and the tests were measured with them.
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}"
 }
