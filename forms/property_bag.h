@@ -45,7 +45,7 @@
 #include <variant>
 #include <vector>
 
-#include "slots/expected.h"
+#include "basics/expected.h"
 
 namespace brindlemark::forms {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include "slots/expected.h"
+#include "basics/expected.h"
 #include <filesystem>
 #include <span>
 #include <string>

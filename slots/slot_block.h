@@ -4,7 +4,7 @@
 
 #include <array>
 #include <cstdint>
-#include "slots/expected.h"
+#include "basics/expected.h"
 #include <filesystem>
 #include <string>
 

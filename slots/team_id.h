@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include "slots/expected.h"
+#include "basics/expected.h"
 #include <string>
 #include <string_view>
 

@@ -6,7 +6,7 @@
 // key), then repaints (Refresh) or resizes where that property needs it.
 //
 // Errors reach the caller as exceptions: OverflowError for a MousePointer outside 16 bits,
-// std::invalid_argument for a null Font, ContainerRefusal (container.h) for a value the container
+// std::invalid_argument for a null Font, ContainerRefusal (forms/user_control.h) for a value the container
 // does not take, and BagValueError for a stored value of the wrong type. A throwing setter stops
 // where it threw: no notification, no repaint.
 #pragma once
@@ -22,7 +22,7 @@
 
 #include <windows.h>
 
-#include "controls/button_xp/container.h"
+#include "forms/user_control.h"
 #include "forms/font.h"
 
 struct IAccessible;

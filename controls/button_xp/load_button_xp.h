@@ -7,7 +7,7 @@
 
 #include "controls/button_xp/button_xp.h"
 #include "forms/host/user_control_host.h"
-#include "slots/expected.h"
+#include "basics/expected.h"
 
 namespace brindlemark {
 

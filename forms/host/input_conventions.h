@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "controls/button_xp/container.h"
+#include "forms/user_control.h"
 
 namespace brindlemark::forms {
 

@@ -1,5 +1,5 @@
 // The Win32 host of one user control: a child window of our own class that implements the
-// control's container (controls/button_xp/container.h) and turns window messages into the
+// control's container (forms/user_control.h) and turns window messages into the
 // control's events.
 //
 // Ownership: the host belongs to its window. It is deleted when the window is destroyed, by
@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "controls/button_xp/container.h"
+#include "forms/user_control.h"
 #include "forms/host/surface_image.h"
 
 namespace brindlemark::forms {

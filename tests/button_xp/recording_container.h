@@ -14,7 +14,7 @@
 #include <windows.h>
 
 #include "controls/button_xp/button_xp.h"
-#include "controls/button_xp/container.h"
+#include "forms/user_control.h"
 #include "forms/font.h"
 
 namespace brindlemark::testing {

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "controls/button_xp/container.h"
+#include "forms/user_control.h"
 #include "forms/host/user_control_host.h"
 
 namespace brindlemark::forms::testing {

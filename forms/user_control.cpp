@@ -1,4 +1,4 @@
-#include "controls/button_xp/container.h"
+#include "forms/user_control.h"
 
 namespace brindlemark {
 
