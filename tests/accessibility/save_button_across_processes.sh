@@ -10,11 +10,12 @@ client="$(cd "$(dirname "$2")" && pwd)/$(basename "$2")"
 screenshot="$3"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
+source "$root/cmake/wine-env.sh"
+bm_test_session_env
 if [ -z "${DISPLAY:-}" ]; then
-  echo "no X display: run this under scripts/test.sh, which starts Xvfb" >&2
+  echo "no X display: run this through ctest, whose test session starts Xvfb" >&2
   exit 1
 fi
-source "$root/cmake/wine-env.sh"
 bm_wine_prefix_ready
 
 work="$(mktemp -d /tmp/brindlemark-a11y.XXXXXX)"
