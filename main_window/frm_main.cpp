@@ -2,8 +2,6 @@
 
 #include <commctrl.h>
 
-#include <filesystem>
-
 #include "dialogs/scn_common_dialog.h"
 #include "forms/font.h"
 #include "main_window/cmd_save_settings.h"
@@ -378,7 +376,7 @@ void frmMain::mnuOpen_Click() {
   const std::wstring path = prompts_.OpenFileName(window_, kOpenTitle, kOpenFilter, readOnly);
   if (path == Scn_Common_Dialog::kCancelled) return;
 
-  auto block = ReadSlotBlock(std::filesystem::path(path));
+  auto block = ReadSlotBlock(path);
   if (!block) {
     ReportError(block.error().message);
     return;
@@ -457,7 +455,7 @@ void frmMain::Save() {
   }
   g_Slots = converted;
 
-  auto written = WriteSlotBlock(std::filesystem::path(g_GamePath), g_Slots);
+  auto written = WriteSlotBlock(g_GamePath, g_Slots);
   if (!written) {
     ReportError(written.error().message);
     return;

@@ -11,11 +11,12 @@ exe="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 screenshot="$2"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
+source "$root/cmake/wine-env.sh"
+bm_test_session_env
 if [ -z "${DISPLAY:-}" ]; then
-  echo "no X display: run this under scripts/test.sh, which starts Xvfb" >&2
+  echo "no X display: run this through ctest, whose test session starts Xvfb" >&2
   exit 1
 fi
-source "$root/cmake/wine-env.sh"
 bm_wine_prefix_ready
 
 work="$(mktemp -d /tmp/brindlemark-e2e.XXXXXX)"
