@@ -114,8 +114,8 @@ wait_for "the dialog to close" no_visible_window '^pes2012.exe$'
 wait_for "Save to become focusable after Open" reads_as "state focusable"
 expect_line "$location"
 
-# Tab to txt(0) (its text selected), a new identifier, Shift+Tab back to Save: focused.
-xdotool key Tab
+# Open leaves the focus in txt(0) with its text selected: a new identifier, then Shift+Tab
+# wraps back to Save: focused.
 xdotool type --delay 10 555
 xdotool key shift+Tab
 wait_for "Save to be focused" reads_as "state focusable focused"
@@ -128,7 +128,8 @@ wait_for "the Ready!!! box after Space" visible_window '^Brindlemark$'
 xdotool key Return
 wait_for "the Ready!!! box to close" no_visible_window '^Brindlemark$'
 
-# The default action from the other process, with the focus in txt(0): one Save.
+# The default action from the other process, with the focus in txt(0) (Tab from Save wraps
+# there and selects its text): one Save.
 xdotool key Tab
 xdotool type --delay 10 777
 read_button press || fail "press after Open: $(cat "$work/read.err")"
