@@ -1,6 +1,7 @@
 // The Win32 host of one user control: a child window of our own class that implements the
 // control's container (forms/user_control.h) and turns window messages into the
-// control's events.
+// control's events. A mouse button's release reaches the control only when the control got
+// that button's press (or double click) and nothing else took the mouse since.
 //
 // Ownership: the host belongs to its window. It is deleted when the window is destroyed, by
 // Destroy() or with its parent; the control it holds gets Terminate first and is deleted with
@@ -209,6 +210,8 @@ class UserControlHost final : public UserControlContainer {
   bool cancel_ = false;
   ScaleUnit parentScaleUnit_ = ScaleUnit::kTwips;
   PictureRef parentPicture_;
+
+  int16_t pressesSeen_ = 0;  // the mouse buttons whose press (or double click) the control got
 
   uint32_t timerInterval_ = 0;
   bool timerEnabled_ = false;
