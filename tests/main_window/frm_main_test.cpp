@@ -538,6 +538,66 @@ TEST(ErrorReports, TextFailures) {
   }
 }
 
+// The file's failures, by what the slot code found: each names the file, what failed and the
+// way out; the system's own words stay in parentheses, and nothing in the report is raw.
+TEST(ErrorReports, FileFailures) {
+  auto failure = [](std::wstring message, unsigned long code, bool mayBeWritten = false) {
+    FileError error{std::move(message), mayBeWritten};
+    error.systemCode = code;
+    return error;
+  };
+  FileError tooShort{L"\"Z:\\g.exe\" is 100 bytes long; the slot block needs 18507804."};
+  tooShort.shortLength = 100;
+  const std::wstring path = L"Z:\\g.exe";
+  const std::wstring denied = SystemErrorText(ERROR_ACCESS_DENIED);
+  const std::wstring shared = SystemErrorText(ERROR_SHARING_VIOLATION);
+  const std::wstring missing = SystemErrorText(ERROR_FILE_NOT_FOUND);
+  struct Case {
+    bool save;
+    FileError error;
+    std::wstring report;
+  };
+  const Case cases[] = {
+      {true, failure(L"Cannot open ...", ERROR_SHARING_VIOLATION),
+       L"Cannot save: \"Z:\\g.exe\" is in use by another program, most likely the running game (" +
+           shared + L"). Nothing was written. Close the game and save again."},
+      {true, failure(L"Cannot open ...", ERROR_ACCESS_DENIED),
+       L"Cannot save: Windows does not let Brindlemark write to \"Z:\\g.exe\" (" + denied +
+           L"). Nothing was written. A game under Program Files, or a file marked read-only, can "
+           L"only be changed with more rights: start Brindlemark with \"Run as administrator\" "
+           L"(or clear the file's read-only mark) and save again."},
+      {true, tooShort,
+       L"\"Z:\\g.exe\" is 100 bytes long: it is not the game's executable that this editor "
+       L"knows, which is at least 18507804 bytes long. Nothing was written. In Menu, Open, "
+       L"choose the game's own pes2012.exe."},
+      {false, tooShort,
+       L"\"Z:\\g.exe\" is 100 bytes long: it is not the game's executable that this editor "
+       L"knows, which is at least 18507804 bytes long. Nothing was written. In Menu, Open, "
+       L"choose the game's own pes2012.exe."},
+      {false, failure(L"Cannot open ...", ERROR_FILE_NOT_FOUND),
+       L"\"Z:\\g.exe\" does not exist (" + missing + L"). In Menu, Open, choose the game's "
+       L"pes2012.exe."},
+      {false, failure(L"Cannot open ...", ERROR_ACCESS_DENIED),
+       L"Windows does not let Brindlemark read \"Z:\\g.exe\" (" + denied + L"). Choose a copy "
+       L"of the game that your account may read, or start Brindlemark with \"Run as "
+       L"administrator\"."},
+      // Other failures keep the slot code's words, escaped, with the way out.
+      {false, failure(L"\"Z:\\a\nb\" is a folder, not a file.", 0),
+       L"\"Z:\\a\\nb\" is a folder, not a file. In Menu, Open, choose the game's pes2012.exe."},
+      {true, failure(L"Cannot write the slot block: " + SystemErrorText(ERROR_DISK_FULL),
+                     ERROR_DISK_FULL),
+       L"Cannot write the slot block: " + SystemErrorText(ERROR_DISK_FULL) +
+           L". Nothing was written; save again once that is mended."},
+      {true, failure(L"Cannot flush. The new values may be on the disk already.", 5, true),
+       L"Cannot flush. The new values may be on the disk already."},
+  };
+  for (const Case& c : cases) {
+    const std::wstring report = c.save ? SaveFailureReport(path, c.error)
+                                       : OpenFailureReport(path, c.error);
+    EXPECT_EQ(report, c.report) << Narrow(c.report);
+  }
+}
+
 TEST(ErrorReports, QuotingKeepsCharactersWhole) {
   // 23 letters, then a character outside the BMP: it does not fit whole, so it is cut whole.
   const std::wstring pair = L"\xD83D\xDE00";
@@ -707,7 +767,10 @@ TEST_F(FrmMainTest, SaveWhileTheGameHoldsTheFile) {
   ASSERT_EQ(prompts_.messages.size(), 1u);
   const auto& report = prompts_.messages[0];
   EXPECT_EQ(report.type, static_cast<UINT>(MB_OK | MB_ICONERROR));
-  EXPECT_NE(report.text.find(SystemErrorText(ERROR_SHARING_VIOLATION)), std::wstring::npos)
+  EXPECT_NE(report.text.find(L"in use by another program, most likely the running game (" +
+                             SystemErrorText(ERROR_SHARING_VIOLATION) +
+                             L"). Nothing was written. Close the game and save again."),
+            std::wstring::npos)
       << Narrow(report.text);
   EXPECT_EQ(ReadyCount(), 0u);
   EXPECT_EQ(ReadFile(game), original);
@@ -723,9 +786,9 @@ TEST_F(FrmMainTest, OpenOfAFileThatCannotHoldTheBlock) {
     const wchar_t* reason;
   };
   const Case cases[] = {
-      {shortFile, L"is 100 bytes long; the slot block needs 18507804"},
-      {dir_ / "missing.exe", L"missing.exe"},
-      {dir_ / "folder.exe", L"folder"},
+      {shortFile, L"is 100 bytes long: it is not the game's executable that this editor knows"},
+      {dir_ / "missing.exe", L"missing.exe\" does not exist ("},
+      {dir_ / "folder.exe", L"is a folder, not a file. In Menu, Open, choose"},
   };
   // After a good Open, so that a failed one has something to keep.
   const auto game = dir_ / "pes2012.exe";
@@ -756,7 +819,8 @@ TEST_F(FrmMainTest, SaveToAFileThatBecameTooShort) {
   std::filesystem::resize_file(game, 1000);
   form_.Save();
   ASSERT_EQ(prompts_.messages.size(), 1u);
-  EXPECT_NE(prompts_.messages[0].text.find(L"is 1000 bytes long"), std::wstring::npos)
+  EXPECT_NE(prompts_.messages[0].text.find(L"is 1000 bytes long: it is not the game's"),
+            std::wstring::npos)
       << Narrow(prompts_.messages[0].text);
   EXPECT_EQ(ReadyCount(), 0u);
   EXPECT_EQ(std::filesystem::file_size(game), 1000u);
