@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -313,6 +315,65 @@ TEST_F(FrmMainTest, MenuOpenCommandRunsOpen) {
   EXPECT_EQ(prompts_.requests[0].owner, form_.hwnd());
   EXPECT_EQ(prompts_.requests[0].title, L"pes2012.exe");
   EXPECT_EQ(prompts_.requests[0].filter, L"pes2012.exe (*.exe)|*.exe| All Files (*.*)|*.*");
+}
+
+// Image1's picture is drawn for the box it is stretched into: on screen the pitch has a pitch's
+// proportions (105 x 68) and its centre circle is round. Read back from the control's own
+// drawing at 96 dpi.
+TEST_F(FrmMainTest, Image1KeepsThePitchsShapeOnScreen) {
+  HWND box = form_.Image1();
+  RECT r{};
+  GetClientRect(box, &r);
+  ASSERT_EQ(r.right, 185);
+  ASSERT_EQ(r.bottom, 183);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right, r.bottom);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  SendMessageW(box, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  // The pitch's white lines; the grass is green, the ball's white lies away from every scan.
+  auto isLine = [&](int x, int y) {
+    const COLORREF c = GetPixel(dc, x, y);
+    return GetRValue(c) > 180 && GetGValue(c) > 180 && GetBValue(c) > 180;
+  };
+  // From (x, y) a step of (dx, dy) at a time, the first line pixel; the start if none.
+  auto firstLine = [&](int x, int y, int dx, int dy) {
+    POINT at{x, y};
+    while (at.x >= 0 && at.y >= 0 && at.x < r.right && at.y < r.bottom) {
+      if (isLine(at.x, at.y)) return at;
+      at.x += dx;
+      at.y += dy;
+    }
+    ADD_FAILURE() << "no line from " << x << "," << y;
+    return POINT{x, y};
+  };
+  // Touch lines along a column clear of the penalty areas, goal lines along a row below them.
+  const double top = firstLine(60, 91, 0, -1).y;
+  const double bottom = firstLine(60, 91, 0, 1).y;
+  const double left = firstLine(86, 136, -1, 0).x;
+  const double right = firstLine(99, 136, 1, 0).x;
+  const double ratio = (right - left) / (bottom - top);
+  EXPECT_GT(ratio, 1.45) << left << ".." << right << " x " << top << ".." << bottom;
+  EXPECT_LT(ratio, 1.65) << left << ".." << right << " x " << top << ".." << bottom;
+
+  // The centre circle, from the pitch's centre: across (clear of the halfway line) and along
+  // the four diagonals, the same radius.
+  const double cx = (left + right) / 2;
+  const double cy = (top + bottom) / 2;
+  const int x0 = static_cast<int>(cx);
+  const int y0 = static_cast<int>(cy);
+  std::vector<double> radii;
+  for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}}) {
+    const POINT hit = firstLine(x0 + 4 * dx, y0 + 4 * dy, dx, dy);
+    radii.push_back(std::hypot(hit.x + 0.5 - cx, hit.y + 0.5 - cy));
+  }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  const auto [low, high] = std::minmax_element(radii.begin(), radii.end());
+  EXPECT_LE(*high - *low, 2.0) << "radii from " << *low << " to " << *high;
+  EXPECT_GT(*low, 8.0);
 }
 
 // Cancelling the first Open reads and creates nothing and leaves everything disabled.
