@@ -18,7 +18,7 @@ Expected<std::shared_ptr<Picture>, PictureError> FromDescription(PICTDESC& descr
                                                                  bool takeOwnership,
                                                                  const char* what) {
   IPicture* picture = nullptr;
-  const HRESULT result = OleCreatePictureIndirect(&description, IID_IPicture, takeOwnership,
+  const HRESULT result = OleCreatePictureIndirect(&description, __uuidof(IPicture), takeOwnership,
                                                   reinterpret_cast<void**>(&picture));
   if (FAILED(result) || picture == nullptr) return Fail(Failure(FAILED(result) ? result : E_FAIL, what));
   auto shared = std::make_shared<Picture>(picture);
@@ -70,8 +70,8 @@ Expected<std::shared_ptr<Picture>, PictureError> Picture::LoadFromBytes(
     return Fail(Failure(result, "CreateStreamOnHGlobal"));
   }
   IPicture* picture = nullptr;
-  result = OleLoadPicture(stream.pointer, static_cast<LONG>(bytes.size()), FALSE, IID_IPicture,
-                          reinterpret_cast<void**>(&picture));
+  result = OleLoadPicture(stream.pointer, static_cast<LONG>(bytes.size()), FALSE,
+                          __uuidof(IPicture), reinterpret_cast<void**>(&picture));
   if (FAILED(result) || picture == nullptr)
     return Fail(Failure(FAILED(result) ? result : E_FAIL, "OleLoadPicture"));
   auto shared = std::make_shared<Picture>(picture);
@@ -182,7 +182,7 @@ std::vector<std::uint8_t> SavedAsFile(IPicture* picture) {
 // The image inside IPersistStream::Save's form: "lt\0\0", a 32-bit length, the file bytes.
 std::vector<std::uint8_t> SavedAsPersistStream(IPicture* picture) {
   Released<IPersistStream> persist;
-  if (FAILED(picture->QueryInterface(IID_IPersistStream,
+  if (FAILED(picture->QueryInterface(__uuidof(IPersistStream),
                                      reinterpret_cast<void**>(&persist.pointer))))
     return {};
   Released<IStream> stream;

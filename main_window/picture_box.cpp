@@ -38,8 +38,8 @@ IPicture* LoadPictureResource(HINSTANCE instance, int resourceId) {
     return nullptr;
   }
   IPicture* picture = nullptr;
-  HRESULT loadedPicture = OleLoadPicture(stream, static_cast<LONG>(size), FALSE, IID_IPicture,
-                                         reinterpret_cast<void**>(&picture));
+  HRESULT loadedPicture = OleLoadPicture(stream, static_cast<LONG>(size), FALSE,
+                                         __uuidof(IPicture), reinterpret_cast<void**>(&picture));
   stream->Release();
   return SUCCEEDED(loadedPicture) ? picture : nullptr;
 }

@@ -136,6 +136,7 @@ void Button_XP::InitProperties() {
   site.SetSurfaceFont(site.AmbientFont());
   HoldFont(site.AmbientFont());
   Caption_ = site.AmbientDisplayName();
+  ShowCaptionAsWindowText();
   PicturePosition_ = 1;
   ButtonStyle_ = 2;
   PictureWidth_ = 32;
@@ -195,6 +196,7 @@ void Button_XP::ReadProperties(forms::PropertyBag& bag) {
   BEVEL_ = Take(bag.ReadInt16("BEVEL", 1), "BEVEL");
   BEVELDEPTH_ = Take(bag.ReadInt16("BEVELDEPTH", 8), "BEVELDEPTH");
   SetAccessKeyFromCaption();
+  ShowCaptionAsWindowText();
   Resize();
 }
 
@@ -306,6 +308,7 @@ void Button_XP::SetCaption(std::wstring value) {
   Caption_ = std::move(value);
   Notify(L"Caption");
   SetAccessKeyFromCaption();
+  ShowCaptionAsWindowText();
   Refresh();
 }
 
