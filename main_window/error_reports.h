@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "slots/slot_block.h"
 #include "slots/team_id.h"
 
 namespace brindlemark {
@@ -21,6 +22,11 @@ std::wstring QuotePathForReport(std::wstring_view path);
 
 // Save refused a text box: `team` is 1..4, `text` what the box holds.
 std::wstring TextFailureReport(int team, std::wstring_view text, TeamIdTextFailure failure);
+
+// Open could not read the slot block of the file at `path`.
+std::wstring OpenFailureReport(std::wstring_view path, const FileError& error);
+// Save could not write the slot block into the file at `path`.
+std::wstring SaveFailureReport(std::wstring_view path, const FileError& error);
 
 // Save refused because the file was opened with the dialog's "Open as read-only" ticked.
 std::wstring ReadOnlyReport(std::wstring_view path);

@@ -378,7 +378,7 @@ void frmMain::mnuOpen_Click() {
 
   auto block = ReadSlotBlock(path);
   if (!block) {
-    ReportError(block.error().message);
+    ReportError(OpenFailureReport(path, block.error()));
     return;
   }
   g_GamePath = path;
@@ -457,7 +457,7 @@ void frmMain::Save() {
 
   auto written = WriteSlotBlock(g_GamePath, g_Slots);
   if (!written) {
-    ReportError(written.error().message);
+    ReportError(SaveFailureReport(g_GamePath, written.error()));
     return;
   }
   prompts_.ShowMessage(window_, kReady, kAppTitle, MB_OK);

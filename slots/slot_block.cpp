@@ -47,17 +47,23 @@ FileError OpenError(const GamePath& path, const SystemFailure& failure,
     case Kind::kSystem:
     case Kind::kShortened: break;
   }
-  return {L"Cannot open " + Quoted(path) + L" " + std::wstring(purpose) + L": " +
-          SystemErrorText(failure.code)};
+  FileError error{L"Cannot open " + Quoted(path) + L" " + std::wstring(purpose) + L": " +
+                  SystemErrorText(failure.code)};
+  error.systemCode = failure.code;
+  return error;
 }
 
 FileError Reason(std::wstring what, const SystemFailure& failure) {
-  return {std::move(what) + L": " + SystemErrorText(failure.code)};
+  FileError error{std::move(what) + L": " + SystemErrorText(failure.code)};
+  error.systemCode = failure.code;
+  return error;
 }
 
 FileError TooShort(const GamePath& path, std::uint64_t length) {
-  return {Quoted(path) + L" is " + std::to_wstring(length) +
-          L" bytes long; the slot block needs " + std::to_wstring(kSlotBlockEnd) + L"."};
+  FileError error{Quoted(path) + L" is " + std::to_wstring(length) +
+                  L" bytes long; the slot block needs " + std::to_wstring(kSlotBlockEnd) + L"."};
+  error.shortLength = length;
+  return error;
 }
 
 // The block must lie wholly inside the file: nothing is read from, or written past, its end.

@@ -30,10 +30,18 @@ SlotBlock DecodeSlotBlock(const SlotBytes& bytes);
 
 // Why a file operation failed, in words for the user: what went wrong and what the system said.
 struct FileError {
+  FileError() = default;
+  FileError(std::wstring text, bool mayBe = false)
+      : message(std::move(text)), mayBeWritten(mayBe) {}
+
   std::wstring message;
   // The new values may be on the disk already (the write went out, but its flush or check
   // failed): reading the file again shows what it holds.
   bool mayBeWritten = false;
+  // For a caller that words its own report: the system's error code when a system call failed
+  // (0 otherwise), and the file's length when it is too short to hold the block.
+  unsigned long systemCode = 0;
+  std::optional<std::uint64_t> shortLength;
 };
 
 // Never creates a file and never changes its length: a missing path, a folder, a FIFO or

@@ -244,11 +244,11 @@ wait_for "the window to repaint where the box was" settled
 import -window root "$screenshot"
 echo "screenshot: $screenshot"
 # Outside the window: the bare X root. Between the frames and Image1: the window's face.
-# Inside Image1 (at 304,16, 185 x 183): the pitch's greens.
+# Inside Image1 (at 304,16, 185 x 183): the greens of the grass around the pitch and on it.
 is_green() { local r g b; IFS=, read -r r g b <<<"$1"; [ $((g - r)) -gt 40 ] && [ $((g - b)) -gt 40 ]; }
 face=$(pixel 300 100)
 is_light_grey "$face" || fail "window face at 300,100 is $face"
-for point in "364 56" "424 166" "444 46" "330 40"; do
+for point in "334 36" "364 76" "434 76" "396 181"; do
   read -r x y <<<"$point"
   colour=$(pixel "$x" "$y")
   is_green "$colour" || fail "Image1 at $x,$y is $colour, not the picture's green"

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -315,6 +317,65 @@ TEST_F(FrmMainTest, MenuOpenCommandRunsOpen) {
   EXPECT_EQ(prompts_.requests[0].filter, L"pes2012.exe (*.exe)|*.exe| All Files (*.*)|*.*");
 }
 
+// Image1's picture is drawn for the box it is stretched into: on screen the pitch has a pitch's
+// proportions (105 x 68) and its centre circle is round. Read back from the control's own
+// drawing at 96 dpi.
+TEST_F(FrmMainTest, Image1KeepsThePitchsShapeOnScreen) {
+  HWND box = form_.Image1();
+  RECT r{};
+  GetClientRect(box, &r);
+  ASSERT_EQ(r.right, 185);
+  ASSERT_EQ(r.bottom, 183);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right, r.bottom);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  SendMessageW(box, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  // The pitch's white lines; the grass is green, the ball's white lies away from every scan.
+  auto isLine = [&](int x, int y) {
+    const COLORREF c = GetPixel(dc, x, y);
+    return GetRValue(c) > 180 && GetGValue(c) > 180 && GetBValue(c) > 180;
+  };
+  // From (x, y) a step of (dx, dy) at a time, the first line pixel; the start if none.
+  auto firstLine = [&](int x, int y, int dx, int dy) {
+    POINT at{x, y};
+    while (at.x >= 0 && at.y >= 0 && at.x < r.right && at.y < r.bottom) {
+      if (isLine(at.x, at.y)) return at;
+      at.x += dx;
+      at.y += dy;
+    }
+    ADD_FAILURE() << "no line from " << x << "," << y;
+    return POINT{x, y};
+  };
+  // Touch lines along a column clear of the penalty areas, goal lines along a row below them.
+  const double top = firstLine(60, 91, 0, -1).y;
+  const double bottom = firstLine(60, 91, 0, 1).y;
+  const double left = firstLine(86, 136, -1, 0).x;
+  const double right = firstLine(99, 136, 1, 0).x;
+  const double ratio = (right - left) / (bottom - top);
+  EXPECT_GT(ratio, 1.45) << left << ".." << right << " x " << top << ".." << bottom;
+  EXPECT_LT(ratio, 1.65) << left << ".." << right << " x " << top << ".." << bottom;
+
+  // The centre circle, from the pitch's centre: across (clear of the halfway line) and along
+  // the four diagonals, the same radius.
+  const double cx = (left + right) / 2;
+  const double cy = (top + bottom) / 2;
+  const int x0 = static_cast<int>(cx);
+  const int y0 = static_cast<int>(cy);
+  std::vector<double> radii;
+  for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}}) {
+    const POINT hit = firstLine(x0 + 4 * dx, y0 + 4 * dy, dx, dy);
+    radii.push_back(std::hypot(hit.x + 0.5 - cx, hit.y + 0.5 - cy));
+  }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  const auto [low, high] = std::minmax_element(radii.begin(), radii.end());
+  EXPECT_LE(*high - *low, 2.0) << "radii from " << *low << " to " << *high;
+  EXPECT_GT(*low, 8.0);
+}
+
 // Cancelling the first Open reads and creates nothing and leaves everything disabled.
 TEST_F(FrmMainTest, CancelOnFirstOpenChangesNothing) {
   const auto before = Snapshot();
@@ -538,6 +599,66 @@ TEST(ErrorReports, TextFailures) {
   }
 }
 
+// The file's failures, by what the slot code found: each names the file, what failed and the
+// way out; the system's own words stay in parentheses, and nothing in the report is raw.
+TEST(ErrorReports, FileFailures) {
+  auto failure = [](std::wstring message, unsigned long code, bool mayBeWritten = false) {
+    FileError error{std::move(message), mayBeWritten};
+    error.systemCode = code;
+    return error;
+  };
+  FileError tooShort{L"\"Z:\\g.exe\" is 100 bytes long; the slot block needs 18507804."};
+  tooShort.shortLength = 100;
+  const std::wstring path = L"Z:\\g.exe";
+  const std::wstring denied = SystemErrorText(ERROR_ACCESS_DENIED);
+  const std::wstring shared = SystemErrorText(ERROR_SHARING_VIOLATION);
+  const std::wstring missing = SystemErrorText(ERROR_FILE_NOT_FOUND);
+  struct Case {
+    bool save;
+    FileError error;
+    std::wstring report;
+  };
+  const Case cases[] = {
+      {true, failure(L"Cannot open ...", ERROR_SHARING_VIOLATION),
+       L"Cannot save: \"Z:\\g.exe\" is in use by another program, most likely the running game (" +
+           shared + L"). Nothing was written. Close the game and save again."},
+      {true, failure(L"Cannot open ...", ERROR_ACCESS_DENIED),
+       L"Cannot save: Windows does not let Brindlemark write to \"Z:\\g.exe\" (" + denied +
+           L"). Nothing was written. A game under Program Files, or a file marked read-only, can "
+           L"only be changed with more rights: start Brindlemark with \"Run as administrator\" "
+           L"(or clear the file's read-only mark) and save again."},
+      {true, tooShort,
+       L"\"Z:\\g.exe\" is 100 bytes long: it is not the game's executable that this editor "
+       L"knows, which is at least 18507804 bytes long. Nothing was written. In Menu, Open, "
+       L"choose the game's own pes2012.exe."},
+      {false, tooShort,
+       L"\"Z:\\g.exe\" is 100 bytes long: it is not the game's executable that this editor "
+       L"knows, which is at least 18507804 bytes long. Nothing was written. In Menu, Open, "
+       L"choose the game's own pes2012.exe."},
+      {false, failure(L"Cannot open ...", ERROR_FILE_NOT_FOUND),
+       L"\"Z:\\g.exe\" does not exist (" + missing + L"). In Menu, Open, choose the game's "
+       L"pes2012.exe."},
+      {false, failure(L"Cannot open ...", ERROR_ACCESS_DENIED),
+       L"Windows does not let Brindlemark read \"Z:\\g.exe\" (" + denied + L"). Choose a copy "
+       L"of the game that your account may read, or start Brindlemark with \"Run as "
+       L"administrator\"."},
+      // Other failures keep the slot code's words, escaped, with the way out.
+      {false, failure(L"\"Z:\\a\nb\" is a folder, not a file.", 0),
+       L"\"Z:\\a\\nb\" is a folder, not a file. In Menu, Open, choose the game's pes2012.exe."},
+      {true, failure(L"Cannot write the slot block: " + SystemErrorText(ERROR_DISK_FULL),
+                     ERROR_DISK_FULL),
+       L"Cannot write the slot block: " + SystemErrorText(ERROR_DISK_FULL) +
+           L". Nothing was written; save again once that is mended."},
+      {true, failure(L"Cannot flush. The new values may be on the disk already.", 5, true),
+       L"Cannot flush. The new values may be on the disk already."},
+  };
+  for (const Case& c : cases) {
+    const std::wstring report = c.save ? SaveFailureReport(path, c.error)
+                                       : OpenFailureReport(path, c.error);
+    EXPECT_EQ(report, c.report) << Narrow(c.report);
+  }
+}
+
 TEST(ErrorReports, QuotingKeepsCharactersWhole) {
   // 23 letters, then a character outside the BMP: it does not fit whole, so it is cut whole.
   const std::wstring pair = L"\xD83D\xDE00";
@@ -707,7 +828,10 @@ TEST_F(FrmMainTest, SaveWhileTheGameHoldsTheFile) {
   ASSERT_EQ(prompts_.messages.size(), 1u);
   const auto& report = prompts_.messages[0];
   EXPECT_EQ(report.type, static_cast<UINT>(MB_OK | MB_ICONERROR));
-  EXPECT_NE(report.text.find(SystemErrorText(ERROR_SHARING_VIOLATION)), std::wstring::npos)
+  EXPECT_NE(report.text.find(L"in use by another program, most likely the running game (" +
+                             SystemErrorText(ERROR_SHARING_VIOLATION) +
+                             L"). Nothing was written. Close the game and save again."),
+            std::wstring::npos)
       << Narrow(report.text);
   EXPECT_EQ(ReadyCount(), 0u);
   EXPECT_EQ(ReadFile(game), original);
@@ -723,9 +847,9 @@ TEST_F(FrmMainTest, OpenOfAFileThatCannotHoldTheBlock) {
     const wchar_t* reason;
   };
   const Case cases[] = {
-      {shortFile, L"is 100 bytes long; the slot block needs 18507804"},
-      {dir_ / "missing.exe", L"missing.exe"},
-      {dir_ / "folder.exe", L"folder"},
+      {shortFile, L"is 100 bytes long: it is not the game's executable that this editor knows"},
+      {dir_ / "missing.exe", L"missing.exe\" does not exist ("},
+      {dir_ / "folder.exe", L"is a folder, not a file. In Menu, Open, choose"},
   };
   // After a good Open, so that a failed one has something to keep.
   const auto game = dir_ / "pes2012.exe";
@@ -756,7 +880,8 @@ TEST_F(FrmMainTest, SaveToAFileThatBecameTooShort) {
   std::filesystem::resize_file(game, 1000);
   form_.Save();
   ASSERT_EQ(prompts_.messages.size(), 1u);
-  EXPECT_NE(prompts_.messages[0].text.find(L"is 1000 bytes long"), std::wstring::npos)
+  EXPECT_NE(prompts_.messages[0].text.find(L"is 1000 bytes long: it is not the game's"),
+            std::wstring::npos)
       << Narrow(prompts_.messages[0].text);
   EXPECT_EQ(ReadyCount(), 0u);
   EXPECT_EQ(std::filesystem::file_size(game), 1000u);
