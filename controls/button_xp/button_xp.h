@@ -172,6 +172,8 @@ class Button_XP final : public UserControl {
   void FontChanged();
   void HoldFont(FontRef font);
   void SetAccessKeyFromCaption();
+  // The window text follows the caption, without its "&" markers.
+  void ShowCaptionAsWindowText();
   void MakeButtonRegion();
   bool Inside(float x, float y) const;
   int PlaySoundFile(const std::wstring& path);
