@@ -1,5 +1,7 @@
 #include "forms/picture.h"
 
+#include "forms/picture_check.h"
+
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -53,6 +55,10 @@ Expected<std::shared_ptr<Picture>, PictureError> Picture::LoadFromBytes(
   if (bytes.empty()) return Fail(PictureError{E_INVALIDARG, "no picture bytes to load"});
   if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<LONG>::max()))
     return Fail(PictureError{E_INVALIDARG, "the picture bytes are too large"});
+  // The system's loader trusts the counts and offsets inside the bytes; a crash in it would be
+  // ours. Only what holds together is handed to it.
+  if (auto problem = ProblemWithPictureBytes(bytes))
+    return Fail(PictureError{E_INVALIDARG, "the picture was not loaded: " + *problem});
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
   if (memory == nullptr) return Fail(Failure(E_OUTOFMEMORY, "allocating the picture bytes"));
   void* target = GlobalLock(memory);

@@ -3,7 +3,7 @@
 
 #include "slots/game_file.h"
 #include "slots/system_error.h"
-#include "slots/windows_device_path.h"
+#include "basics/windows_device_path.h"
 
 namespace brindlemark {
 

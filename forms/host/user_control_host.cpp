@@ -681,7 +681,7 @@ void UserControlHost::ApplyTimer() {
 void UserControlHost::NavigateTo(std::wstring_view target, std::wstring_view /*location*/,
                                  std::wstring_view /*frame*/) {
   const std::wstring address(target);
-  if (!IsOpenableAddress(address)) return;
+  if (!IsWebAddress(address)) return;  // stored settings may come from anywhere
   ShellExecuteW(parent_, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 

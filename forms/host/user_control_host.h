@@ -8,6 +8,8 @@
 // it. When that happens while a call into the control is still running (for example from inside
 // DoEvents), the deletion waits until that call has returned, so neither the host nor the
 // control is ever freed under a running handler; Liveness() expires at once.
+//
+// Hyperlink navigation opens web addresses only ("http:" and "https:"); see NavigateTo.
 #pragma once
 
 #include <windows.h>
@@ -147,6 +149,10 @@ class UserControlHost final : public UserControlContainer {
   void SetTimerInterval(uint32_t milliseconds) override;
   bool TimerEnabled() override { return timerEnabled_; }
   void SetTimerEnabled(bool enabled) override;
+  // Opens web addresses only: "http:" and "https:" (any case) go to the shell's "open", which
+  // hands them to the browser. Every other scheme ("file:", "shell:", "search-ms:", "ms-...:",
+  // "MAILTO:" and the rest) and every path is dropped without a word: an address may come from
+  // stored settings, and the shell would run what those name.
   void NavigateTo(std::wstring_view target, std::wstring_view location,
                   std::wstring_view frame) override;
   void DoEvents() override;

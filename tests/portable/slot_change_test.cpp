@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "slots/slot_block.h"
-#include "slots/windows_device_path.h"
+#include "basics/windows_device_path.h"
 #include "tests/portable/test_files.h"
 
 #if !defined(_WIN32)

@@ -1,16 +1,19 @@
-#include "slots/windows_device_path.h"
+// Which Windows paths name a device rather than a file on a disk. Pure text rules, so they are
+// tested natively too; the game file and sound paths are refused by them before any open.
+#pragma once
 
 #include <array>
+#include <string_view>
 
 namespace brindlemark {
 
-namespace {
+namespace device_path_detail {
 
-bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
-bool IsAsciiLetter(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
-wchar_t Upper(wchar_t c) { return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - 32) : c; }
+inline bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+inline bool IsAsciiLetter(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
+inline wchar_t Upper(wchar_t c) { return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - 32) : c; }
 
-bool EqualsIgnoringCase(std::wstring_view text, std::wstring_view upper) {
+inline bool EqualsIgnoringCase(std::wstring_view text, std::wstring_view upper) {
   if (text.size() != upper.size()) return false;
   for (size_t i = 0; i < text.size(); ++i) {
     if (Upper(text[i]) != upper[i]) return false;
@@ -18,7 +21,7 @@ bool EqualsIgnoringCase(std::wstring_view text, std::wstring_view upper) {
   return true;
 }
 
-bool IsReservedName(std::wstring_view name) {
+inline bool IsReservedName(std::wstring_view name) {
   static constexpr std::array<std::wstring_view, 6> kNames = {L"CON", L"PRN", L"AUX", L"NUL",
                                                                L"CONIN$", L"CONOUT$"};
   for (std::wstring_view reserved : kNames) {
@@ -35,9 +38,14 @@ bool IsReservedName(std::wstring_view name) {
          digit == L'\u00B3';
 }
 
-}  // namespace
+}  // namespace device_path_detail
 
-bool NamesWindowsDevice(std::wstring_view path) {
+// True for the device namespace ("\\.\COM1", "\\.\pipe\x", "\\?\GLOBALROOT\..."; "\\?\C:\..." and
+// "\\?\UNC\..." are plain files), for "\??\" paths, and for a last component that is a reserved
+// device name (CON, PRN, AUX, NUL, COM1-9, LPT1-9, CONIN$, CONOUT$) in any case, with or without
+// an extension, a trailing ":" or trailing blanks ("nul.exe", "C:\games\COM1 ", "LPT1:").
+inline bool NamesWindowsDevice(std::wstring_view path) {
+  using namespace device_path_detail;
   if (path.size() >= 4 && IsSeparator(path[0]) && IsSeparator(path[1]) &&
       (path[2] == L'.' || path[2] == L'?') && IsSeparator(path[3])) {
     if (path[2] == L'.') return true;  // "\\.\": the device namespace itself
