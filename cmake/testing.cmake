@@ -1,3 +1,17 @@
+# Under the cross build every test that runs Wine requires the test session (tests/session/):
+# the X display, the Wine session and Wine's desktop, set up once for the whole tier.
+set(BRINDLEMARK_TEST_FIXTURES "")
+if(WIN32)
+  set(BRINDLEMARK_TEST_FIXTURES FIXTURES_REQUIRED wine_session)
+endif()
+
+# brindlemark_needs_wine_session(test...): tests added with add_test that run Wine.
+function(brindlemark_needs_wine_session)
+  if(WIN32)
+    set_tests_properties(${ARGN} PROPERTIES FIXTURES_REQUIRED wine_session)
+  endif()
+endfunction()
+
 # brindlemark_add_gtest(target source...): a GoogleTest program, registered test by test with CTest.
 # Under the cross build the tests are listed and run through Wine (the crosscompiling emulator).
 function(brindlemark_add_gtest target)
@@ -7,7 +21,7 @@ function(brindlemark_add_gtest target)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES TIMEOUT 120)
+    PROPERTIES TIMEOUT 120 ${BRINDLEMARK_TEST_FIXTURES})
 endfunction()
 
 # brindlemark_add_fuzz(target source...): a libFuzzer program run for a bounded time as a CTest

@@ -24,11 +24,25 @@ bm_wine_prefix_ready() {
 
 # Starts the Wine session with its output detached, so that the services it starts do not hold
 # the caller's output pipe open (each later Wine process then starts in a few tens of ms).
+# bm_wine_boot [SECONDS]: the server stays that long after the last program ends (default:
+# until bm_wine_stop). Does nothing when the session of this prefix already runs.
 bm_wine_boot() {
   bm_wine_prefix_ready || return 1
-  # Fails harmlessly when the session of this prefix already runs (an editor left open).
-  wineserver -p </dev/null >/dev/null 2>&1 || true
-  wine cmd /c exit </dev/null >/dev/null 2>&1
+  if wineserver "-p${1:-}" </dev/null >/dev/null 2>&1; then
+    wine cmd /c exit </dev/null >/dev/null 2>&1
+  fi
+  return 0
+}
+
+# The test session (tests/session/session.sh) records its X display here, so that every test
+# of the tier finds it, whoever started ctest.
+BM_TEST_SESSION_FILE="${WINEPREFIX}-test-session.env"
+bm_test_session_env() {
+  if [ -f "$BM_TEST_SESSION_FILE" ]; then
+    local display
+    display="$(sed -n 's/^DISPLAY=//p' "$BM_TEST_SESSION_FILE")"
+    [ -n "$display" ] && export DISPLAY="$display"
+  fi
   return 0
 }
 

@@ -37,6 +37,7 @@ std::wstring Scn_Common_Dialog::OpenFileName(HWND FrmName, std::wstring_view Dia
 
   if (!GetOpenFileNameW(&record)) return std::wstring(kCancelled);
   g_LastPath = PathFromFileBuffer(std::wstring_view(file.data(), file.size()));
+  readOnlyChosen_ = (record.Flags & OFN_READONLY) != 0;
   return g_LastPath;
 }
 

@@ -22,7 +22,14 @@ class Scn_Common_Dialog {
   // The part of g_LastPath after its last "\"; empty before the first chosen file.
   std::wstring TitleName() const;
 
+  // Whether the user ticked the dialog's "Open as read-only" box in the last successful
+  // OpenFileName.
+  bool ReadOnlyChosen() const { return readOnlyChosen_; }
+
   std::wstring g_LastPath;
+
+ private:
+  bool readOnlyChosen_ = false;
 };
 
 }  // namespace brindlemark

@@ -1,6 +1,8 @@
 #include "forms/font.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 namespace brindlemark::forms {
@@ -149,6 +151,14 @@ void Font::Notify(std::string_view attribute) {
     if (!registry->Contains(slot.id)) continue;  // dropped by an earlier listener
     (*slot.listener)(attribute);
   }
+}
+
+std::int32_t FontHeightForDpi(float points, int dpi) {
+  if (!(points > 0) || dpi <= 0) return 0;
+  const double size = std::min(static_cast<double>(points), static_cast<double>(kMaxFontSize));
+  const double pixels = std::round(size * dpi / 72.0);  // halves away from zero
+  constexpr double kLargest = std::numeric_limits<std::int32_t>::max();
+  return -static_cast<std::int32_t>(std::min(pixels, kLargest));
 }
 
 Expected<std::shared_ptr<Font>, BagError> ReadFont(const PropertyBag& bag, std::string_view key,

@@ -97,7 +97,7 @@ class Font {
 
 #ifdef _WIN32
   // A new GDI font for a device context of `dpi` dots per inch; the caller deletes it with
-  // DeleteObject. Height is -MulDiv(size, dpi, 72), the size rounded as MulDiv rounds.
+  // DeleteObject. Height is FontHeightForDpi(size, dpi).
   HFONT CreateFontHandle(int dpi) const;
   // The LOGFONTW that CreateFontHandle uses.
   LOGFONTW LogFont(int dpi) const;
@@ -116,6 +116,13 @@ class Font {
   std::int16_t charset_ = 0;
   std::shared_ptr<FontSubscription::Registry> registry_;
 };
+
+// The character height in pixels for a font of `points` at `dpi` dots per inch, as a GDI font
+// takes it: -(points x dpi / 72), rounded half away from zero as MulDiv rounds (negative for a
+// character height rather than a cell height). Defined for every float: a size that is not
+// more than 0 (NaN included) gives 0, the system's default height, and a size above
+// kMaxFontSize counts as kMaxFontSize, so no text drawing is asked for a font it cannot make.
+std::int32_t FontHeightForDpi(float points, int dpi);
 
 // The bag's stored form of a font held by reference: a missing key gives `defaultValue`
 // itself (the same object); a stored font gives a new object with the stored attributes.

@@ -1,6 +1,5 @@
 // The font object's GDI side.
 #include <algorithm>
-#include <cmath>
 #include <cwchar>
 
 #include "forms/font.h"
@@ -9,9 +8,7 @@ namespace brindlemark::forms {
 
 LOGFONTW Font::LogFont(int dpi) const {
   LOGFONTW logFont{};
-  // MulDiv(size, dpi, 72) for a fractional size: the exact product, rounded half away from
-  // zero as MulDiv rounds; negative for a character height rather than a cell height.
-  logFont.lfHeight = -static_cast<LONG>(std::lround(static_cast<double>(size_) * dpi / 72.0));
+  logFont.lfHeight = FontHeightForDpi(size_, dpi);
   logFont.lfWeight = weight_;
   logFont.lfItalic = italic_ ? TRUE : FALSE;
   logFont.lfUnderline = underline_ ? TRUE : FALSE;

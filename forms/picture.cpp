@@ -1,5 +1,7 @@
 #include "forms/picture.h"
 
+#include "forms/picture_check.h"
+
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -18,7 +20,7 @@ Expected<std::shared_ptr<Picture>, PictureError> FromDescription(PICTDESC& descr
                                                                  bool takeOwnership,
                                                                  const char* what) {
   IPicture* picture = nullptr;
-  const HRESULT result = OleCreatePictureIndirect(&description, IID_IPicture, takeOwnership,
+  const HRESULT result = OleCreatePictureIndirect(&description, __uuidof(IPicture), takeOwnership,
                                                   reinterpret_cast<void**>(&picture));
   if (FAILED(result) || picture == nullptr) return Fail(Failure(FAILED(result) ? result : E_FAIL, what));
   auto shared = std::make_shared<Picture>(picture);
@@ -53,6 +55,10 @@ Expected<std::shared_ptr<Picture>, PictureError> Picture::LoadFromBytes(
   if (bytes.empty()) return Fail(PictureError{E_INVALIDARG, "no picture bytes to load"});
   if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<LONG>::max()))
     return Fail(PictureError{E_INVALIDARG, "the picture bytes are too large"});
+  // The system's loader trusts the counts and offsets inside the bytes; a crash in it would be
+  // ours. Only what holds together is handed to it.
+  if (auto problem = ProblemWithPictureBytes(bytes))
+    return Fail(PictureError{E_INVALIDARG, "the picture was not loaded: " + *problem});
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
   if (memory == nullptr) return Fail(Failure(E_OUTOFMEMORY, "allocating the picture bytes"));
   void* target = GlobalLock(memory);
@@ -70,8 +76,8 @@ Expected<std::shared_ptr<Picture>, PictureError> Picture::LoadFromBytes(
     return Fail(Failure(result, "CreateStreamOnHGlobal"));
   }
   IPicture* picture = nullptr;
-  result = OleLoadPicture(stream.pointer, static_cast<LONG>(bytes.size()), FALSE, IID_IPicture,
-                          reinterpret_cast<void**>(&picture));
+  result = OleLoadPicture(stream.pointer, static_cast<LONG>(bytes.size()), FALSE,
+                          __uuidof(IPicture), reinterpret_cast<void**>(&picture));
   if (FAILED(result) || picture == nullptr)
     return Fail(Failure(FAILED(result) ? result : E_FAIL, "OleLoadPicture"));
   auto shared = std::make_shared<Picture>(picture);
@@ -182,7 +188,7 @@ std::vector<std::uint8_t> SavedAsFile(IPicture* picture) {
 // The image inside IPersistStream::Save's form: "lt\0\0", a 32-bit length, the file bytes.
 std::vector<std::uint8_t> SavedAsPersistStream(IPicture* picture) {
   Released<IPersistStream> persist;
-  if (FAILED(picture->QueryInterface(IID_IPersistStream,
+  if (FAILED(picture->QueryInterface(__uuidof(IPersistStream),
                                      reinterpret_cast<void**>(&persist.pointer))))
     return {};
   Released<IStream> stream;

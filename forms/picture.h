@@ -35,8 +35,10 @@ class Picture {
   // A new empty picture (OleCreatePictureIndirect with PICTYPE_NONE).
   static Expected<std::shared_ptr<Picture>, PictureError> NewEmpty();
 
-  // A picture from the bytes of an image file (BMP, GIF, ICO, WMF, EMF; OleLoadPicture over
-  // CreateStreamOnHGlobal), or from the bytes SaveToBytes gives.
+  // A picture from the bytes of an image file (BMP, GIF, ICO, CUR, placeable WMF, EMF;
+  // OleLoadPicture over CreateStreamOnHGlobal), or from the bytes SaveToBytes gives. The bytes'
+  // structure is checked first (forms/picture_check.h); what does not hold is refused with the
+  // reason and never reaches the system's loader.
   static Expected<std::shared_ptr<Picture>, PictureError> LoadFromBytes(
       std::span<const std::uint8_t> bytes);
 

@@ -232,8 +232,10 @@ Expected<FontData, BagError> PropertyBag::ReadFont(std::string_view key,
                                                    const FontData& defaultValue) const {
   const Value* value = Find(key);
   if (value == nullptr) return defaultValue;
-  if (auto* v = std::get_if<FontData>(value)) return *v;
-  return Fail(Mismatch(key, *value, "font"));
+  auto* v = std::get_if<FontData>(value);
+  if (v == nullptr) return Fail(Mismatch(key, *value, "font"));
+  if (auto problem = ProblemWithFontSize(v->size)) return Fail(BagError{Quoted(key) + ": " + *problem});
+  return *v;
 }
 
 Expected<StoredPicture, BagError> PropertyBag::ReadPicture(

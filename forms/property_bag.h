@@ -58,6 +58,11 @@ struct Colour {
   friend bool operator==(const Colour&, const Colour&) = default;
 };
 
+// The largest font size a forms font holds, in points (what the forms font of the system this
+// control comes from accepts). Larger stored sizes are refused: the system's text drawing fails
+// or takes seconds for such fonts, and a size of 1e5 points makes the first drawing crash.
+inline constexpr float kMaxFontSize = 2160.0f;
+
 // The stored form of a font: its eight attributes.
 struct FontData {
   std::u16string name = u"MS Sans Serif";
@@ -125,8 +130,9 @@ class PropertyBag {
   // Stores `value` under `key`. A key written before keeps its place and takes the new value.
   // `defaultValue` is the control's default for the key; every key is kept (see above), so it
   // is accepted for the container's interface and does not change what is stored. Refused: a
-  // key the text form cannot hold, a single (or a font size) that is not finite, a picture
-  // whose kind, type and bytes do not agree.
+  // key the text form cannot hold, a single that is not finite, a font size that is not more
+  // than 0 and at most kMaxFontSize (it would not load again), a picture whose kind, type and
+  // bytes do not agree.
   Expected<void, BagError> Write(std::string_view key, Value value, const Value& defaultValue);
 
   // Typed reads with the conversions a control needs; a missing key gives the default.
@@ -139,6 +145,7 @@ class PropertyBag {
   //           colour to its decimal value.
   //  colour:  colour; int16/int32 give their bit pattern; boolean -1/0.
   //  single:  single and every integer type.
+  //  font:    a font whose size is more than 0 and at most kMaxFontSize points.
   // A font or a picture converts to nothing else, and nothing else converts to them.
   Expected<std::int32_t, BagError> ReadInt32(std::string_view key, std::int32_t defaultValue) const;
   Expected<std::int16_t, BagError> ReadInt16(std::string_view key, std::int16_t defaultValue) const;

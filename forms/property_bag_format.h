@@ -19,6 +19,10 @@ constexpr bool IsKeyCharacter(char c) {
 // type and bytes disagree), or nothing when it can.
 std::optional<std::string> ProblemWithValue(const Value& value);
 
+// Why a font size cannot be used (not more than 0, or more than kMaxFontSize points), or
+// nothing when it can.
+std::optional<std::string> ProblemWithFontSize(float points);
+
 // A single in its shortest text that reads back to the same value, and the reverse (finite
 // numbers only).
 std::string SingleToText(float value);

@@ -448,6 +448,22 @@ std::optional<float> SingleFromText(std::u16string_view text) {
   return SingleFromText(std::string_view(narrow));
 }
 
+std::optional<std::string> ProblemWithFontSize(float points) {
+  if (points > 0 && points <= kMaxFontSize) return std::nullopt;
+  // Whole sizes as plain digits (100000, not 1e+05): the message quotes what the user wrote.
+  char size[64];
+  const double value = points;
+  if (!std::isfinite(value)) {
+    std::snprintf(size, sizeof size, "no number");
+  } else if (value == std::floor(value) && std::fabs(value) < 1e15) {
+    std::snprintf(size, sizeof size, "%.0f", value);
+  } else {
+    std::snprintf(size, sizeof size, "%g", value);
+  }
+  return "a font size of " + std::string(size) + " points; a font holds more than 0 and at " +
+         "most " + std::to_string(static_cast<int>(kMaxFontSize));
+}
+
 std::optional<std::string> ProblemWithValue(const Value& value) {
   auto storable = [](float single) {
     if (!std::isfinite(single)) return false;
@@ -458,6 +474,9 @@ std::optional<std::string> ProblemWithValue(const Value& value) {
     return "a single must be a finite number";
   if (auto* font = std::get_if<FontData>(&value); font && !storable(font->size))
     return "a font size must be a finite number";
+  if (auto* font = std::get_if<FontData>(&value)) {
+    if (auto problem = ProblemWithFontSize(font->size)) return problem;
+  }
   if (auto* picture = std::get_if<StoredPicture>(&value)) {
     if (picture->kind == StoredPicture::Kind::kImage) {
       if (!IsValidPictureType(picture->type)) return "a picture's type must be 1 to 4";

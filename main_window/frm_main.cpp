@@ -2,11 +2,10 @@
 
 #include <commctrl.h>
 
-#include <filesystem>
-
 #include "dialogs/scn_common_dialog.h"
 #include "forms/font.h"
 #include "main_window/cmd_save_settings.h"
+#include "main_window/error_reports.h"
 #include "main_window/layout.h"
 #include "main_window/main_window_resources.h"
 #include "main_window/picture_box.h"
@@ -16,9 +15,11 @@
 namespace brindlemark {
 
 std::wstring DesktopPrompts::OpenFileName(HWND owner, std::wstring_view title,
-                                          std::wstring_view filter) {
+                                          std::wstring_view filter, bool& readOnly) {
   Scn_Common_Dialog dialog;  // lives for this one request
-  return dialog.OpenFileName(owner, title, filter);
+  std::wstring path = dialog.OpenFileName(owner, title, filter);
+  readOnly = dialog.ReadOnlyChosen();
+  return path;
 }
 
 void DesktopPrompts::ShowMessage(HWND owner, std::wstring_view text, std::wstring_view caption,
@@ -41,6 +42,9 @@ constexpr UINT_PTR kFrameSubclass = 1;
 
 // The height a drop-down list may take below its field when opened: all eight teams.
 constexpr int kDropDownTwips = 8 * 240;
+
+// The widest identifier: digits are equally wide in the system's fonts.
+constexpr std::wstring_view kWidestIdentifier = L"-32768";
 
 std::wstring TextOf(HWND control) {
   const int length = GetWindowTextLengthW(control);
@@ -71,6 +75,7 @@ frmMain::frmMain(FrmMainPrompts& prompts, bool endsProgram)
 frmMain::~frmMain() {
   if (window_ != nullptr) DestroyWindow(window_);
   if (font_ != nullptr) DeleteObject(font_);
+  if (textFont_ != nullptr) DeleteObject(textFont_);
 }
 
 RECT frmMain::ToPixels(int left, int top, int width, int height) const {
@@ -80,7 +85,7 @@ RECT frmMain::ToPixels(int left, int top, int width, int height) const {
   return RECT{x, y, x + TwipsToPixels(width, dpiX_), y + TwipsToPixels(height, dpiY_)};
 }
 
-bool frmMain::Create(HINSTANCE instance) {
+bool frmMain::Create(HINSTANCE instance, int dpi) {
   instance_ = instance;
   WNDCLASSEXW existing{};
   existing.cbSize = sizeof(existing);
@@ -100,7 +105,9 @@ bool frmMain::Create(HINSTANCE instance) {
   HDC screen = GetDC(nullptr);
   dpiX_ = GetDeviceCaps(screen, LOGPIXELSX);
   dpiY_ = GetDeviceCaps(screen, LOGPIXELSY);
+  screenDpiY_ = dpiY_;
   ReleaseDC(nullptr, screen);
+  if (dpi > 0) dpiX_ = dpiY_ = dpi;
 
   HMENU bar = CreateMenu();
   HMENU menu = CreatePopupMenu();
@@ -141,7 +148,9 @@ bool frmMain::CreateControls() {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof(metrics);
   if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
-    font_ = CreateFontIndirectW(&metrics.lfMessageFont);
+    LOGFONTW message = metrics.lfMessageFont;
+    message.lfHeight = MulDiv(message.lfHeight, dpiY_, screenDpiY_);
+    font_ = CreateFontIndirectW(&message);
   }
   auto useFont = [this](HWND control) {
     if (font_ != nullptr) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), 0);
@@ -153,6 +162,7 @@ bool frmMain::CreateControls() {
     const layout::TwipsRect& f = layout::kFrames[i];
     const RECT fr = ToPixels(f.left, f.top, f.width, f.height);
     const std::wstring caption = L"Team " + std::to_wstring(n);
+    // The frame and what it holds start disabled, so that they also look so.
     frame_[i] = CreateWindowExW(0, L"BUTTON", caption.c_str(),
                                 WS_CHILD | WS_VISIBLE | WS_DISABLED | BS_GROUPBOX, fr.left,
                                 fr.top, fr.right - fr.left, fr.bottom - fr.top, window_,
@@ -166,8 +176,8 @@ bool frmMain::CreateControls() {
     const layout::TwipsRect& t = layout::kText;
     const RECT tr = ToPixels(t.left, t.top, t.width, t.height);
     txt_[i] = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
-                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, tr.left, tr.top,
-                              tr.right - tr.left, tr.bottom - tr.top, frame_[i],
+                              WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_TABSTOP | ES_AUTOHSCROLL,
+                              tr.left, tr.top, tr.right - tr.left, tr.bottom - tr.top, frame_[i],
                               asMenu(kTextId + static_cast<int>(i)), instance_, nullptr);
     if (txt_[i] == nullptr) return false;
     useFont(txt_[i]);
@@ -175,8 +185,8 @@ bool frmMain::CreateControls() {
     const layout::TwipsRect& c = layout::kCombo;
     const RECT cr = ToPixels(c.left, c.top, c.width, c.height + kDropDownTwips);
     combo_[i] = CreateWindowExW(0, L"COMBOBOX", L"",
-                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN |
-                                    CBS_AUTOHSCROLL,
+                                WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_TABSTOP | WS_VSCROLL |
+                                    CBS_DROPDOWN | CBS_AUTOHSCROLL,
                                 cr.left, cr.top, cr.right - cr.left, cr.bottom - cr.top, frame_[i],
                                 asMenu(kComboId + n), instance_, nullptr);
     if (combo_[i] == nullptr) return false;
@@ -194,12 +204,55 @@ bool frmMain::CreateControls() {
     }
   }
 
+  FitIdentifierBoxes();
   if (!CreateSaveButton()) return false;
 
   const layout::TwipsRect& im = layout::kImage1;
   image1_ = PictureBox::Create(window_, kImage1Id, ToPixels(im.left, im.top, im.width, im.height),
                                LoadPictureResource(instance_, IDR_IMAGE1));
   return image1_ != nullptr;
+}
+
+// The identifier boxes are 615 twips wide by design, which the system's font and margins may
+// not leave room for: a whole "-32768" must show. The margins go first, then the font shrinks a
+// pixel at a time until the text and the caret after it fit.
+void frmMain::FitIdentifierBoxes() {
+  for (HWND box : txt_) SendMessageW(box, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+  HWND box = txt_[0];
+  RECT format{};
+  SendMessageW(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+  const int room = format.right - format.left - 1;  // one pixel for the caret
+  LOGFONTW logFont{};
+  HFONT current = reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0));
+  if (current == nullptr || GetObjectW(current, sizeof(logFont), &logFont) == 0) return;
+  HDC dc = GetDC(box);
+  if (dc == nullptr) return;
+  auto width = [&](HFONT font) {
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, kWidestIdentifier.data(), static_cast<int>(kWidestIdentifier.size()),
+                          &extent);
+    SelectObject(dc, old);
+    return extent.cx;
+  };
+  const int minimum = MulDiv(8, dpiY_, 96);  // below this, digits are no longer readable
+  int height = logFont.lfHeight < 0 ? -logFont.lfHeight : logFont.lfHeight;
+  HFONT measured = current;
+  while (width(measured) > room && height > minimum) {
+    --height;
+    logFont.lfHeight = logFont.lfHeight < 0 ? -height : height;
+    HFONT smaller = CreateFontIndirectW(&logFont);
+    if (smaller == nullptr) break;
+    if (textFont_ != nullptr) DeleteObject(textFont_);
+    textFont_ = measured = smaller;
+  }
+  ReleaseDC(box, dc);
+  if (textFont_ != nullptr) {
+    for (HWND each : txt_) {
+      SendMessageW(each, WM_SETFONT, reinterpret_cast<WPARAM>(textFont_), 0);
+      SendMessageW(each, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+    }
+  }
 }
 
 // The Save button: a Button_XP placed at its designed rectangle and loaded from the window's
@@ -319,24 +372,37 @@ void frmMain::ReportError(std::wstring_view message) {
   prompts_.ShowMessage(window_, message, kAppTitle, MB_OK | MB_ICONERROR);
 }
 
+void frmMain::FocusText(size_t index) {
+  SetFocus(txt_[index]);
+  SendMessageW(txt_[index], EM_SETSEL, 0, -1);
+}
+
 void frmMain::mnuOpen_Click() {
-  const std::wstring path = prompts_.OpenFileName(window_, kOpenTitle, kOpenFilter);
+  bool readOnly = false;
+  const std::wstring path = prompts_.OpenFileName(window_, kOpenTitle, kOpenFilter, readOnly);
   if (path == Scn_Common_Dialog::kCancelled) return;
 
-  auto block = ReadSlotBlock(std::filesystem::path(path));
+  auto block = ReadSlotBlock(path);
   if (!block) {
-    ReportError(block.error().message);
+    ReportError(OpenFailureReport(path, block.error()));
     return;
   }
   g_GamePath = path;
   g_Slots = *block;
+  g_OpenedReadOnly = readOnly;
   for (size_t i = 0; i < 4; ++i) {
     SetWindowTextW(txt_[i], TeamIdToText(g_Slots.slots[i]).c_str());
   }
   Id_Team();
   Combo();
-  for (HWND frame : frame_) EnableWindow(frame, TRUE);
+  for (size_t i = 0; i < 4; ++i) {
+    EnableWindow(frame_[i], TRUE);
+    EnableWindow(txt_[i], TRUE);
+    EnableWindow(combo_[i], TRUE);
+  }
   SetSaveEnabled(true);
+  // The player's first keystroke goes to slot 1's identifier.
+  FocusText(0);
 }
 
 // Shows in each list's field the team of the identifier in its text box; a text that names no
@@ -348,9 +414,10 @@ void frmMain::Id_Team() {
   }
 }
 
-// Every Open appends the eight names once more: nothing depends on how many entries there are.
+// The lists are filled once, on the first Open: a later Open finds the eight names there.
 void frmMain::Combo() {
   for (HWND list : combo_) {
+    if (SendMessageW(list, CB_GETCOUNT, 0, 0) > 0) continue;
     for (std::wstring_view name : CatalogueNames()) {
       SendMessageW(list, CB_ADDSTRING, 0,
                    reinterpret_cast<LPARAM>(std::wstring(name).c_str()));
@@ -375,6 +442,10 @@ void frmMain::Combo_Click(int n) {
 }
 
 void frmMain::Save() {
+  if (g_OpenedReadOnly) {
+    prompts_.ShowMessage(window_, ReadOnlyReport(g_GamePath), kAppTitle, MB_OK | MB_ICONWARNING);
+    return;
+  }
   // All four convert before the file is touched; one that does not ends Save with nothing written.
   SlotBlock converted;
   const wchar_t separator = LocaleDecimalSeparator();
@@ -382,24 +453,17 @@ void frmMain::Save() {
     const std::wstring text = TextOf(txt_[i]);
     auto id = TeamIdFromText(text, separator);
     if (!id) {
-      std::wstring message = L"Cannot save: the text \"" + text + L"\" of Team " +
-                             std::to_wstring(i + 1) + L" is ";
-      if (id.error() == TeamIdTextFailure::Overflow) {
-        message += L"an " + std::wstring(DescribeFailure(id.error())) +
-                   L": a team identifier lies between -32768 and 32767.";
-      } else {
-        message += L"a " + std::wstring(DescribeFailure(id.error())) + L": it is not a number.";
-      }
-      ReportError(message);
+      ReportError(TextFailureReport(static_cast<int>(i) + 1, text, id.error()));
+      FocusText(i);  // the next keystroke replaces the text that failed
       return;
     }
     converted.slots[i] = *id;
   }
   g_Slots = converted;
 
-  auto written = WriteSlotBlock(std::filesystem::path(g_GamePath), g_Slots);
+  auto written = WriteSlotBlock(g_GamePath, g_Slots);
   if (!written) {
-    ReportError(written.error().message);
+    ReportError(SaveFailureReport(g_GamePath, written.error()));
     return;
   }
   prompts_.ShowMessage(window_, kReady, kAppTitle, MB_OK);

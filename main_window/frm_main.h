@@ -18,9 +18,10 @@ namespace brindlemark {
 class FrmMainPrompts {
  public:
   virtual ~FrmMainPrompts() = default;
-  // The chosen path, or "-1" when the user cancelled or the dialog failed.
+  // The chosen path, or "-1" when the user cancelled or the dialog failed; `readOnly` tells
+  // whether the user ticked the dialog's "Open as read-only" box.
   virtual std::wstring OpenFileName(HWND owner, std::wstring_view title,
-                                    std::wstring_view filter) = 0;
+                                    std::wstring_view filter, bool& readOnly) = 0;
   virtual void ShowMessage(HWND owner, std::wstring_view text, std::wstring_view caption,
                            UINT type) = 0;
 };
@@ -28,8 +29,8 @@ class FrmMainPrompts {
 // The real ones: a Scn_Common_Dialog for each request, and MessageBoxW.
 class DesktopPrompts final : public FrmMainPrompts {
  public:
-  std::wstring OpenFileName(HWND owner, std::wstring_view title,
-                            std::wstring_view filter) override;
+  std::wstring OpenFileName(HWND owner, std::wstring_view title, std::wstring_view filter,
+                            bool& readOnly) override;
   void ShowMessage(HWND owner, std::wstring_view text, std::wstring_view caption,
                    UINT type) override;
 };
@@ -52,7 +53,8 @@ class frmMain {
   frmMain& operator=(const frmMain&) = delete;
 
   // Builds the window and its controls, centred on the screen, hidden; false if Windows refused.
-  bool Create(HINSTANCE instance);
+  // The layout follows the screen's DPI; tests may give another to see the layout there.
+  bool Create(HINSTANCE instance, int dpi = 0);
   HWND hwnd() const { return window_; }
 
   // Tab and Shift+Tab move through the focus order, skipping controls that take no input.
@@ -78,6 +80,7 @@ class frmMain {
   int DpiY() const { return dpiY_; }
 
   const std::wstring& GamePath() const { return g_GamePath; }
+  bool OpenedReadOnly() const { return g_OpenedReadOnly; }
   const SlotBlock& Slots() const { return g_Slots; }
 
  private:
@@ -87,12 +90,14 @@ class frmMain {
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void OnCommand(UINT id, UINT code);
   bool CreateControls();
+  void FitIdentifierBoxes();
   bool CreateSaveButton();
   void cmd_Save_Event(std::wstring_view name);
   void SetSaveEnabled(bool enabled);
   void Id_Team();
   void Combo();
   void ReportError(std::wstring_view message);
+  void FocusText(size_t index);
   RECT ToPixels(int left, int top, int width, int height) const;
   bool TakesFocus(size_t orderIndex) const;
 
@@ -101,8 +106,10 @@ class frmMain {
   HINSTANCE instance_ = nullptr;
   HWND window_ = nullptr;
   HFONT font_ = nullptr;
+  HFONT textFont_ = nullptr;  // the identifier boxes' own, when the window's font is too wide
   int dpiX_ = 96;
   int dpiY_ = 96;
+  int screenDpiY_ = 96;  // the system's fonts are made for this one
   std::array<HWND, 4> frame_{};
   std::array<HWND, 4> txt_{};
   std::array<HWND, 4> combo_{};
@@ -113,6 +120,7 @@ class frmMain {
 
   std::wstring g_GamePath;
   SlotBlock g_Slots;
+  bool g_OpenedReadOnly = false;  // the last Open had "Open as read-only" ticked: Save refuses
 };
 
 }  // namespace brindlemark

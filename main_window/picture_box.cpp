@@ -38,8 +38,8 @@ IPicture* LoadPictureResource(HINSTANCE instance, int resourceId) {
     return nullptr;
   }
   IPicture* picture = nullptr;
-  HRESULT loadedPicture = OleLoadPicture(stream, static_cast<LONG>(size), FALSE, IID_IPicture,
-                                         reinterpret_cast<void**>(&picture));
+  HRESULT loadedPicture = OleLoadPicture(stream, static_cast<LONG>(size), FALSE,
+                                         __uuidof(IPicture), reinterpret_cast<void**>(&picture));
   stream->Release();
   return SUCCEEDED(loadedPicture) ? picture : nullptr;
 }
@@ -79,6 +79,21 @@ SIZE PictureBox::PictureSizeInPixels(HWND box, int dpiX, int dpiY) {
   return SIZE{MulDiv(width, dpiX, kHimetricPerInch), MulDiv(height, dpiY, kHimetricPerInch)};
 }
 
+void PictureBox::Paint(HWND window, HDC dc) {
+  RECT client{};
+  GetClientRect(window, &client);
+  IPicture* picture = PictureOf(window);
+  OLE_XSIZE_HIMETRIC width = 0;
+  OLE_YSIZE_HIMETRIC height = 0;
+  if (picture != nullptr && SUCCEEDED(picture->get_Width(&width)) &&
+      SUCCEEDED(picture->get_Height(&height))) {
+    // Stretched to the whole control; the source is given bottom-up, as Render wants.
+    picture->Render(dc, 0, 0, client.right, client.bottom, 0, height, width, -height, nullptr);
+  } else {
+    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+  }
+}
+
 LRESULT CALLBACK PictureBox::WindowProc(HWND window, UINT message, WPARAM wParam,
                                         LPARAM lParam) {
   switch (message) {
@@ -90,22 +105,13 @@ LRESULT CALLBACK PictureBox::WindowProc(HWND window, UINT message, WPARAM wParam
     case WM_PAINT: {
       PAINTSTRUCT paint{};
       HDC dc = BeginPaint(window, &paint);
-      RECT client{};
-      GetClientRect(window, &client);
-      IPicture* picture = PictureOf(window);
-      OLE_XSIZE_HIMETRIC width = 0;
-      OLE_YSIZE_HIMETRIC height = 0;
-      if (picture != nullptr && SUCCEEDED(picture->get_Width(&width)) &&
-          SUCCEEDED(picture->get_Height(&height))) {
-        // Stretched to the whole control; the source is given bottom-up, as Render wants.
-        picture->Render(dc, 0, 0, client.right, client.bottom, 0, height, width, -height,
-                        nullptr);
-      } else {
-        FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-      }
+      Paint(window, dc);
       EndPaint(window, &paint);
       return 0;
     }
+    case WM_PRINTCLIENT:
+      Paint(window, reinterpret_cast<HDC>(wParam));
+      return 0;
     case WM_ERASEBKGND:
       return PictureOf(window) != nullptr ? 1 : DefWindowProcW(window, message, wParam, lParam);
     case WM_NCDESTROY:

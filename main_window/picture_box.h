@@ -21,6 +21,7 @@ class PictureBox {
   static SIZE PictureSizeInPixels(HWND box, int dpiX, int dpiY);
 
  private:
+  static void Paint(HWND window, HDC dc);
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 };
 

@@ -3,6 +3,7 @@
 
 #include "slots/game_file.h"
 #include "slots/system_error.h"
+#include "basics/windows_device_path.h"
 
 namespace brindlemark {
 
@@ -22,11 +23,11 @@ std::wstring SystemErrorText(unsigned long code) {
   return text + L" (error " + std::to_wstring(code) + L")";
 }
 
-std::wstring PathForDisplay(const std::filesystem::path& path) { return path.native(); }
+std::wstring PathForDisplay(const GamePath& path) { return path; }
 
 namespace {
 HANDLE H(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
-SystemFailure Failure() { return SystemFailure{GetLastError(), false}; }
+SystemFailure Failure() { return SystemFailure{GetLastError()}; }
 
 OVERLAPPED At(std::uint64_t offset) {
   OVERLAPPED at{};
@@ -36,11 +37,17 @@ OVERLAPPED At(std::uint64_t offset) {
 }
 }  // namespace
 
-Expected<GameFile, SystemFailure> GameFile::Open(const std::filesystem::path& path,
-                                                      Access access) {
+Expected<GameFile, SystemFailure> GameFile::Open(const GamePath& path, Access access,
+                                                 const std::function<void()>&) {
+  // Opening a device (a serial port, the console, a pipe) can block or act: refuse its name
+  // before the system is asked to open anything.
+  if (NamesWindowsDevice(path)) {
+    return Fail(SystemFailure{ERROR_INVALID_NAME, SystemFailure::Kind::kDevice});
+  }
   DWORD desired = access == Access::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
-  // Reading lets every other program go on with the file; writing lets others only read, so a
-  // second writer (or a running game that denies writers) makes the open fail instead of racing.
+  // Reading lets every other program go on with the file. Changing lets others only read, and
+  // not rename or delete it: a second writer (or a running game that denies writers) makes the
+  // open fail instead of racing, and nobody can cut the file short or replace it meanwhile.
   DWORD share = access == Access::Read ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
                                        : FILE_SHARE_READ;
   HANDLE handle = CreateFileW(path.c_str(), desired, share, nullptr, OPEN_EXISTING,
@@ -48,14 +55,16 @@ Expected<GameFile, SystemFailure> GameFile::Open(const std::filesystem::path& pa
   if (handle == INVALID_HANDLE_VALUE) {
     SystemFailure failure = Failure();
     DWORD attributes = GetFileAttributesW(path.c_str());
-    failure.isFolder =
-        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      failure.kind = SystemFailure::Kind::kFolder;
+    }
     return Fail(failure);
   }
   GameFile file(reinterpret_cast<std::intptr_t>(handle));
   // Only a file on a disk can be the game: a pipe or a device could block or never end.
   if (GetFileType(handle) != FILE_TYPE_DISK) {
-    return Fail(SystemFailure{ERROR_INVALID_FUNCTION, false});
+    return Fail(SystemFailure{ERROR_INVALID_FUNCTION, SystemFailure::Kind::kNotAFile,
+                              L"not a file on a disk"});
   }
   return file;
 }
@@ -85,30 +94,63 @@ Expected<std::uint64_t, SystemFailure> GameFile::Length() const {
 }
 
 Expected<void, SystemFailure> GameFile::ReadAt(std::uint64_t offset,
-                                                    std::span<std::uint8_t> bytes) const {
+                                               std::span<std::uint8_t> bytes) const {
   OVERLAPPED at = At(offset);
   DWORD got = 0;
   if (!ReadFile(H(handle_), bytes.data(), static_cast<DWORD>(bytes.size()), &got, &at)) {
-    return Fail(Failure());
+    SystemFailure failure = Failure();
+    if (failure.code == ERROR_HANDLE_EOF) failure.kind = SystemFailure::Kind::kShortened;
+    return Fail(failure);
   }
-  if (got != bytes.size()) return Fail(SystemFailure{ERROR_HANDLE_EOF, false});
+  if (got != bytes.size()) {
+    return Fail(SystemFailure{ERROR_HANDLE_EOF, SystemFailure::Kind::kShortened});
+  }
   return {};
 }
 
+// The share mode of Change keeps every other writer out, so the length checked after the open
+// holds until the handle closes; a write cannot land past the end.
 Expected<void, SystemFailure> GameFile::WriteAt(std::uint64_t offset,
-                                                     std::span<const std::uint8_t> bytes) const {
+                                                std::span<const std::uint8_t> bytes) const {
+  auto length = Length();
+  if (!length) return Fail(length.error());
+  if (offset + bytes.size() > *length) {
+    return Fail(SystemFailure{ERROR_HANDLE_EOF, SystemFailure::Kind::kShortened});
+  }
   OVERLAPPED at = At(offset);
   DWORD put = 0;
   if (!WriteFile(H(handle_), bytes.data(), static_cast<DWORD>(bytes.size()), &put, &at)) {
     return Fail(Failure());
   }
-  if (put != bytes.size()) return Fail(SystemFailure{ERROR_WRITE_FAULT, false});
+  if (put != bytes.size()) return Fail(SystemFailure{ERROR_WRITE_FAULT});
   return {};
 }
 
 Expected<void, SystemFailure> GameFile::Flush() const {
   if (!FlushFileBuffers(H(handle_))) return Fail(Failure());
   return {};
+}
+
+// The open denies renaming and deleting the file on Windows; under Wine a program outside it
+// can still rename another file over the path, which the file's identity shows.
+Expected<bool, SystemFailure> GameFile::StillAt(const GamePath& path) const {
+  HANDLE named = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (named == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return false;
+    return Fail(SystemFailure{code});
+  }
+  BY_HANDLE_FILE_INFORMATION held{};
+  BY_HANDLE_FILE_INFORMATION now{};
+  const bool known = GetFileInformationByHandle(H(handle_), &held) &&
+                     GetFileInformationByHandle(named, &now);
+  const SystemFailure failure = Failure();
+  CloseHandle(named);
+  if (!known) return Fail(failure);
+  return held.dwVolumeSerialNumber == now.dwVolumeSerialNumber &&
+         held.nFileIndexHigh == now.nFileIndexHigh && held.nFileIndexLow == now.nFileIndexLow;
 }
 
 }  // namespace brindlemark

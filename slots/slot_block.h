@@ -4,10 +4,12 @@
 
 #include <array>
 #include <cstdint>
-#include "basics/expected.h"
-#include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 
+#include "basics/expected.h"
+#include "slots/game_path.h"
 #include "slots/team_id.h"
 
 namespace brindlemark {
@@ -28,16 +30,43 @@ SlotBlock DecodeSlotBlock(const SlotBytes& bytes);
 
 // Why a file operation failed, in words for the user: what went wrong and what the system said.
 struct FileError {
+  FileError() = default;
+  FileError(std::wstring text, bool mayBe = false)
+      : message(std::move(text)), mayBeWritten(mayBe) {}
+
   std::wstring message;
+  // The new values may be on the disk already (the write went out, but its flush or check
+  // failed): reading the file again shows what it holds.
+  bool mayBeWritten = false;
+  // For a caller that words its own report: the system's error code when a system call failed
+  // (0 otherwise), and the file's length when it is too short to hold the block.
+  unsigned long systemCode = 0;
+  std::optional<std::uint64_t> shortLength;
 };
 
-// Never creates a file and never changes its length: a missing path, a folder, or a file shorter
-// than kSlotBlockEnd bytes fails with its reason. Reading shares the file fully with other programs.
-Expected<SlotBlock, FileError> ReadSlotBlock(const std::filesystem::path& path);
+// Never creates a file and never changes its length: a missing path, a folder, a FIFO or
+// device, or a file shorter than kSlotBlockEnd bytes fails with its reason. Reading shares the
+// file with other programs.
+Expected<SlotBlock, FileError> ReadSlotBlock(const GamePath& path);
 
-// Writes the 8 bytes of the block in place, flushes them to disk and reads them back to check.
-// No other byte of the file changes. Succeeds only when the bytes are on disk.
-Expected<void, FileError> WriteSlotBlock(const std::filesystem::path& path,
-                                              const SlotBlock& block);
+// The slots to change: a value for each slot named, nothing for a slot that keeps its value.
+using SlotChanges = std::array<std::optional<TeamId>, 4>;
+
+// Points inside ChangeSlots where a test acts as another program would at that moment.
+struct SlotChangeHooks {
+  std::function<void()> whileWaiting;  // the file's lock is taken; we start waiting for it
+  std::function<void()> beforeWrite;   // locked, length checked, block read; nothing written
+};
+
+// One read-modify-write of the block under one open: take the file with no other writer
+// (Windows: the share mode; POSIX: an exclusive lock), check its length, read the block,
+// change only the named slots, write them in place, flush, read back, close. Never creates or
+// grows the file and never touches a byte outside the block. Gives the block now on the disk;
+// succeeds only when those bytes are on the disk in the file that the path names.
+Expected<SlotBlock, FileError> ChangeSlots(const GamePath& path, const SlotChanges& changes,
+                                           const SlotChangeHooks& hooks = {});
+
+// ChangeSlots with all four slots named: what the editor's Save writes.
+Expected<void, FileError> WriteSlotBlock(const GamePath& path, const SlotBlock& block);
 
 }  // namespace brindlemark

@@ -7,17 +7,23 @@
 #include <string>
 #include <vector>
 
+#include "slots/system_error.h"
 #include "tools/slot_tool.h"
 #include "tools/text_encoding.h"
 
 namespace {
 
+// False with errno set when the bytes could not all be written.
 bool WriteAll(int fd, const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
+    if (put < 0) return false;
+    if (put == 0) {
+      errno = EIO;
+      return false;
+    }
     done += static_cast<size_t>(put);
   }
   return true;
@@ -36,8 +42,12 @@ int main(int argc, char** argv) {
   std::wostringstream err;
   int status = RunSlotTool(args, out, err, ToolSettings{L'.'});
 
-  const bool wroteOut = WriteAll(STDOUT_FILENO, Utf8FromWide(out.str()));
-  const bool wroteErr = WriteAll(STDERR_FILENO, Utf8FromWide(err.str()));
-  if ((!wroteOut || !wroteErr) && status == kExitOk) status = kExitOutput;
+  std::wstring errors = err.str();
+  if (!WriteAll(STDOUT_FILENO, Utf8FromWide(out.str()))) {
+    // Only a command that did its work has output to lose; say so, with the system's reason.
+    errors += OutputFailureMessage(brindlemark::SystemErrorText(static_cast<unsigned long>(errno)));
+    status = kExitOutput;
+  }
+  (void)WriteAll(STDERR_FILENO, Utf8FromWide(errors));  // nowhere left to report a failure
   return status;
 }

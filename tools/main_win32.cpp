@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "slots/system_error.h"
 #include "tools/slot_tool.h"
 #include "tools/text_encoding.h"
 
@@ -19,17 +20,23 @@ wchar_t LocaleDecimalSeparator() {
   return length == 2 ? buffer[0] : L'.';
 }
 
+// False with the system's error set when the text could not all be written.
 bool WriteText(DWORD which, const std::wstring& text) {
   if (text.empty()) return true;
   HANDLE handle = GetStdHandle(which);
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return false;
+  }
   DWORD mode = 0;
   if (GetConsoleMode(handle, &mode)) {
     size_t done = 0;
     while (done < text.size()) {
       DWORD put = 0;
       const auto chunk = static_cast<DWORD>(std::min<size_t>(text.size() - done, 8192));
-      if (!WriteConsoleW(handle, text.data() + done, chunk, &put, nullptr) || put == 0) {
+      if (!WriteConsoleW(handle, text.data() + done, chunk, &put, nullptr)) return false;
+      if (put == 0) {
+        SetLastError(ERROR_WRITE_FAULT);
         return false;
       }
       done += put;
@@ -46,7 +53,11 @@ bool WriteText(DWORD which, const std::wstring& text) {
   while (done < bytes.size()) {
     DWORD put = 0;
     const auto chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 20));
-    if (!WriteFile(handle, bytes.data() + done, chunk, &put, nullptr) || put == 0) return false;
+    if (!WriteFile(handle, bytes.data() + done, chunk, &put, nullptr)) return false;
+    if (put == 0) {
+      SetLastError(ERROR_WRITE_FAULT);
+      return false;
+    }
     done += put;
   }
   return true;
@@ -62,8 +73,12 @@ int wmain(int argc, wchar_t** argv) {
   std::wostringstream err;
   int status = RunSlotTool(args, out, err, ToolSettings{LocaleDecimalSeparator()});
 
-  const bool wroteOut = WriteText(STD_OUTPUT_HANDLE, out.str());
-  const bool wroteErr = WriteText(STD_ERROR_HANDLE, err.str());
-  if ((!wroteOut || !wroteErr) && status == kExitOk) status = kExitOutput;
+  std::wstring errors = err.str();
+  if (!WriteText(STD_OUTPUT_HANDLE, out.str())) {
+    // Only a command that did its work has output to lose; say so, with the system's reason.
+    errors += OutputFailureMessage(brindlemark::SystemErrorText(GetLastError()));
+    status = kExitOutput;
+  }
+  (void)WriteText(STD_ERROR_HANDLE, errors);  // nowhere left to report a failure
   return status;
 }

@@ -33,15 +33,16 @@ constexpr std::wstring_view kHelp =
     L"  set    sets slots 1 to 4 and prints the new slots as show does. VALUE is a team name\n"
     L"         exactly as \"teams\" lists it, or an identifier from -32768 to 32767 (a fraction,\n"
     L"         with the locale's decimal separator, rounds to the nearest, halves to even).\n"
-    L"         Slots not named keep their values. Every VALUE is checked before the file is\n"
-    L"         opened; the file is never created or grown, and the 8 bytes of the slots are\n"
-    L"         the only ones written.\n"
+    L"         Slots not named keep their values: the slots are read and written under one\n"
+    L"         open, with other writers kept out meanwhile. Every VALUE is checked before the\n"
+    L"         file is opened; the file is never created or grown, and the 8 bytes of the\n"
+    L"         slots are the only ones written.\n"
     L"  teams  prints the catalogue of teams in order: identifier and name.\n"
     L"  --json one JSON object for show and set, a JSON array for teams.\n"
     L"  --     ends the options, for a FILE whose name starts with \"-\".\n"
     L"\n"
-    L"Exit status: 0 done, 2 usage error, 3 a VALUE that does not convert,\n"
-    L"4 the file cannot be read or written.\n";
+    L"Exit status: 0 done, 1 the output could not be written, 2 usage error,\n"
+    L"3 a VALUE that does not convert, 4 the file cannot be read or written.\n";
 
 struct Command {
   std::wstring name;
@@ -180,7 +181,8 @@ void PrintTeams(bool json, std::wostream& out) {
 }
 
 int Error(std::wostream& err, int status, const std::wstring& message) {
-  err << kProgram << L": " << message << L'\n';
+  // Messages quote paths and values as given: none of them may drive the terminal.
+  err << kProgram << L": " << EscapeControlCharacters(message) << L'\n';
   if (status == kExitUsage) err << L"Try \"" << kProgram << L" --help\".\n";
   return status;
 }
@@ -213,18 +215,26 @@ int Set(const Command& command, std::wostream& out, std::wostream& err,
   }
   if (!allConverted) return kExitBadValue;
 
-  const std::filesystem::path path = PathFromArgument(command.operands[0]);
-  auto block = ReadSlotBlock(path);
-  if (!block) return Error(err, kExitFileError, block.error().message);
-  for (size_t i = 0; i < assignments.size(); ++i) block->slots[assignments[i].slot] = ids[i];
-  if (auto written = WriteSlotBlock(path, *block); !written) {
-    return Error(err, kExitFileError, written.error().message);
+  SlotChanges changes;
+  for (size_t i = 0; i < assignments.size(); ++i) changes[assignments[i].slot] = ids[i];
+  auto block = ChangeSlots(PathFromArgument(command.operands[0]), changes);
+  if (!block) {
+    Error(err, kExitFileError, block.error().message);
+    if (block.error().mayBeWritten) {
+      err << L"\"" << kProgram << L" show FILE\" shows what the file holds now.\n";
+    }
+    return kExitFileError;
   }
   PrintBlock(*block, command.json, out);
   return kExitOk;
 }
 
 }  // namespace
+
+std::wstring OutputFailureMessage(const std::wstring& reason) {
+  return std::wstring(kProgram) + L": cannot write the output: " + reason +
+         L" The command itself was carried out.\n";
+}
 
 std::wstring JsonString(std::wstring_view text) {
   static constexpr wchar_t kHex[] = L"0123456789abcdef";

@@ -12,7 +12,7 @@ namespace brindlemark::tool {
 // Exit statuses, also listed by --help.
 enum ExitStatus : int {
   kExitOk = 0,
-  kExitOutput = 1,     // standard output or error could not be written (set by the mains)
+  kExitOutput = 1,     // standard output could not be written (set by the mains)
   kExitUsage = 2,      // the command line is not one the tool understands
   kExitBadValue = 3,   // a VALUE of set is neither a team name nor a TeamId text
   kExitFileError = 4,  // the game file cannot be read or written
@@ -25,6 +25,10 @@ struct ToolSettings {
 // args are the arguments after the program name. Normal output goes to out, every error to err.
 int RunSlotTool(std::span<const std::wstring> args, std::wostream& out, std::wostream& err,
                 const ToolSettings& settings = {});
+
+// The line the mains write to stderr when standard output cannot be written (the status then
+// becomes kExitOutput): the system's reason, and that the command itself was carried out.
+std::wstring OutputFailureMessage(const std::wstring& reason);
 
 // A JSON string literal, quotes included: ", \ and control characters escaped, the rest as is.
 std::wstring JsonString(std::wstring_view text);

@@ -111,12 +111,41 @@ std::string Utf8FromWide(std::wstring_view text) {
   return out;
 }
 
-std::filesystem::path PathFromArgument(const std::wstring& argument) {
+GamePath PathFromArgument(const std::wstring& argument) {
 #if defined(_WIN32)
-  return std::filesystem::path(argument);
+  return argument;
 #else
-  return std::filesystem::path(Utf8FromWide(argument));
+  return Utf8FromWide(argument);
 #endif
+}
+
+std::wstring EscapeControlCharacters(std::wstring_view text) {
+  static constexpr wchar_t kHex[] = L"0123456789abcdef";
+  std::wstring out;
+  out.reserve(text.size());
+  for (wchar_t c : text) {
+    const auto code = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<wchar_t>>(c));
+    std::uint32_t byte = 0;
+    if (code < 0x20 || (code >= 0x7F && code <= 0x9F)) {
+      byte = code;
+    } else if (code >= kEscapeBase + 0x80 && code <= kEscapeBase + 0xFF) {
+      byte = code - kEscapeBase;
+    } else {
+      out.push_back(c);
+      continue;
+    }
+    switch (byte) {
+      case 0x1B: out += L"\\e"; break;
+      case 0x0A: out += L"\\n"; break;
+      case 0x0D: out += L"\\r"; break;
+      case 0x09: out += L"\\t"; break;
+      default:
+        out += L"\\x";
+        out.push_back(kHex[(byte >> 4) & 0xF]);
+        out.push_back(kHex[byte & 0xF]);
+    }
+  }
+  return out;
 }
 
 }  // namespace brindlemark::tool

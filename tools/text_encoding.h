@@ -1,9 +1,10 @@
 // UTF-8 at the edges of the tool: arguments in, text out. Inside, text is std::wstring.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "slots/game_path.h"
 
 namespace brindlemark::tool {
 
@@ -17,6 +18,12 @@ std::string Utf8FromWide(std::wstring_view text);
 
 // The file an argument names: on Windows the UTF-16 text itself, elsewhere the bytes it was
 // decoded from.
-std::filesystem::path PathFromArgument(const std::wstring& argument);
+GamePath PathFromArgument(const std::wstring& argument);
+
+// For messages on a terminal: every control character (C0, DEL, C1) written as an escape, so
+// that text from the command line or a file name cannot act as a terminal command. ESC is \e,
+// line feed, carriage return and tab are \n, \r, \t, the others \xHH; an undecodable byte
+// kept by WideFromUtf8 is \xHH of that byte. Everything else stays as it is.
+std::wstring EscapeControlCharacters(std::wstring_view text);
 
 }  // namespace brindlemark::tool

@@ -1,4 +1,8 @@
 // What screen readers see of a Button_XP: a push button named by its caption.
+//
+// Interface identifiers come from the interfaces themselves (__uuidof): with static linking the
+// names IID_... can resolve to an import library's stub instead of the GUID, and every caller's
+// real identifier then compares unequal.
 #include <oleacc.h>
 
 #include <cwctype>
@@ -7,6 +11,7 @@
 
 #include "controls/button_xp/access_key.h"
 #include "controls/button_xp/button_xp.h"
+#include "controls/button_xp/oleacc_library.h"
 
 namespace brindlemark {
 namespace {
@@ -16,6 +21,14 @@ BSTR NewBstr(const std::wstring& text) {
 }
 
 bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
+
+// Posted to the control's own window by the default action: the click runs from the window's
+// message loop, so a screen reader's call returns at once instead of waiting across processes
+// for whatever the click opens (the Save command's message box).
+UINT PressMessage() {
+  static const UINT message = RegisterWindowMessageW(L"Brindlemark.Button_XP.Press");
+  return message;
+}
 
 }  // namespace
 
@@ -31,8 +44,8 @@ class ButtonXpAccessible final : public IAccessible {
   // IUnknown
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
     if (object == nullptr) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) ||
-        IsEqualIID(iid, IID_IAccessible)) {
+    if (IsEqualIID(iid, __uuidof(IUnknown)) || IsEqualIID(iid, __uuidof(IDispatch)) ||
+        IsEqualIID(iid, __uuidof(IAccessible))) {
       *object = static_cast<IAccessible*>(this);
       AddRef();
       return S_OK;
@@ -70,8 +83,13 @@ class ButtonXpAccessible final : public IAccessible {
     if (control == nullptr) return CO_E_OBJNOTCONNECTED;
     HWND window = control->container_->Hwnd();
     if (window == nullptr) return S_FALSE;
-    return AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_WINDOW), IID_IDispatch,
-                                      reinterpret_cast<void**>(parent));
+    const auto& accessibleObjectFromWindow = Oleacc().accessibleObjectFromWindow;
+    if (!accessibleObjectFromWindow) {
+      OutputDebugStringW(accessibleObjectFromWindow.failure.c_str());
+      return E_NOTIMPL;
+    }
+    return accessibleObjectFromWindow.call(window, static_cast<DWORD>(OBJID_WINDOW),
+                                         __uuidof(IDispatch), reinterpret_cast<void**>(parent));
   }
   HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override {
     if (count == nullptr) return E_POINTER;
@@ -206,7 +224,11 @@ class ButtonXpAccessible final : public IAccessible {
     if (control == nullptr) return CO_E_OBJNOTCONNECTED;
     // An unavailable button has nothing to do; say so rather than pretend.
     if (control->Enabled() != kTrue) return E_FAIL;
-    control->AccessClick();
+    HWND window = control->container_->Hwnd();
+    if (PressMessage() == 0 || window == nullptr || !PostMessageW(window, PressMessage(), 0, 0)) {
+      const HRESULT why = HRESULT_FROM_WIN32(GetLastError());
+      return FAILED(why) ? why : E_FAIL;
+    }
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }
@@ -246,10 +268,25 @@ class ButtonXpAccessible final : public IAccessible {
 
 IAccessible* Button_XP::NewAccessible() { return new ButtonXpAccessible(*this); }
 
+void Button_XP::ShowCaptionAsWindowText() {
+  // Tools that read window texts find the button by what it shows.
+  if (HWND window = Site().Hwnd()) SetWindowTextW(window, CaptionWithoutMarker(Caption_).c_str());
+}
+
 std::optional<LRESULT> Button_XP::WindowMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == PressMessage() && message != 0) {
+    // Enabled is asked again: the button may have been disabled since the action was posted.
+    AccessClick();
+    return 0;
+  }
   if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == OBJID_CLIENT) {
+    const auto& lresultFromObject = Oleacc().lresultFromObject;
+    if (!lresultFromObject) {
+      OutputDebugStringW(lresultFromObject.failure.c_str());
+      return std::nullopt;
+    }
     IAccessible* accessible = NewAccessible();
-    const LRESULT result = LresultFromObject(IID_IAccessible, wParam, accessible);
+    const LRESULT result = lresultFromObject.call(__uuidof(IAccessible), wParam, accessible);
     accessible->Release();
     // A failure (COM not initialised on this thread, for one) leaves the message to the
     // default handling rather than answering with an error code.

@@ -9,6 +9,7 @@
 #include <shellapi.h>
 
 #include "controls/button_xp/access_key.h"
+#include "controls/button_xp/sound_path.h"
 #include "forms/picture.h"
 #include "forms/property_bag.h"
 
@@ -34,7 +35,10 @@ int16_t Bool16(int32_t value) { return value != 0 ? kTrue : kFalse; }
 template <typename T, typename E>
 T Take(Expected<T, E> result, std::string_view key) {
   if (!result) {
-    throw BagValueError("\"" + std::string(key) + "\": " + result.error().message);
+    // Name the key once: most reasons from the bag start with it already.
+    const std::string quoted = "\"" + std::string(key) + "\"";
+    const std::string& reason = result.error().message;
+    throw BagValueError(reason.starts_with(quoted) ? reason : quoted + ": " + reason);
   }
   return std::move(*result);
 }
@@ -128,6 +132,7 @@ void Button_XP::InitProperties() {
   site.SetSurfaceFont(site.AmbientFont());
   HoldFont(site.AmbientFont());
   Caption_ = site.AmbientDisplayName();
+  ShowCaptionAsWindowText();
   PicturePosition_ = 1;
   ButtonStyle_ = 2;
   PictureWidth_ = 32;
@@ -187,6 +192,7 @@ void Button_XP::ReadProperties(forms::PropertyBag& bag) {
   BEVEL_ = Take(bag.ReadInt16("BEVEL", 1), "BEVEL");
   BEVELDEPTH_ = Take(bag.ReadInt16("BEVELDEPTH", 8), "BEVELDEPTH");
   SetAccessKeyFromCaption();
+  ShowCaptionAsWindowText();
   Resize();
 }
 
@@ -298,6 +304,7 @@ void Button_XP::SetCaption(std::wstring value) {
   Caption_ = std::move(value);
   Notify(L"Caption");
   SetAccessKeyFromCaption();
+  ShowCaptionAsWindowText();
   Refresh();
 }
 
@@ -525,7 +532,29 @@ bool Button_XP::Raise(std::wstring_view name, std::initializer_list<EventArgumen
   return !self.expired() && !host.expired() && container_ != nullptr;
 }
 
+namespace {
+// Only a file on this machine: a sound path from stored settings must not make a click
+// contact a server, through a UNC path, an address, or a drive letter mapped to a share.
+bool IsLocalSoundFile(const std::wstring& path) {
+  if (!IsLocalSoundPath(path)) return false;
+  const DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (length == 0) return false;
+  std::wstring full(length, L'\0');
+  const DWORD written = GetFullPathNameW(path.c_str(), length, full.data(), nullptr);
+  if (written == 0 || written >= length) return false;
+  full.resize(written);
+  // A relative path may lie under a current folder on a share.
+  if (!IsLocalSoundPath(full)) return false;
+  std::wstring root = full;
+  if (root.rfind(L"\\\\?\\", 0) == 0) root.erase(0, 4);
+  if (root.size() < 3 || root[1] != L':') return false;
+  root.resize(3);
+  return GetDriveTypeW(root.c_str()) != DRIVE_REMOTE;
+}
+}  // namespace
+
 int Button_XP::PlaySoundFile(const std::wstring& path) {
+  if (!IsLocalSoundFile(path)) return 0;
   return system_.playSound && system_.playSound(path) ? 1 : 0;
 }
 

@@ -174,6 +174,8 @@ class Button_XP final : public UserControl {
   void FontChanged();
   void HoldFont(FontRef font);
   void SetAccessKeyFromCaption();
+  // The window text follows the caption, without its "&" markers.
+  void ShowCaptionAsWindowText();
   void MakeButtonRegion();
 
   // The painters, each in the file named for it; they run only inside Refresh (refresh.cpp).

@@ -3,20 +3,19 @@
 namespace brindlemark::forms {
 
 namespace {
-bool IsAsciiLetter(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
-bool IsAsciiDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
-}  // namespace
+wchar_t Lower(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c; }
 
-bool IsOpenableAddress(std::wstring_view text) {
-  const size_t colon = text.find(L':');
-  if (colon == std::wstring_view::npos || colon < 2 || !IsAsciiLetter(text[0])) return false;
-  for (size_t i = 1; i < colon; ++i) {
-    const wchar_t c = text[i];
-    if (!(IsAsciiLetter(c) || IsAsciiDigit(c) || c == L'+' || c == L'-' || c == L'.')) {
-      return false;
-    }
+bool StartsWithIgnoringCase(std::wstring_view text, std::wstring_view lowerPrefix) {
+  if (text.size() < lowerPrefix.size()) return false;
+  for (size_t i = 0; i < lowerPrefix.size(); ++i) {
+    if (Lower(text[i]) != lowerPrefix[i]) return false;
   }
   return true;
+}
+}  // namespace
+
+bool IsWebAddress(std::wstring_view text) {
+  return StartsWithIgnoringCase(text, L"http:") || StartsWithIgnoringCase(text, L"https:");
 }
 
 }  // namespace brindlemark::forms

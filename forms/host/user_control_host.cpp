@@ -396,6 +396,10 @@ LRESULT UserControlHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
         return 0;
       }
       break;
+    case WM_CAPTURECHANGED:
+      // Another window took the mouse: the releases of the presses seen so far go there.
+      if (reinterpret_cast<HWND>(lParam) != window) pressesSeen_ = 0;
+      break;
     case WM_DESTROY:
       OnDestroy();
       return 0;
@@ -442,6 +446,7 @@ bool UserControlHost::HandleMouse(UINT message, WPARAM wParam, LPARAM lParam) {
       if (GetFocus() != hwnd_) SetFocus(hwnd_);
       if (alive.expired()) return true;
       SetCapture(hwnd_);
+      pressesSeen_ = static_cast<int16_t>(pressesSeen_ | ButtonOfMessage(message));
       control_->MouseDown(ButtonOfMessage(message), shift, x, y);
       return true;
     case WM_LBUTTONDBLCLK:
@@ -451,16 +456,23 @@ bool UserControlHost::HandleMouse(UINT message, WPARAM wParam, LPARAM lParam) {
       if (GetFocus() != hwnd_) SetFocus(hwnd_);
       if (alive.expired()) return true;
       SetCapture(hwnd_);
+      pressesSeen_ = static_cast<int16_t>(pressesSeen_ | ButtonOfMessage(message));
       control_->DblClick();
       return true;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
-    case WM_MBUTTONUP:
+    case WM_MBUTTONUP: {
+      // Only the release of a press the control saw is its own: a press elsewhere dragged onto
+      // the control, or the click that closes a dropped-down list over it, is not a click.
+      const int16_t button = ButtonOfMessage(message);
+      const bool pressSeen = (pressesSeen_ & button) != 0;
+      pressesSeen_ = static_cast<int16_t>(pressesSeen_ & ~button);
       // wParam no longer holds the released button: release when no button is left held.
       if (ButtonsHeld(wParam) == 0 && GetCapture() == hwnd_) ReleaseCapture();
-      if (alive.expired()) return true;
-      control_->MouseUp(ButtonOfMessage(message), shift, x, y);
+      if (alive.expired() || !pressSeen) return true;
+      control_->MouseUp(button, shift, x, y);
       return true;
+    }
     default:
       control_->MouseMove(ButtonsHeld(wParam), shift, x, y);
       return true;
@@ -710,7 +722,7 @@ void UserControlHost::ApplyTimer() {
 void UserControlHost::NavigateTo(std::wstring_view target, std::wstring_view /*location*/,
                                  std::wstring_view /*frame*/) {
   const std::wstring address(target);
-  if (!IsOpenableAddress(address)) return;
+  if (!IsWebAddress(address)) return;  // stored settings may come from anywhere
   ShellExecuteW(parent_, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 

@@ -1,12 +1,15 @@
 // The Win32 host of one user control: a child window of our own class that implements the
 // control's container (forms/user_control.h) and turns window messages into the
-// control's events.
+// control's events. A mouse button's release reaches the control only when the control got
+// that button's press (or double click) and nothing else took the mouse since.
 //
 // Ownership: the host belongs to its window. It is deleted when the window is destroyed, by
 // Destroy() or with its parent; the control it holds gets Terminate first and is deleted with
 // it. When that happens while a call into the control is still running (for example from inside
 // DoEvents), the deletion waits until that call has returned, so neither the host nor the
 // control is ever freed under a running handler; Liveness() expires at once.
+//
+// Hyperlink navigation opens web addresses only ("http:" and "https:"); see NavigateTo.
 #pragma once
 
 #include <windows.h>
@@ -160,6 +163,10 @@ class UserControlHost final : public UserControlContainer {
   void SetTimerInterval(uint32_t milliseconds) override;
   bool TimerEnabled() override { return timerEnabled_; }
   void SetTimerEnabled(bool enabled) override;
+  // Opens web addresses only: "http:" and "https:" (any case) go to the shell's "open", which
+  // hands them to the browser. Every other scheme ("file:", "shell:", "search-ms:", "ms-...:",
+  // "MAILTO:" and the rest) and every path is dropped without a word: an address may come from
+  // stored settings, and the shell would run what those name.
   void NavigateTo(std::wstring_view target, std::wstring_view location,
                   std::wstring_view frame) override;
   void DoEvents() override;
@@ -225,6 +232,8 @@ class UserControlHost final : public UserControlContainer {
   bool cancel_ = false;
   ScaleUnit parentScaleUnit_ = ScaleUnit::kTwips;
   PictureRef parentPicture_;
+
+  int16_t pressesSeen_ = 0;  // the mouse buttons whose press (or double click) the control got
 
   uint32_t timerInterval_ = 0;
   bool timerEnabled_ = false;

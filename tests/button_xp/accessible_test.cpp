@@ -1,5 +1,5 @@
-// The accessible object, called in-process (Wine's oleacc does not hand out objects across
-// AccessibleObjectFromWindow for windows of our own).
+// The accessible object, called in-process. Another process reading the running editor's Save
+// button is tests/accessibility/save_button_across_processes.sh.
 #include <gtest/gtest.h>
 
 #include <oleacc.h>
@@ -25,6 +25,23 @@ std::wstring TakeBstr(BSTR text) {
   std::wstring out = text != nullptr ? std::wstring(text, SysStringLen(text)) : L"<null>";
   SysFreeString(text);
   return out;
+}
+
+// Identifiers as their interfaces document them, parsed from text: a caller that is not built
+// with our headers passes exactly these bytes.
+IID Documented(const wchar_t* text) {
+  IID iid{};
+  EXPECT_EQ(IIDFromString(text, &iid), S_OK) << "cannot parse " << testing::Narrow(text);
+  return iid;
+}
+const wchar_t kIUnknown[] = L"{00000000-0000-0000-C000-000000000046}";
+const wchar_t kIDispatch[] = L"{00020400-0000-0000-C000-000000000046}";
+const wchar_t kIAccessible[] = L"{618736E0-3C3D-11CF-810C-00AA00389B71}";
+
+std::wstring WindowText(HWND window) {
+  wchar_t text[64] = {};
+  GetWindowTextW(window, text, 64);
+  return text;
 }
 
 long State(IAccessible* accessible) {
@@ -65,8 +82,11 @@ TEST_F(ButtonXpAccessibility, PushButtonNamedByItsCaption) {
   EXPECT_EQ(TakeBstr(text), L"Alt+S");
   ASSERT_EQ(accessible->get_accDefaultAction(Self(), &text), S_OK);
   EXPECT_EQ(TakeBstr(text), L"Press");
+  // Tools that read window texts find the button by the same name.
+  EXPECT_EQ(WindowText(host.Hwnd()), L"Save & go");
 
   button.SetCaption(L"Plain");
+  EXPECT_EQ(WindowText(host.Hwnd()), L"Plain");
   EXPECT_EQ(accessible->get_accKeyboardShortcut(Self(), &text), S_FALSE);
   EXPECT_EQ(text, nullptr);
 
@@ -87,14 +107,51 @@ TEST_F(ButtonXpAccessibility, StatesFollowTheControl) {
   EXPECT_EQ(State(accessible), STATE_SYSTEM_UNAVAILABLE);
 }
 
+TEST_F(ButtonXpAccessibility, QueryInterfaceAnswersTheDocumentedIdentifiers) {
+  for (const wchar_t* text : {kIUnknown, kIDispatch, kIAccessible}) {
+    void* object = nullptr;
+    EXPECT_EQ(accessible->QueryInterface(Documented(text), &object), S_OK)
+        << testing::Narrow(text);
+    ASSERT_EQ(object, static_cast<void*>(accessible));
+    accessible->Release();
+  }
+  void* object = reinterpret_cast<void*>(1);
+  EXPECT_EQ(accessible->QueryInterface(Documented(L"{7BF80980-BF32-101A-8BBB-00AA00300CAB}"),
+                                       &object),
+            E_NOINTERFACE);
+  EXPECT_EQ(object, nullptr);
+}
+
+// The window's own messages, as the host hands every one of them to the control first.
+void DeliverPosted(Button_XP& button, HWND window) {
+  MSG message;
+  while (PeekMessageW(&message, window, 0, 0, PM_REMOVE)) {
+    if (!button.WindowMessage(message.message, message.wParam, message.lParam)) {
+      DispatchMessageW(&message);
+    }
+  }
+}
+
+// The action is posted: the caller (a screen reader in another process) is not held while the
+// click runs, and the click happens on the control's own thread as the access key's does.
 TEST_F(ButtonXpAccessibility, DefaultActionClicksAsTheAccessKeyDoes) {
   button.SetURL(L"https://example.org");
+  DeliverPosted(button, host.Hwnd());
   host.TakeLog();
   EXPECT_EQ(accessible->accDoDefaultAction(Self()), S_OK);
+  EXPECT_EQ(host.TakeLog(), Log{});
+  DeliverPosted(button, host.Hwnd());
   EXPECT_EQ(host.TakeLog(), (Log{"event Click", "navigate https://example.org"}));
+
+  // Disabled between the action and its delivery: nothing happens.
+  EXPECT_EQ(accessible->accDoDefaultAction(Self()), S_OK);
   button.SetEnabled(kFalse);
   host.TakeLog();
+  DeliverPosted(button, host.Hwnd());
+  EXPECT_EQ(host.TakeLog(), Log{});
+
   EXPECT_EQ(accessible->accDoDefaultAction(Self()), E_FAIL);
+  DeliverPosted(button, host.Hwnd());
   EXPECT_EQ(host.TakeLog(), Log{});
 }
 
@@ -106,33 +163,19 @@ TEST_F(ButtonXpAccessibility, OutlivingTheControlIsHarmless) {
   EXPECT_EQ(accessible->accDoDefaultAction(Self()), CO_E_OBJNOTCONNECTED);
 }
 
-// WM_GETOBJECT for the client area hands out the object through LresultFromObject; other
-// object ids are left to the host. Under Wine 8 LresultFromObject fails with E_NOINTERFACE for
-// an IAccessible (it works for a plain IUnknown), where Windows succeeds: the control then
-// leaves the message to the default handling instead of answering an error code.
+// WM_GETOBJECT for the client area hands out the object through LresultFromObject (loaded
+// from the system folder on first use); other object ids are left to the host.
 TEST_F(ButtonXpAccessibility, AnswersGetObjectForTheClientArea) {
   EXPECT_FALSE(button.WindowMessage(WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_WINDOW)));
   EXPECT_FALSE(button.WindowMessage(WM_PAINT, 0, 0));
 
-  IAccessible* probe = button.NewAccessible();
-  const LRESULT platform = LresultFromObject(IID_IAccessible, 0, probe);
-  probe->Release();
-  if (platform > 0) {
-    IAccessible* discard = nullptr;  // take back the probe's reference
-    if (SUCCEEDED(ObjectFromLresult(platform, IID_IAccessible, 0, reinterpret_cast<void**>(&discard)))) {
-      discard->Release();
-    }
-  }
-
   const std::optional<LRESULT> result =
       button.WindowMessage(WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT));
-  if (platform <= 0) {
-    EXPECT_FALSE(result) << "LresultFromObject failed with " << std::hex << platform;
-    return;
-  }
   ASSERT_TRUE(result);
+  ASSERT_GT(*result, 0);
   IAccessible* fromResult = nullptr;
-  ASSERT_EQ(ObjectFromLresult(*result, IID_IAccessible, 0, reinterpret_cast<void**>(&fromResult)),
+  ASSERT_EQ(ObjectFromLresult(*result, Documented(kIAccessible), 0,
+                              reinterpret_cast<void**>(&fromResult)),
             S_OK);
   BSTR name = nullptr;
   EXPECT_EQ(fromResult->get_accName(Self(), &name), S_OK);

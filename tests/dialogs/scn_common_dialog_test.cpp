@@ -29,6 +29,7 @@ struct Seen {
 // The one dialog the timer answers, and how.
 struct Answer {
   std::wstring typedPath;  // empty: press Cancel
+  bool tickReadOnly = false;
   Seen seen;
   bool found = false;
 };
@@ -73,6 +74,7 @@ void CALLBACK AnswerDialog(HWND, UINT, UINT_PTR timer, DWORD) {
   HWND name = GetDlgItem(dialog, cmb13);
   if (name == nullptr) name = GetDlgItem(dialog, edt1);
   SetWindowTextW(name, g_answer->typedPath.c_str());
+  if (g_answer->tickReadOnly) SendMessageW(readOnly, BM_SETCHECK, BST_CHECKED, 0);
   PostMessageW(dialog, WM_COMMAND, IDOK, 0);
 }
 
@@ -80,9 +82,11 @@ class ScnCommonDialogTest : public ::testing::Test {
  protected:
   // Runs OpenFileName while the timer answers the dialog with `typedPath` (empty: Cancel).
   std::wstring Run(const std::wstring& typedPath, std::wstring_view filter =
-                                                      Scn_Common_Dialog::kDefaultFilter) {
+                                                      Scn_Common_Dialog::kDefaultFilter,
+                   bool tickReadOnly = false) {
     Answer answer;
     answer.typedPath = typedPath;
+    answer.tickReadOnly = tickReadOnly;
     g_answer = &answer;
     SetTimer(nullptr, 0, 50, AnswerDialog);
     std::wstring result = dialog_.OpenFileName(nullptr, L"pes2012.exe", filter);
@@ -126,6 +130,19 @@ TEST_F(ScnCommonDialogTest, ShowsTitleFiltersAndTakesAMissingFile) {
 
   Run(L"");
   EXPECT_EQ(seen_.filters, (std::vector<std::wstring>{L"Wszystkie Pliki (*.*)"}));
+}
+
+// The read-only box as the user left it in the last chosen file; a cancel keeps the answer.
+TEST_F(ScnCommonDialogTest, ReportsTheReadOnlyBox) {
+  const std::wstring game = (dir_ / "pes2012.exe").wstring();
+  test::WriteFile(dir_ / "pes2012.exe", {1, 2, 3});
+  EXPECT_FALSE(dialog_.ReadOnlyChosen());
+  EXPECT_EQ(Run(game, Scn_Common_Dialog::kDefaultFilter, true), game);
+  EXPECT_TRUE(dialog_.ReadOnlyChosen());
+  EXPECT_EQ(Run(L""), L"-1");
+  EXPECT_TRUE(dialog_.ReadOnlyChosen());
+  EXPECT_EQ(Run(game), game);
+  EXPECT_FALSE(dialog_.ReadOnlyChosen());
 }
 
 // 255 characters fill the 256-character buffer with its terminator; one more does not fit.

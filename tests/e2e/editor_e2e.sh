@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # The real brindlemark.exe under Wine on the test run's X display, used as a person would with
-# xdotool: Menu, Open through the real open-file dialog, a team picked with the keyboard, a typed
-# identifier, a click on Save, the "Ready!!!" box. Then the bytes on disk, and a screenshot kept
-# as an artifact whose pixels are checked where the look is known.
+# xdotool: Menu, Open through the real open-file dialog, typing straight into slot 1, a team
+# picked with the keyboard, a typed identifier, stray releases over Save that must not save, a
+# click on Save, the "Ready!!!" box, a Save refused on a text and typed over, and a read-only
+# Open that refuses Save. Then the bytes on disk, and a screenshot kept as an artifact whose
+# pixels are checked where the look is known.
 # Usage: editor_e2e.sh EXE SCREENSHOT
 set -euo pipefail
 exe="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 screenshot="$2"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
+source "$root/cmake/wine-env.sh"
+bm_test_session_env
 if [ -z "${DISPLAY:-}" ]; then
-  echo "no X display: run this under scripts/test.sh, which starts Xvfb" >&2
+  echo "no X display: run this through ctest, whose test session starts Xvfb" >&2
   exit 1
 fi
-source "$root/cmake/wine-env.sh"
 bm_wine_prefix_ready
 
 work="$(mktemp -d /tmp/brindlemark-e2e.XXXXXX)"
@@ -57,10 +60,10 @@ stays_absent() {
 }
 
 # The game file: exactly as long as the slot block needs, a repeating text elsewhere, and slots
-# 999 (no team), 121, 327, 192.
+# 999, 999 (no team), 327, 192.
 game="$work/pes2012.exe"
 yes 'brindlemark e2e fixture 0123456789' | head -c 18507804 >"$game" || true
-printf '\xe7\x03\x79\x00\x47\x01\xc0\x00' |
+printf '\xe7\x03\xe7\x03\x47\x01\xc0\x00' |
   dd of="$game" bs=1 seek=18507796 conv=notrunc status=none
 [ "$(stat -c %s "$game")" -eq 18507804 ] || fail "fixture has the wrong length"
 cp "$game" "$work/original.exe"
@@ -113,28 +116,56 @@ xdotool mousemove $((left + 152)) $((client_top + 188)) click 1
 xdotool key space
 stays_absent "Save ran before a file was opened" '^Brindlemark$'
 
+# The slot block on disk, as hexadecimal bytes.
+block_on_disk() { od -A n -t x1 -j 18507796 -N 8 "$game" | tr -s ' ' | sed 's/^ //'; }
+unchanged() { cmp -s "$work/original.exe" "$game"; }
+
+# Menu, Open through the real dialog, with the path typed; EXTRA_KEYS before Return (the
+# dialog's own keys, e.g. its read-only box).
+open_game() {
+  xdotool key F10
+  xdotool key Down Return
+  wait_for "the open-file dialog" visible_window '^pes2012.exe$'
+  xdotool type --delay 10 "$wine_path"
+  [ -z "${1:-}" ] || xdotool key "$1"
+  xdotool key Return
+  wait_for "the dialog to close" no_visible_window '^pes2012.exe$'
+}
+
 # A click into the window makes it the active one; then F10, Down, Return: Menu, Open.
 xdotool mousemove $((left + 300)) $((client_top + 100)) click 1
-xdotool key F10
-xdotool key Down Return
-wait_for "the open-file dialog" visible_window '^pes2012.exe$'
-xdotool type --delay 10 "$wine_path"
-xdotool key Return
-wait_for "the dialog to close" no_visible_window '^pes2012.exe$'
+open_game
 wait_for "Save to be enabled after Open" save_enabled
 
-# Tab to txt(0), Tab to Combo1; F4 opens its list, Down takes the first team, Return closes it.
-# Then Tab to txt(1), whose text is selected on arrival, and type a number of no team.
-xdotool key Tab Tab F4
+# The focus is in txt(0), its text selected: typing replaces slot 1's 999. Tab to Combo1, to
+# txt(1), to Combo2; F4 opens its list, Down takes the first team, Return closes it. Then Tab to
+# txt(2), whose text is selected on arrival, and type a number of no team.
+xdotool type --delay 10 1254
+xdotool key Tab Tab Tab F4
 xdotool key Down Return
 xdotool key Tab
 xdotool type --delay 10 4321
+
+# Releases over Save whose press it never saw write nothing: a press on the window beside Save
+# dragged onto it, and the click that closes a dropped-down list, made over Save.
+xdotool mousemove $((left + 300)) $((client_top + 188)) mousedown 1
+xdotool mousemove $((left + 200)) $((client_top + 188))
+xdotool mousemove $((left + 152)) $((client_top + 188)) mouseup 1
+stays_absent "a press beside Save released on it ran Save" '^Brindlemark$'
+unchanged || fail "a press beside Save released on it wrote the file"
+# Tab to Combo3 and drop its list: it covers Save from x 64 to 281, so click Save at x 30.
+xdotool key Tab F4
+xdotool mousemove $((left + 30)) $((client_top + 188)) click 1
+stays_absent "the click that closed a list over Save ran Save" '^Brindlemark$'
+unchanged || fail "the click that closed a list over Save wrote the file"
+
 xdotool mousemove $((left + 152)) $((client_top + 188)) click 1
 wait_for "the Ready!!! box" visible_window '^Brindlemark$'
 
-# slot 1: 100 (MANCHESTER UNITED, the first team), slot 2: 4321, slots 3 and 4 as they were.
-block=$(od -A n -t x1 -j 18507796 -N 8 "$game" | tr -s ' ' | sed 's/^ //')
-[ "$block" = "64 00 e1 10 47 01 c0 00" ] || fail "slot block on disk is [$block]"
+# slot 1: 1254 (typed), slot 2: 100 (MANCHESTER UNITED, the first team), slot 3: 4321, slot 4
+# as it was.
+block=$(block_on_disk)
+[ "$block" = "e6 04 64 00 e1 10 c0 00" ] || fail "slot block on disk is [$block]"
 [ "$(stat -c %s "$game")" -eq 18507804 ] || fail "the file changed its length"
 # cmp -l lists every differing byte by its 1-based offset: all must lie in the block.
 while read -r offset _; do
@@ -167,8 +198,8 @@ for round in 1 2; do
 done
 echo "double click: $boxes Ready!!! boxes"
 [ "$boxes" -ge 1 ] && [ "$boxes" -le 2 ] || fail "a double click on Save showed $boxes Ready!!! boxes"
-block=$(od -A n -t x1 -j 18507796 -N 8 "$game" | tr -s ' ' | sed 's/^ //')
-[ "$block" = "64 00 e1 10 47 01 c0 00" ] || fail "slot block after the double click is [$block]"
+block=$(block_on_disk)
+[ "$block" = "e6 04 64 00 e1 10 c0 00" ] || fail "slot block after the double click is [$block]"
 
 # The keyboard alone: the click left the focus on Save; Tab wraps to txt(0), Shift+Tab comes
 # back to Save, and Space presses it.
@@ -179,15 +210,45 @@ wait_for "the Ready!!! box after Space on Save" visible_window '^Brindlemark$'
 xdotool key Return
 wait_for "the Ready!!! box to close" no_visible_window '^Brindlemark$'
 
+# A Save that fails on a text leaves the focus in that box, its text selected: Shift+Tab twice
+# to txt(3), type a text that is no number, Tab twice back to Save, Space. The report comes up
+# and nothing is written; once it is closed, typing replaces the text that failed.
+cp "$game" "$work/saved.exe"
+xdotool key shift+Tab shift+Tab
+xdotool type --delay 10 abc
+xdotool key Tab Tab space
+wait_for "the report of the text that failed" visible_window '^Brindlemark$'
+cmp -s "$work/saved.exe" "$game" || fail "a Save that failed on a text wrote the file"
+xdotool key Return
+wait_for "the report to close" no_visible_window '^Brindlemark$'
+xdotool type --delay 10 777
+xdotool mousemove $((left + 152)) $((client_top + 188)) click 1
+wait_for "the Ready!!! box after typing over the failed text" visible_window '^Brindlemark$'
+block=$(block_on_disk)
+[ "$block" = "e6 04 64 00 e1 10 09 03" ] || fail "slot block after typing over abc is [$block]"
+xdotool key Return
+wait_for "the Ready!!! box to close" no_visible_window '^Brindlemark$'
+
+# Open again with the dialog's "Open as read-only" ticked (Alt+R): the values show, and Save
+# refuses with its report and writes nothing.
+cp "$game" "$work/saved.exe"
+open_game alt+r
+xdotool type --delay 10 555
+xdotool mousemove $((left + 152)) $((client_top + 188)) click 1
+wait_for "the read-only report" visible_window '^Brindlemark$'
+cmp -s "$work/saved.exe" "$game" || fail "Save after a read-only Open wrote the file"
+xdotool key Return
+wait_for "the read-only report to close" no_visible_window '^Brindlemark$'
+
 wait_for "the window to repaint where the box was" settled
 import -window root "$screenshot"
 echo "screenshot: $screenshot"
 # Outside the window: the bare X root. Between the frames and Image1: the window's face.
-# Inside Image1 (at 304,16, 185 x 183): the pitch's greens.
+# Inside Image1 (at 304,16, 185 x 183): the greens of the grass around the pitch and on it.
 is_green() { local r g b; IFS=, read -r r g b <<<"$1"; [ $((g - r)) -gt 40 ] && [ $((g - b)) -gt 40 ]; }
 face=$(pixel 300 100)
 is_light_grey "$face" || fail "window face at 300,100 is $face"
-for point in "364 56" "424 166" "444 46" "330 40"; do
+for point in "334 36" "364 76" "434 76" "396 181"; do
   read -r x y <<<"$point"
   colour=$(pixel "$x" "$y")
   is_green "$colour" || fail "Image1 at $x,$y is $colour, not the picture's green"

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -147,6 +149,30 @@ TEST(Font, SnapshotCloneAndTheBagsStoredForm) {
   EXPECT_FALSE(WriteFont(bag, "Font", nullptr, fallback));
   ASSERT_TRUE(bag.WriteInt16("NotAFont", 1, 1));
   EXPECT_FALSE(ReadFont(bag, "NotAFont", fallback));
+}
+
+// The size-to-height conversion is defined for every float and dpi: the rounding of ordinary
+// sizes, nothing for sizes that are no size, and at most the largest font for huge ones.
+TEST(FontHeight, EveryFloatGivesAHeightAGdiFontCanHave) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  struct Case {
+    float size;
+    int dpi;
+    std::int32_t height;
+  };
+  const Case cases[] = {
+      {8.25f, 96, -11},      {10.125f, 96, -14},   {2160, 96, -2880},
+      {2160.5f, 96, -2880},  {100000, 96, -2880},  {1.7e9f, 96, -2880},
+      {3e38f, 96, -2880},    {kInfinity, 96, -2880},
+      {0, 96, 0},            {-8.25f, 96, 0},      {-kInfinity, 96, 0},
+      {kNaN, 96, 0},         {std::numeric_limits<float>::denorm_min(), 96, 0},
+      {8.25f, 0, 0},         {8.25f, -96, 0},
+      {2160, std::numeric_limits<int>::max(), -std::numeric_limits<std::int32_t>::max()},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FontHeightForDpi(c.size, c.dpi), c.height) << c.size << " pt at " << c.dpi;
+  }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // Any text: parsing never crashes; a text that parses writes back to a text that parses to the
-// same bag and writes identically; every typed read of every key gives a value or an error.
+// same bag and writes identically; every typed read of every key gives a value or an error, a
+// font only of a size a forms font holds; stored picture bytes are checked without a fault.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
+#include "forms/picture_check.h"
 #include "forms/property_bag.h"
 
 using namespace brindlemark::forms;
@@ -33,8 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)bag->ReadWideText(key, L"");
     (void)bag->ReadColour(key, 0);
     (void)bag->ReadSingle(key, 0);
-    (void)bag->ReadFont(key, FontData{});
-    (void)bag->ReadPicture(key, StoredPicture::None());
+    // A font that reads is one a forms font can hold.
+    if (auto font = bag->ReadFont(key, FontData{});
+        font && !(font->size > 0 && font->size <= kMaxFontSize))
+      std::abort();
+    if (auto picture = bag->ReadPicture(key, StoredPicture::None());
+        picture && picture->kind == StoredPicture::Kind::kImage) {
+      auto problem = ProblemWithPictureBytes(picture->bytes);
+      if (problem && problem->empty()) std::abort();
+    }
   }
   return 0;
 }

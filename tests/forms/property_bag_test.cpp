@@ -308,6 +308,31 @@ TEST(PropertyBagRead, FontsAndPicturesConvertToNothingElse) {
   EXPECT_EQ(*bag.ReadWideText("Missing", L"x"), L"x");
 }
 
+// A stored font is read only with a size a forms font holds: more than 0, at most 2160 points.
+// Larger ones crash or stall the system's text drawing.
+TEST(PropertyBagRead, FontSizesOutsideWhatAFontHoldsAreRefused) {
+  const std::pair<const char*, bool> cases[] = {
+      {"8.25", true},   {"2160", true},     {"0.0001", true}, {"2160.001", false},
+      {"30000", false}, {"100000", false},  {"1e7", false},   {"3e38", false},
+      {"0", false},     {"-8.25", false},
+  };
+  for (const auto& [size, readable] : cases) {
+    const std::string text = "BrindlemarkPropertyBag 1\nFont = font \"MS Sans Serif\" " +
+                             std::string(size) + " false false false false 400 0\n";
+    auto bag = ParsePropertyBag(text);
+    ASSERT_TRUE(bag) << size << ": " << bag.error().ToText();
+    auto font = bag->ReadFont("Font", FontData{});
+    EXPECT_EQ(font.has_value(), readable) << size;
+    if (!font) {
+      EXPECT_NE(font.error().message.find("\"Font\": a font size of "), std::string::npos)
+          << font.error().message;
+      EXPECT_NE(font.error().message.find("a font holds more than 0 and at most 2160"),
+                std::string::npos)
+          << font.error().message;
+    }
+  }
+}
+
 TEST(PropertyBagWrite, RewritingKeepsThePlaceAndBooleansAreStoredAsTrueOrFalse) {
   PropertyBag bag;
   ASSERT_TRUE(bag.WriteInt32("A", 1, 0));
@@ -341,6 +366,8 @@ TEST(PropertyBagWrite, RefusesWhatTheTextCannotHoldAndLeavesTheBagAsItWas) {
       {"Kept", std::numeric_limits<float>::infinity()},
       {"Kept", FontData{u"A", -std::numeric_limits<float>::infinity(), false, false, false,
                         false, 400, 0}},
+      {"Kept", FontData{u"A", 100000, false, false, false, false, 400, 0}},
+      {"Kept", FontData{u"A", 0, false, false, false, false, 400, 0}},
       {"Kept", StoredPicture::Image(0, {1})},
       {"Kept", StoredPicture::Image(5, {1})},
       {"Kept", StoredPicture::Image(1, {})},

@@ -6,29 +6,34 @@
 namespace brindlemark::forms {
 namespace {
 
-// Addresses with a scheme go to the shell; paths and names that would start programs do not.
-TEST(OpenableAddress, SchemesOnly) {
+// Web addresses go to the shell; other schemes and paths, which could start programs, do not.
+TEST(WebAddress, HttpAndHttpsOnly) {
   struct Case {
     const wchar_t* text;
-    bool openable;
+    bool web;
   };
   const Case cases[] = {
       {L"http://example.invalid/", true},
       {L"https://example.invalid/a?b=c:d", true},
-      {L"mailto:someone@example.invalid", true},
-      {L"MAILTO:someone@example.invalid", true},
-      {L"ms-help+x.y:topic", true},
+      {L"HTTP://EXAMPLE.INVALID/", true},
+      {L"hTtPs:example.invalid", true},
+      {L"file:///Z:/tmp/marker.exe", false},
+      {L"FILE:Z:\\tmp\\marker.exe", false},
+      {L"shell:startup", false},
+      {L"search-ms:query=x", false},
+      {L"ms-settings:privacy", false},
+      {L"mailto:someone@example.invalid", false},
+      {L"MAILTO:someone@example.invalid", false},
+      {L"httpx://example.invalid", false},
+      {L"http", false},
+      {L" http://example.invalid", false},
       {L"", false},
       {L"example.invalid", false},
       {L"C:\\Windows\\notepad.exe", false},
-      {L"c:notepad.exe", false},
       {L"\\\\server\\share\\run.bat", false},
       {L".\\resources\\click.wav", false},
-      {L"1http://x", false},
-      {L"ht tp://x", false},
-      {L":nothing", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(IsOpenableAddress(c.text), c.openable) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(IsWebAddress(c.text), c.web) << c.text;
 }
 
 }  // namespace

@@ -123,6 +123,70 @@ TEST_F(HostInput, DoubleClickSequence) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// A release reaches the control only after the control got that button's press: a press made
+// elsewhere and dragged onto it, the click that closes a dropped-down list over it, and a press
+// whose mouse another window took away all end without a MouseUp.
+TEST_F(HostInput, ReleaseWithoutItsPressIsNotDelivered) {
+  const POINT inside = ClientToScreenPoint(10, 7);
+  const POINT beside = ClientToScreenPoint(150, 60);  // over the top window
+  // Waits until the input queue has been worked off, and a little more for what it posted.
+  auto settle = [] {
+    PumpUntil([] { return GetAsyncKeyState(VK_LBUTTON) >= 0 && GetQueueStatus(QS_INPUT) == 0; });
+    PumpFor(milliseconds(50));
+  };
+  auto dragOnto = [&] {
+    MoveMouseTo(beside);
+    MouseButton(1, true);
+    MoveMouseTo(inside);
+    ASSERT_TRUE(PumpUntil([&] { return recording_->Count(L"MouseMove 1") > 0; }));
+    MouseButton(1, false);
+    settle();
+  };
+
+  dragOnto();
+  EXPECT_EQ(recording_->Only({L"MouseDown", L"MouseUp", L"DblClick"}), Events{});
+
+  HWND list = CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST,
+                              200, 10, 120, 200, top_, nullptr, GetModuleHandleW(nullptr),
+                              nullptr);
+  ASSERT_NE(list, nullptr);
+  for (const wchar_t* item : {L"one", L"two"}) {
+    SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+  }
+  SendMessageW(list, CB_SHOWDROPDOWN, TRUE, 0);
+  ASSERT_TRUE(SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0));
+  recording_->events.clear();
+  MoveMouseTo(inside);
+  MouseButton(1, true);
+  MouseButton(1, false);
+  settle();
+  EXPECT_FALSE(SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0)) << "the click did not close the list";
+  EXPECT_EQ(recording_->Only({L"MouseDown", L"MouseUp", L"DblClick"}), Events{});
+
+  // Pressed on the control, but another window takes the mouse before the release: the press
+  // is no longer the control's, and a later drag onto it does not find it waiting.
+  recording_->events.clear();
+  MoveMouseTo(inside);
+  MouseButton(1, true);
+  ASSERT_TRUE(PumpUntil([&] { return recording_->Count(L"MouseDown") > 0; }));
+  SetCapture(top_);
+  MouseButton(1, false);
+  settle();
+  ReleaseCapture();
+  dragOnto();
+  EXPECT_EQ(recording_->Only({L"MouseDown", L"MouseUp"}), (Events{L"MouseDown 1 0 10 7"}));
+
+  // A press and release both on the control still arrive, the double click's too.
+  recording_->events.clear();
+  Click(1, 10, 7);
+  MouseButton(1, true);
+  MouseButton(1, false);
+  ASSERT_TRUE(PumpUntil([&] { return recording_->Count(L"MouseUp") == 2; }));
+  EXPECT_EQ(recording_->Only({L"MouseDown", L"MouseUp", L"DblClick"}),
+            (Events{L"MouseDown 1 0 10 7", L"MouseUp 1 0 10 7", L"DblClick",
+                    L"MouseUp 1 0 10 7"}));
+}
+
 // Keys: virtual-key codes with Shift bits, characters as KeyPress; focus in and out.
 TEST_F(HostInput, KeysAndFocus) {
   HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 200, 200,

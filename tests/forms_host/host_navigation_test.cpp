@@ -70,31 +70,44 @@ class HostNavigation : public HostFixture {
   std::filesystem::path marker_ = log_.parent_path() / "started.txt";
 };
 
-// Web and mail addresses (any case of the scheme) reach the system's handler for them.
-TEST_F(HostNavigation, AddressesReachTheirHandler) {
+// Web addresses (any case of the scheme) reach the system's handler for them.
+TEST_F(HostNavigation, WebAddressesReachTheBrowser) {
   host_->NavigateTo(L"http://example.invalid/page", L"", L"");
   EXPECT_TRUE(Opened("http://example.invalid/page"));
-  host_->NavigateTo(L"MAILTO:someone@example.invalid", L"", L"");
-  EXPECT_TRUE(Opened("someone@example.invalid")) << ReadAll(log_);
+  host_->NavigateTo(L"HTTPS://example.invalid/secure", L"", L"");
+  // The shell may write the scheme in lower case.
+  EXPECT_TRUE(PumpUntil(
+      [&] { return ReadAll(log_).find("://example.invalid/secure\n") != std::string::npos; },
+      milliseconds(15000)))
+      << ReadAll(log_);
 }
 
-// A path is not an address: handed to the shell it would start a program, so the navigation
-// drops it (the same batch file, given to the shell directly, does run).
-TEST_F(HostNavigation, PathsStartNothing) {
+// A path or an address of another scheme may come from stored settings: handed to the shell
+// it would start a program (the file: address, given to the shell directly, does run the
+// batch file), so the navigation drops it. Mail addresses in capitals are dropped too.
+TEST_F(HostNavigation, OtherSchemesAndPathsStartNothing) {
   const std::filesystem::path batch = log_.parent_path() / "start_marker.bat";
   {
     std::ofstream file(batch);
     file << "@echo started> \"" << marker_.string() << "\"\r\n";
   }
-  host_->NavigateTo(batch.wstring(), L"", L"");
+  std::wstring forward = batch.wstring();
+  for (wchar_t& c : forward) c = c == L'\\' ? L'/' : c;
+  const std::wstring fileAddress = L"file:///" + forward;
+  for (const std::wstring& target :
+       {batch.wstring(), fileAddress, L"FILE:" + batch.wstring(), L"shell:" + batch.wstring(),
+        std::wstring(L"MAILTO:someone@example.invalid")}) {
+    host_->NavigateTo(target, L"", L"");
+  }
   host_->NavigateTo(L"http://example.invalid/after", L"", L"");
   ASSERT_TRUE(Opened("http://example.invalid/after"));
   PumpFor(milliseconds(500));
   EXPECT_FALSE(std::filesystem::exists(marker_));
+  EXPECT_EQ(ReadAll(log_).find("someone"), std::string::npos) << ReadAll(log_);
 
-  ShellExecuteW(nullptr, L"open", batch.c_str(), nullptr, nullptr, SW_HIDE);
+  ShellExecuteW(nullptr, L"open", fileAddress.c_str(), nullptr, nullptr, SW_HIDE);
   EXPECT_TRUE(PumpUntil([&] { return std::filesystem::exists(marker_); }, milliseconds(15000)))
-      << "the shell did not run the batch file: this test shows nothing";
+      << "the shell did not run the file: address: this test shows nothing";
 }
 
 }  // namespace

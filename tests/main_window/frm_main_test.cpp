@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "main_window/error_reports.h"
 #include "main_window/frm_main.h"
 #include "main_window/picture_box.h"
 #include "slots/slot_block.h"
@@ -58,13 +61,20 @@ class FakePrompts final : public FrmMainPrompts {
     std::vector<std::uint8_t> blockOnDisk;  // the slot block's bytes at that moment, if a file
   };
 
-  std::wstring OpenFileName(HWND owner, std::wstring_view title,
-                            std::wstring_view filter) override {
+  struct Answer {
+    std::wstring path;
+    bool readOnly = false;
+  };
+
+  std::wstring OpenFileName(HWND owner, std::wstring_view title, std::wstring_view filter,
+                            bool& readOnly) override {
     requests.push_back({owner, std::wstring(title), std::wstring(filter)});
+    readOnly = false;
     if (answers.empty()) return L"-1";
-    std::wstring answer = answers.front();
+    Answer answer = answers.front();
     answers.pop_front();
-    return answer;
+    readOnly = answer.readOnly;
+    return answer.path;
   }
   void ShowMessage(HWND, std::wstring_view text, std::wstring_view caption,
                    UINT type) override {
@@ -78,7 +88,7 @@ class FakePrompts final : public FrmMainPrompts {
     messages.push_back(std::move(m));
   }
 
-  std::deque<std::wstring> answers;
+  std::deque<Answer> answers;
   std::vector<Request> requests;
   std::vector<Message> messages;
   std::filesystem::path watched;
@@ -185,8 +195,8 @@ class FrmMainTest : public ::testing::Test {
     Pump();
   }
 
-  void Open(const std::filesystem::path& path) {
-    prompts_.answers.push_back(path.wstring());
+  void Open(const std::filesystem::path& path, bool readOnly = false) {
+    prompts_.answers.push_back({path.wstring(), readOnly});
     prompts_.watched = path;
     form_.mnuOpen_Click();
     Pump();
@@ -307,6 +317,65 @@ TEST_F(FrmMainTest, MenuOpenCommandRunsOpen) {
   EXPECT_EQ(prompts_.requests[0].filter, L"pes2012.exe (*.exe)|*.exe| All Files (*.*)|*.*");
 }
 
+// Image1's picture is drawn for the box it is stretched into: on screen the pitch has a pitch's
+// proportions (105 x 68) and its centre circle is round. Read back from the control's own
+// drawing at 96 dpi.
+TEST_F(FrmMainTest, Image1KeepsThePitchsShapeOnScreen) {
+  HWND box = form_.Image1();
+  RECT r{};
+  GetClientRect(box, &r);
+  ASSERT_EQ(r.right, 185);
+  ASSERT_EQ(r.bottom, 183);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right, r.bottom);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  SendMessageW(box, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  // The pitch's white lines; the grass is green, the ball's white lies away from every scan.
+  auto isLine = [&](int x, int y) {
+    const COLORREF c = GetPixel(dc, x, y);
+    return GetRValue(c) > 180 && GetGValue(c) > 180 && GetBValue(c) > 180;
+  };
+  // From (x, y) a step of (dx, dy) at a time, the first line pixel; the start if none.
+  auto firstLine = [&](int x, int y, int dx, int dy) {
+    POINT at{x, y};
+    while (at.x >= 0 && at.y >= 0 && at.x < r.right && at.y < r.bottom) {
+      if (isLine(at.x, at.y)) return at;
+      at.x += dx;
+      at.y += dy;
+    }
+    ADD_FAILURE() << "no line from " << x << "," << y;
+    return POINT{x, y};
+  };
+  // Touch lines along a column clear of the penalty areas, goal lines along a row below them.
+  const double top = firstLine(60, 91, 0, -1).y;
+  const double bottom = firstLine(60, 91, 0, 1).y;
+  const double left = firstLine(86, 136, -1, 0).x;
+  const double right = firstLine(99, 136, 1, 0).x;
+  const double ratio = (right - left) / (bottom - top);
+  EXPECT_GT(ratio, 1.45) << left << ".." << right << " x " << top << ".." << bottom;
+  EXPECT_LT(ratio, 1.65) << left << ".." << right << " x " << top << ".." << bottom;
+
+  // The centre circle, from the pitch's centre: across (clear of the halfway line) and along
+  // the four diagonals, the same radius.
+  const double cx = (left + right) / 2;
+  const double cy = (top + bottom) / 2;
+  const int x0 = static_cast<int>(cx);
+  const int y0 = static_cast<int>(cy);
+  std::vector<double> radii;
+  for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}}) {
+    const POINT hit = firstLine(x0 + 4 * dx, y0 + 4 * dy, dx, dy);
+    radii.push_back(std::hypot(hit.x + 0.5 - cx, hit.y + 0.5 - cy));
+  }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  const auto [low, high] = std::minmax_element(radii.begin(), radii.end());
+  EXPECT_LE(*high - *low, 2.0) << "radii from " << *low << " to " << *high;
+  EXPECT_GT(*low, 8.0);
+}
+
 // Cancelling the first Open reads and creates nothing and leaves everything disabled.
 TEST_F(FrmMainTest, CancelOnFirstOpenChangesNothing) {
   const auto before = Snapshot();
@@ -358,7 +427,7 @@ TEST_F(FrmMainTest, CancelAfterOpenKeepsEverything) {
 }
 
 // A second Open rewrites the texts; a list whose new text names no team keeps its old name, and
-// every Open appends the eight names again.
+// the lists still hold the eight names once.
 TEST_F(FrmMainTest, OpeningAThenB) {
   const auto a = dir_ / "a.exe";
   const auto b = dir_ / "b.exe";
@@ -372,7 +441,9 @@ TEST_F(FrmMainTest, OpeningAThenB) {
   EXPECT_EQ(TextOf(form_.ComboBox(2)), L"INTERNACIONAL");
   EXPECT_EQ(TextOf(form_.txt(3)), L"-1");
   EXPECT_EQ(TextOf(form_.ComboBox(4)), L"FC PORTO");
-  EXPECT_EQ(SendMessageW(form_.ComboBox(1), CB_GETCOUNT, 0, 0), 16);
+  const auto names = CatalogueNames();
+  const std::vector<std::wstring> catalogue(names.begin(), names.end());
+  for (int n = 1; n <= 4; ++n) EXPECT_EQ(ListEntries(form_.ComboBox(n)), catalogue) << n;
   EXPECT_EQ(form_.GamePath(), b.wstring());
 
   form_.Save();
@@ -463,13 +534,13 @@ TEST_F(FrmMainTest, SaveReportsTextThatDoesNotConvert) {
   struct Case {
     int box;
     const wchar_t* text;
-    const wchar_t* failure;
+    TeamIdTextFailure failure;
   };
   const Case cases[] = {
-      {0, L"abc", L"type mismatch"},
-      {0, L"40000", L"overflow"},
-      {2, L"", L"type mismatch"},
-      {3, L"-32769", L"overflow"},
+      {0, L"abc", TeamIdTextFailure::TypeMismatch},
+      {0, L"40000", TeamIdTextFailure::Overflow},
+      {2, L"", TeamIdTextFailure::TypeMismatch},
+      {3, L"-32769", TeamIdTextFailure::Overflow},
   };
   const auto game = dir_ / "pes2012.exe";
   const auto original = GameBytes({{100, 121, 327, 192}});
@@ -485,13 +556,256 @@ TEST_F(FrmMainTest, SaveReportsTextThatDoesNotConvert) {
     form_.Save();
     ASSERT_EQ(prompts_.messages.size(), 1u);
     const auto& report = prompts_.messages[0];
-    EXPECT_NE(report.text.find(c.failure), std::wstring::npos) << Narrow(report.text);
-    EXPECT_NE(report.text.find(L"\"" + std::wstring(c.text) + L"\""), std::wstring::npos);
-    EXPECT_NE(report.text.find(L"Team " + std::to_wstring(c.box + 1)), std::wstring::npos);
+    EXPECT_EQ(report.text, TextFailureReport(c.box + 1, c.text, c.failure));
     EXPECT_EQ(report.caption, L"Brindlemark");
     EXPECT_EQ(report.type, static_cast<UINT>(MB_OK | MB_ICONERROR));
     EXPECT_EQ(TextOf(form_.txt(c.box)), c.text);
     EXPECT_EQ(ReadFile(game), original);
+  }
+}
+
+// The reports in the player's words: the failure named, what to do next, and the typed text
+// quoted safely (control characters escaped, a long text cut to a short prefix).
+TEST(ErrorReports, TextFailures) {
+  using F = TeamIdTextFailure;
+  struct Case {
+    int team;
+    std::wstring text;
+    F failure;
+    const wchar_t* report;
+  };
+  const Case cases[] = {
+      {1, L"abc", F::TypeMismatch,
+       L"Team 1: \"abc\" is not a number (type mismatch). Type a team identifier from -32768 "
+       L"to 32767, or choose a team from the list."},
+      {3, L"", F::TypeMismatch,
+       L"Team 3: the box is empty (type mismatch). Type a team identifier from -32768 to "
+       L"32767, or choose a team from the list."},
+      {2, L"40000", F::Overflow,
+       L"Team 2: \"40000\" is outside the team identifiers, -32768 to 32767 (overflow). Type a "
+       L"number in that range, or choose a team from the list."},
+      {4, L"3=\x1b[31m1", F::TypeMismatch,
+       L"Team 4: \"3=\\x1B[31m1\" is not a number (type mismatch). Type a team identifier "
+       L"from -32768 to 32767, or choose a team from the list."},
+      {2, L"\x1b[2J\x07\t\x85\x2028", F::TypeMismatch,
+       L"Team 2: \"\\x1B[2J\\x07\\t\\x85\\u2028\" is not a number (type mismatch). Type a team "
+       L"identifier from -32768 to 32767, or choose a team from the list."},
+      {1, std::wstring(100000, L'9'), F::Overflow,
+       L"Team 1: \"999999999999999999999999...\" is outside the team identifiers, -32768 to "
+       L"32767 (overflow). Type a number in that range, or choose a team from the list."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TextFailureReport(c.team, c.text, c.failure), c.report) << Narrow(c.report);
+  }
+}
+
+// The file's failures, by what the slot code found: each names the file, what failed and the
+// way out; the system's own words stay in parentheses, and nothing in the report is raw.
+TEST(ErrorReports, FileFailures) {
+  auto failure = [](std::wstring message, unsigned long code, bool mayBeWritten = false) {
+    FileError error{std::move(message), mayBeWritten};
+    error.systemCode = code;
+    return error;
+  };
+  FileError tooShort{L"\"Z:\\g.exe\" is 100 bytes long; the slot block needs 18507804."};
+  tooShort.shortLength = 100;
+  const std::wstring path = L"Z:\\g.exe";
+  const std::wstring denied = SystemErrorText(ERROR_ACCESS_DENIED);
+  const std::wstring shared = SystemErrorText(ERROR_SHARING_VIOLATION);
+  const std::wstring missing = SystemErrorText(ERROR_FILE_NOT_FOUND);
+  struct Case {
+    bool save;
+    FileError error;
+    std::wstring report;
+  };
+  const Case cases[] = {
+      {true, failure(L"Cannot open ...", ERROR_SHARING_VIOLATION),
+       L"Cannot save: \"Z:\\g.exe\" is in use by another program, most likely the running game (" +
+           shared + L"). Nothing was written. Close the game and save again."},
+      {true, failure(L"Cannot open ...", ERROR_ACCESS_DENIED),
+       L"Cannot save: Windows does not let Brindlemark write to \"Z:\\g.exe\" (" + denied +
+           L"). Nothing was written. A game under Program Files, or a file marked read-only, can "
+           L"only be changed with more rights: start Brindlemark with \"Run as administrator\" "
+           L"(or clear the file's read-only mark) and save again."},
+      {true, tooShort,
+       L"\"Z:\\g.exe\" is 100 bytes long: it is not the game's executable that this editor "
+       L"knows, which is at least 18507804 bytes long. Nothing was written. In Menu, Open, "
+       L"choose the game's own pes2012.exe."},
+      {false, tooShort,
+       L"\"Z:\\g.exe\" is 100 bytes long: it is not the game's executable that this editor "
+       L"knows, which is at least 18507804 bytes long. Nothing was written. In Menu, Open, "
+       L"choose the game's own pes2012.exe."},
+      {false, failure(L"Cannot open ...", ERROR_FILE_NOT_FOUND),
+       L"\"Z:\\g.exe\" does not exist (" + missing + L"). In Menu, Open, choose the game's "
+       L"pes2012.exe."},
+      {false, failure(L"Cannot open ...", ERROR_ACCESS_DENIED),
+       L"Windows does not let Brindlemark read \"Z:\\g.exe\" (" + denied + L"). Choose a copy "
+       L"of the game that your account may read, or start Brindlemark with \"Run as "
+       L"administrator\"."},
+      // Other failures keep the slot code's words, escaped, with the way out.
+      {false, failure(L"\"Z:\\a\nb\" is a folder, not a file.", 0),
+       L"\"Z:\\a\\nb\" is a folder, not a file. In Menu, Open, choose the game's pes2012.exe."},
+      {true, failure(L"Cannot write the slot block: " + SystemErrorText(ERROR_DISK_FULL),
+                     ERROR_DISK_FULL),
+       L"Cannot write the slot block: " + SystemErrorText(ERROR_DISK_FULL) +
+           L". Nothing was written; save again once that is mended."},
+      {true, failure(L"Cannot flush. The new values may be on the disk already.", 5, true),
+       L"Cannot flush. The new values may be on the disk already."},
+  };
+  for (const Case& c : cases) {
+    const std::wstring report = c.save ? SaveFailureReport(path, c.error)
+                                       : OpenFailureReport(path, c.error);
+    EXPECT_EQ(report, c.report) << Narrow(c.report);
+  }
+}
+
+TEST(ErrorReports, QuotingKeepsCharactersWhole) {
+  // 23 letters, then a character outside the BMP: it does not fit whole, so it is cut whole.
+  const std::wstring pair = L"\xD83D\xDE00";
+  EXPECT_EQ(QuoteForReport(std::wstring(23, L'a') + pair), L"\"" + std::wstring(23, L'a') + L"...\"");
+  EXPECT_EQ(QuoteForReport(std::wstring(22, L'a') + pair), L"\"" + std::wstring(22, L'a') + pair + L"\"");
+  // An escape is not cut in the middle either.
+  EXPECT_EQ(QuoteForReport(std::wstring(22, L'a') + L"\x01"), L"\"" + std::wstring(22, L'a') + L"...\"");
+  EXPECT_EQ(QuoteForReport(std::wstring(24, L'a')), L"\"" + std::wstring(24, L'a') + L"\"");
+  // A path is never cut, but its control characters are escaped.
+  const std::wstring path = L"Z:\\tmp\\" + std::wstring(240, L'p') + L"\n.exe";
+  EXPECT_EQ(QuotePathForReport(path), L"\"Z:\\tmp\\" + std::wstring(240, L'p') + L"\\n.exe\"");
+}
+
+// "Open as read-only" ticked in the dialog: the values show as always, but Save refuses with
+// that reason and writes nothing. Opened again without it, Save writes.
+TEST_F(FrmMainTest, ReadOnlyOpenRefusesSave) {
+  const auto game = dir_ / "pes2012.exe";
+  const auto original = GameBytes({{100, 121, 327, 192}});
+  WriteFile(game, original);
+  Open(game, true);
+  EXPECT_EQ(TextOf(form_.txt(0)), L"100");
+  EXPECT_EQ(TextOf(form_.ComboBox(1)), L"MANCHESTER UNITED");
+  EXPECT_TRUE(IsWindowEnabled(form_.SaveButton()));
+  EXPECT_TRUE(form_.OpenedReadOnly());
+
+  Replace(form_.txt(0), L"1254");
+  ClickSave();
+  Pump();
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].text,
+            L"\"" + game.wstring() +
+                L"\" was opened read-only; open it again without 'Open as read-only' to save.");
+  EXPECT_EQ(ReadyCount(), 0u);
+  EXPECT_EQ(ReadFile(game), original);
+
+  Open(game);
+  EXPECT_FALSE(form_.OpenedReadOnly());
+  Replace(form_.txt(0), L"1254");
+  ClickSave();
+  Pump();
+  EXPECT_EQ(ReadyCount(), 1u);
+  EXPECT_EQ(BlockOnDisk(game), (SlotBlock{{1254, 121, 327, 192}}));
+}
+
+// The pixel in the middle of a control, as the control paints itself.
+COLORREF MiddlePixel(HWND control) {
+  RECT r{};
+  GetClientRect(control, &r);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right, r.bottom);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc),
+               PRF_CLIENT | PRF_ERASEBKGND);
+  const COLORREF colour = GetPixel(dc, r.right / 2, r.bottom / 2);
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return colour;
+}
+
+// Before Open the text boxes and lists are disabled themselves, and look it: the face colour,
+// not the white of a field that takes typing. After Open they are white and enabled.
+TEST_F(FrmMainTest, DisabledLookBeforeOpen) {
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  const COLORREF field = GetSysColor(COLOR_WINDOW);
+  ASSERT_NE(face, field);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_FALSE(IsWindowEnabled(form_.txt(i))) << i;
+    EXPECT_FALSE(IsWindowEnabled(form_.ComboBox(i + 1))) << i;
+    EXPECT_EQ(MiddlePixel(form_.txt(i)), face) << i;
+  }
+  const auto game = dir_ / "pes2012.exe";
+  WriteFile(game, GameBytes({{100, 121, 327, 192}}));
+  Open(game);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_TRUE(IsWindowEnabled(form_.txt(i))) << i;
+    EXPECT_TRUE(IsWindowEnabled(form_.ComboBox(i + 1))) << i;
+    SetWindowTextW(form_.txt(i), L"");  // the pixel is the field's, not a digit's
+    EXPECT_EQ(MiddlePixel(form_.txt(i)), field) << i;
+  }
+}
+
+// After Open the focus is in txt(0) with its text selected, so the first keystroke replaces it;
+// after a Save that fails on a text, the focus is in that box, its text selected.
+TEST_F(FrmMainTest, FocusAfterOpenAndAfterAFailedSave) {
+  ShowAndActivate();
+  const auto game = dir_ / "pes2012.exe";
+  WriteFile(game, GameBytes({{100, 121, 327, 192}}));
+  Open(game);
+  auto selection = [](HWND edit) {
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    return std::pair<DWORD, DWORD>(start, end);
+  };
+  EXPECT_EQ(GetFocus(), form_.txt(0));
+  EXPECT_EQ(selection(form_.txt(0)), (std::pair<DWORD, DWORD>(0, 3)));
+
+  Replace(form_.txt(2), L"12x4");
+  SetFocus(form_.SaveButton());
+  ClickSave();
+  Pump();
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(GetFocus(), form_.txt(2));
+  EXPECT_EQ(selection(form_.txt(2)), (std::pair<DWORD, DWORD>(0, 4)));
+  Type(form_.txt(2), L"7");
+  EXPECT_EQ(TextOf(form_.txt(2)), L"7");
+}
+
+// A whole identifier shows in the designed box, at 96 dpi and at 144: the text, in the box's own
+// font, fits inside the box's formatting rectangle (client area less the margins) across and
+// down, and the box does not scroll it with the caret at its end.
+TEST(FrmMainTextFit, WholeIdentifiersShowAt96And144Dpi) {
+  FakePrompts prompts;
+  for (int dpi : {96, 144}) {
+    frmMain form(prompts, false);
+    ASSERT_TRUE(form.Create(GetModuleHandleW(nullptr), dpi));
+    for (int i = 0; i < 4; ++i) EnableWindow(form.txt(i), TRUE);
+    for (const wchar_t* text : {L"-32768", L"40000", L"-1254"}) {
+      SCOPED_TRACE(std::to_string(dpi) + " dpi, " + Narrow(text));
+      HWND box = form.txt(0);
+      SetWindowTextW(box, text);
+      SetFocus(box);
+      const int length = static_cast<int>(wcslen(text));
+      SendMessageW(box, EM_SETSEL, static_cast<WPARAM>(length), length);
+      RECT format{};
+      SendMessageW(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+      HDC dc = GetDC(box);
+      HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(box, WM_GETFONT, 0, 0)));
+      SIZE extent{};
+      GetTextExtentPoint32W(dc, text, length, &extent);
+      TEXTMETRICW metrics{};
+      GetTextMetricsW(dc, &metrics);
+      SelectObject(dc, old);
+      ReleaseDC(box, dc);
+      RECT client{};
+      GetClientRect(box, &client);
+      EXPECT_LE(extent.cx, format.right - format.left)
+          << "text " << extent.cx << " px, box client " << client.right << " px, format "
+          << format.left << ".." << format.right;
+      EXPECT_LE(metrics.tmHeight, client.bottom) << "font " << metrics.tmHeight << " px high";
+      const LRESULT first = SendMessageW(box, EM_POSFROMCHAR, 0, 0);
+      EXPECT_EQ(static_cast<short>(LOWORD(first)), format.left) << "the box scrolled";
+    }
   }
 }
 
@@ -514,7 +828,10 @@ TEST_F(FrmMainTest, SaveWhileTheGameHoldsTheFile) {
   ASSERT_EQ(prompts_.messages.size(), 1u);
   const auto& report = prompts_.messages[0];
   EXPECT_EQ(report.type, static_cast<UINT>(MB_OK | MB_ICONERROR));
-  EXPECT_NE(report.text.find(SystemErrorText(ERROR_SHARING_VIOLATION)), std::wstring::npos)
+  EXPECT_NE(report.text.find(L"in use by another program, most likely the running game (" +
+                             SystemErrorText(ERROR_SHARING_VIOLATION) +
+                             L"). Nothing was written. Close the game and save again."),
+            std::wstring::npos)
       << Narrow(report.text);
   EXPECT_EQ(ReadyCount(), 0u);
   EXPECT_EQ(ReadFile(game), original);
@@ -530,9 +847,9 @@ TEST_F(FrmMainTest, OpenOfAFileThatCannotHoldTheBlock) {
     const wchar_t* reason;
   };
   const Case cases[] = {
-      {shortFile, L"is 100 bytes long; the slot block needs 18507804"},
-      {dir_ / "missing.exe", L"missing.exe"},
-      {dir_ / "folder.exe", L"folder"},
+      {shortFile, L"is 100 bytes long: it is not the game's executable that this editor knows"},
+      {dir_ / "missing.exe", L"missing.exe\" does not exist ("},
+      {dir_ / "folder.exe", L"is a folder, not a file. In Menu, Open, choose"},
   };
   // After a good Open, so that a failed one has something to keep.
   const auto game = dir_ / "pes2012.exe";
@@ -563,7 +880,8 @@ TEST_F(FrmMainTest, SaveToAFileThatBecameTooShort) {
   std::filesystem::resize_file(game, 1000);
   form_.Save();
   ASSERT_EQ(prompts_.messages.size(), 1u);
-  EXPECT_NE(prompts_.messages[0].text.find(L"is 1000 bytes long"), std::wstring::npos)
+  EXPECT_NE(prompts_.messages[0].text.find(L"is 1000 bytes long: it is not the game's"),
+            std::wstring::npos)
       << Narrow(prompts_.messages[0].text);
   EXPECT_EQ(ReadyCount(), 0u);
   EXPECT_EQ(std::filesystem::file_size(game), 1000u);

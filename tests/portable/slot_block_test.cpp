@@ -73,10 +73,12 @@ TEST(SlotBlockFile, RefusesFilesThatCannotHoldTheBlock) {
     ASSERT_FALSE(read.has_value());
     EXPECT_NE(read.error().message.find(reason), std::wstring::npos)
         << test::Narrow(read.error().message.c_str());
+    EXPECT_EQ(read.error().shortLength, length);
 
     auto write = WriteSlotBlock(path, block);
     ASSERT_FALSE(write.has_value());
     EXPECT_NE(write.error().message.find(reason), std::wstring::npos);
+    EXPECT_EQ(write.error().shortLength, length);
     EXPECT_EQ(ReadFile(path), before);
   }
 
@@ -85,6 +87,8 @@ TEST(SlotBlockFile, RefusesFilesThatCannotHoldTheBlock) {
   ASSERT_FALSE(read.has_value());
   EXPECT_NE(read.error().message.find(L"Cannot open"), std::wstring::npos);
   EXPECT_NE(read.error().message.find(L"no such game.exe"), std::wstring::npos);
+  EXPECT_EQ(read.error().systemCode, 2u);  // ENOENT and ERROR_FILE_NOT_FOUND alike
+  EXPECT_FALSE(read.error().shortLength.has_value());
   ASSERT_FALSE(WriteSlotBlock(missing, block).has_value());
   EXPECT_FALSE(std::filesystem::exists(missing)) << "a missing game file was created";
 

@@ -54,6 +54,20 @@ expect_status 3 "set with abc"
 run set "$game" 9=SANTOS
 expect_status 2 "set with slot 9"
 
+# A value that holds a terminal command is quoted with its control characters escaped.
+run set "$game" $'3=\e[31m1'
+expect_status 3 "set with an escape sequence"
+[[ "$err" == *'slot 3: "\e[31m1" is neither'* ]] || fail "escape: stderr [$err]"
+if grep -q $'\e' err.txt; then fail "a raw ESC reached stderr"; fi
+
+# Output that cannot be written: said on stderr with the system's reason, exit status 1.
+"${tool[@]}" teams >/dev/full 2>err.txt
+status=$?
+err="$(tr -d '\r' <err.txt)"
+expect_status 1 "teams >/dev/full"
+[[ "$err" == *'brindlemark-slots: cannot write the output: '*'The command itself was carried out.'* ]] ||
+  fail "/dev/full: stderr [$err]"
+
 run show "nicht da ü.exe"
 expect_status 4 "show of a missing file"
 [[ "$err" == *'Cannot open "nicht da ü.exe" for reading: '* ]] || fail "missing: stderr [$err]"

@@ -328,13 +328,38 @@ TEST(SlotToolUsage, HelpAndVersionGoToStdout) {
   Result help = RunTool({L"--help"});
   EXPECT_EQ(help.status, kExitOk);
   EXPECT_EQ(help.out.rfind(L"Usage: brindlemark-slots show FILE [--json]\n", 0), 0u);
-  EXPECT_TRUE(Contains(help.out, L"Exit status: 0 done, 2 usage error, 3 a VALUE"));
+  EXPECT_TRUE(Contains(help.out, L"Exit status: 0 done, 1 the output could not be written, 2 usage"));
   EXPECT_EQ(help.err, L"");
   EXPECT_EQ(RunTool({L"show", L"-h"}).out, help.out);
 
   Result version = RunTool({L"--version"});
   EXPECT_EQ(version.status, kExitOk);
   EXPECT_EQ(version.out, L"brindlemark-slots " BRINDLEMARK_VERSION L"\n");
+}
+
+// Messages quote values and paths as given, but a control character in them is written as an
+// escape: nothing in a message can act as a terminal command.
+TEST(SlotToolMessages, EscapeControlCharacters) {
+  Result value = RunTool({L"set", L"game.exe", L"3=\x1b[31m1", L"1=\x9b""2J"});
+  EXPECT_EQ(value.status, kExitBadValue);
+  EXPECT_TRUE(Contains(value.err, L"slot 3: \"\\e[31m1\" is neither")) << Narrow(value.err);
+  EXPECT_TRUE(Contains(value.err, L"slot 1: \"\\x9b2J\" is neither")) << Narrow(value.err);
+
+  Result path = RunTool({L"show", L"no\x07such\r\ngame\x7f.exe"});
+  EXPECT_EQ(path.status, kExitFileError);
+  EXPECT_TRUE(Contains(path.err, L"\"no\\x07such\\r\\ngame\\x7f.exe\"")) << Narrow(path.err);
+
+  Result usage = RunTool({L"--\x1b]0;title\x07"});
+  EXPECT_EQ(usage.status, kExitUsage);
+  EXPECT_TRUE(Contains(usage.err, L"unknown option \"--\\e]0;title\\x07\"")) << Narrow(usage.err);
+
+  for (const Result* run : {&value, &path, &usage}) {
+    for (wchar_t c : run->err) {
+      const auto code = static_cast<std::uint32_t>(c);
+      EXPECT_TRUE(c == L'\n' || (code >= 0x20 && code != 0x7F && !(code >= 0x80 && code <= 0x9F)))
+          << "raw control character " << code << " in " << Narrow(run->err);
+    }
+  }
 }
 
 // JSON strings: the characters JSON reserves are escaped, everything else passes as is.

@@ -35,7 +35,7 @@ TEST(TextEncoding, DecodesUtf8AndEscapesEveryOtherByte) {
 #if !defined(_WIN32)
     // Off Windows a file name is bytes: whatever they are, the path gets them back exactly.
     EXPECT_EQ(Utf8FromWide(wide), bytes);
-    EXPECT_EQ(PathFromArgument(WideFromUtf8(bytes)).native(), bytes);
+    EXPECT_EQ(PathFromArgument(WideFromUtf8(bytes)), bytes);
 #endif
   }
 }

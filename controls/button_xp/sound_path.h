@@ -1,0 +1,17 @@
+// Which sound paths Button_XP plays. Stored settings may come from anywhere, and a click (or a
+// hover, were SoundOver played) must not make the machine contact another one: only a file on
+// this machine is played. Portable, tested natively too.
+#pragma once
+
+#include <string_view>
+
+namespace brindlemark {
+
+// False for what reaches beyond this machine or is not a file: a path that starts with two
+// separators (UNC "\\server\share\x.wav", "//server/...", "\\?\UNC\...", the device namespace
+// "\\.\..."; "\\?\C:\..." is a local file and passes), an object path "\??\...", an address
+// with a scheme ("http://...", "file:..."; a drive letter is no scheme), a device name ("COM1",
+// "nul.wav"), and the empty text. True for every other path, relative ones included.
+bool IsLocalSoundPath(std::wstring_view path);
+
+}  // namespace brindlemark

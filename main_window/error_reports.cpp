@@ -1,0 +1,155 @@
+#include "main_window/error_reports.h"
+
+#include <windows.h>
+
+#include <cwchar>
+
+#include "slots/system_error.h"
+
+namespace brindlemark {
+
+namespace {
+
+// C0, DEL and C1 controls, and the two Unicode line breaks: each would break or steer the
+// message instead of being read.
+bool IsControl(wchar_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
+std::wstring Escaped(wchar_t c) {
+  switch (c) {
+    case L'\t': return L"\\t";
+    case L'\n': return L"\\n";
+    case L'\r': return L"\\r";
+    default: break;
+  }
+  wchar_t code[8]{};
+  if (c <= 0xFF) {
+    std::swprintf(code, 8, L"\\x%02X", static_cast<unsigned>(c));
+  } else {
+    std::swprintf(code, 8, L"\\u%04X", static_cast<unsigned>(c));
+  }
+  return code;
+}
+
+bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+
+std::wstring Quote(std::wstring_view text, size_t limit) {
+  std::wstring shown;
+  size_t i = 0;
+  for (; i < text.size(); ++i) {
+    std::wstring piece = IsControl(text[i]) ? Escaped(text[i]) : std::wstring(1, text[i]);
+    // A surrogate pair is one character: kept or cut whole.
+    if (IsHighSurrogate(text[i]) && i + 1 < text.size()) piece.push_back(text[i + 1]);
+    if (shown.size() + piece.size() > limit) break;
+    shown += piece;
+    if (piece.size() == 2 && IsHighSurrogate(piece[0])) ++i;
+  }
+  std::wstring quoted = L"\"" + shown + L"\"";
+  if (i < text.size()) quoted.insert(quoted.size() - 1, L"...");
+  return quoted;
+}
+
+std::wstring Range() { return L"-32768 to 32767"; }
+
+// Control characters escaped, nothing cut: for texts of the system and of the slot file code,
+// which may quote a path.
+std::wstring EscapeControls(std::wstring_view text) {
+  const std::wstring quoted = Quote(text, std::wstring_view::npos);
+  return quoted.substr(1, quoted.size() - 2);
+}
+
+// Another program's report as a sentence of ours: escaped, and ending in a full stop.
+std::wstring Sentence(std::wstring_view text) {
+  std::wstring sentence = EscapeControls(text);
+  if (!sentence.empty() && sentence.back() != L'.') sentence.push_back(L'.');
+  return sentence;
+}
+
+std::wstring Because(unsigned long code) { return L" (" + SystemErrorText(code) + L")"; }
+
+std::wstring TooShortReport(std::wstring_view path, std::uint64_t length) {
+  return QuotePathForReport(path) + L" is " + std::to_wstring(length) +
+         L" bytes long: it is not the game's executable that this editor knows, which is at "
+         L"least " + std::to_wstring(kSlotBlockEnd) +
+         L" bytes long. Nothing was written. In Menu, Open, choose the game's own pes2012.exe.";
+}
+
+bool IsHeldByAnotherProgram(unsigned long code) {
+  return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+}
+
+bool IsRefusedByWindows(unsigned long code) {
+  return code == ERROR_ACCESS_DENIED || code == ERROR_WRITE_PROTECT;
+}
+
+bool IsMissing(unsigned long code) {
+  return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+}
+
+}  // namespace
+
+std::wstring QuoteForReport(std::wstring_view text) { return Quote(text, kQuotedTextLimit); }
+
+std::wstring QuotePathForReport(std::wstring_view path) {
+  return Quote(path, std::wstring_view::npos);
+}
+
+std::wstring TextFailureReport(int team, std::wstring_view text, TeamIdTextFailure failure) {
+  const std::wstring box = L"Team " + std::to_wstring(team);
+  const std::wstring kind = L" (" + std::wstring(DescribeFailure(failure)) + L")";
+  const std::wstring orList = L", or choose a team from the list.";
+  if (failure == TeamIdTextFailure::Overflow) {
+    return box + L": " + QuoteForReport(text) + L" is outside the team identifiers, " + Range() +
+           kind + L". Type a number in that range" + orList;
+  }
+  const std::wstring what = text.empty() ? L": the box is empty" : L": " + QuoteForReport(text) +
+                                                                        L" is not a number";
+  return box + what + kind + L". Type a team identifier from " + Range() + orList;
+}
+
+std::wstring OpenFailureReport(std::wstring_view path, const FileError& error) {
+  if (error.shortLength) return TooShortReport(path, *error.shortLength);
+  const unsigned long code = error.systemCode;
+  const std::wstring file = QuotePathForReport(path);
+  if (IsMissing(code)) {
+    return file + L" does not exist" + Because(code) +
+           L". In Menu, Open, choose the game's pes2012.exe.";
+  }
+  if (IsRefusedByWindows(code)) {
+    return L"Windows does not let Brindlemark read " + file + Because(code) +
+           L". Choose a copy of the game that your account may read, or start Brindlemark "
+           L"with \"Run as administrator\".";
+  }
+  if (IsHeldByAnotherProgram(code)) {
+    return file + L" is in use by another program" + Because(code) +
+           L". Close that program and open the file again.";
+  }
+  return Sentence(error.message) + L" In Menu, Open, choose the game's pes2012.exe.";
+}
+
+std::wstring SaveFailureReport(std::wstring_view path, const FileError& error) {
+  // The slot code's own words name what failed, and say that the values may be on the disk.
+  if (error.mayBeWritten) return Sentence(error.message);
+  if (error.shortLength) return TooShortReport(path, *error.shortLength);
+  const unsigned long code = error.systemCode;
+  const std::wstring file = QuotePathForReport(path);
+  if (IsHeldByAnotherProgram(code)) {
+    return L"Cannot save: " + file + L" is in use by another program, most likely the running "
+           L"game" + Because(code) + L". Nothing was written. Close the game and save again.";
+  }
+  if (IsRefusedByWindows(code)) {
+    return L"Cannot save: Windows does not let Brindlemark write to " + file + Because(code) +
+           L". Nothing was written. A game under Program Files, or a file marked read-only, "
+           L"can only be changed with more rights: start Brindlemark with \"Run as "
+           L"administrator\" (or clear the file's read-only mark) and save again.";
+  }
+  return Sentence(error.message) + L" Nothing was written; save again once that is mended.";
+}
+
+std::wstring ReadOnlyReport(std::wstring_view path) {
+  return QuotePathForReport(path) +
+         L" was opened read-only; open it again without 'Open as read-only' to save.";
+}
+
+}  // namespace brindlemark

@@ -1,0 +1,34 @@
+// The editor's reports in the player's words: what failed, and what to do next. Every text the
+// player typed or a file name is quoted safely: control characters are shown escaped, never
+// acted on, and a long text is cut to a short prefix so the box stays readable.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "slots/slot_block.h"
+#include "slots/team_id.h"
+
+namespace brindlemark {
+
+// At most this many characters of a quoted text are shown, escapes included, before "...".
+inline constexpr size_t kQuotedTextLimit = 24;
+
+// `text` between double quotes: control characters as \t, \n, \r or \xHH (\uHHHH above 0xFF),
+// cut after kQuotedTextLimit characters with "..." when longer.
+std::wstring QuoteForReport(std::wstring_view text);
+// A file name between double quotes, escaped as above but never cut.
+std::wstring QuotePathForReport(std::wstring_view path);
+
+// Save refused a text box: `team` is 1..4, `text` what the box holds.
+std::wstring TextFailureReport(int team, std::wstring_view text, TeamIdTextFailure failure);
+
+// Open could not read the slot block of the file at `path`.
+std::wstring OpenFailureReport(std::wstring_view path, const FileError& error);
+// Save could not write the slot block into the file at `path`.
+std::wstring SaveFailureReport(std::wstring_view path, const FileError& error);
+
+// Save refused because the file was opened with the dialog's "Open as read-only" ticked.
+std::wstring ReadOnlyReport(std::wstring_view path);
+
+}  // namespace brindlemark

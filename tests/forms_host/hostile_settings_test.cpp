@@ -1,0 +1,210 @@
+// Stored settings from someone else, through the real loader into a real host window, then
+// clicked: each is refused with a clear load error or loads harmlessly. None starts a program,
+// reaches another machine for a sound, or crashes. The prefix's browser and mail program are a
+// script that records what it was asked to open.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "controls/button_xp/load_button_xp.h"
+#include "forms/font.h"
+#include "tests/forms_host/host_fixture.h"
+
+namespace brindlemark::forms::testing {
+namespace {
+
+using std::chrono::milliseconds;
+
+std::filesystem::path FromUnix(const char* unixPath) {
+  std::wstring path = L"Z:";
+  for (const char* c = unixPath; *c != '\0'; ++c) path += *c == '/' ? L'\\' : wchar_t(*c);
+  return path;
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The text form of a wide text inside a bag's quotes.
+std::string Quoted(const std::wstring& text) {
+  std::string out = "\"";
+  for (wchar_t c : text) {
+    if (c == L'\\' || c == L'"') out += '\\';
+    out += static_cast<char>(c);
+  }
+  return out + "\"";
+}
+
+constexpr const char* kCrashingIcon =
+    "picture 3 AAABAP//KAAAACAAAABAAAAAAQAgAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA==";
+
+class HostileSettings : public HostFixture {
+ protected:
+  void SetUp() override {
+    HostFixture::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\WineBrowser", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key_, nullptr),
+              ERROR_SUCCESS);
+    std::wstring recorder;
+    for (const char* c = BM_RECORDER_UNIX_PATH; *c != '\0'; ++c) recorder += wchar_t(*c);
+    for (const wchar_t* name : {L"Browsers", L"Mailers"}) {
+      RegSetValueExW(key_, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(recorder.c_str()),
+                     static_cast<DWORD>((recorder.size() + 1) * sizeof(wchar_t)));
+    }
+    std::filesystem::remove(log_);
+    std::filesystem::remove(marker_);
+    {
+      std::ofstream file(batch_);
+      file << "@echo started> \"" << marker_.string() << "\"\r\n";
+    }
+    system_.playSound = [this](const std::wstring& path) {
+      played_.push_back(path);
+      return true;
+    };
+    system_.shellOpen = [this](HWND, const std::wstring& address) { shelled_.push_back(address); };
+    placement_.parent = top_;
+    placement_.left = 150;
+    placement_.top = 150;
+    placement_.width = 2000;
+    placement_.height = 600;
+    placement_.displayName = L"cmd_Hostile";
+    placement_.ambientFont = Font::Create();
+  }
+
+  void TearDown() override {
+    if (key_ != nullptr) {
+      RegDeleteValueW(key_, L"Browsers");
+      RegDeleteValueW(key_, L"Mailers");
+      RegCloseKey(key_);
+    }
+    HostFixture::TearDown();
+  }
+
+  Expected<HostedButtonXp, ButtonLoadError> Load(const std::string& lines) {
+    return LoadButtonXp(placement_, "BrindlemarkPropertyBag 1\n" + lines + "\n", system_);
+  }
+
+  static void Click(HWND window) {
+    SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  }
+
+  HKEY key_ = nullptr;
+  std::filesystem::path log_ = FromUnix(BM_OPENED_LOG_UNIX_PATH);
+  std::filesystem::path marker_ = log_.parent_path() / "hostile_started.txt";
+  std::filesystem::path batch_ = log_.parent_path() / "hostile_marker.bat";
+  ButtonXpSystem system_;
+  UserControlPlacement placement_;
+  std::vector<std::wstring> played_;
+  std::vector<std::wstring> shelled_;
+};
+
+// Addresses and sound paths load, and a click opens or plays only what may be: web addresses
+// reach the browser, the exact "mailto:" goes to the shell, local files play.
+TEST_F(HostileSettings, ClickedAddressesAndSoundsStartNothing) {
+  std::wstring forward = batch_.wstring();
+  for (wchar_t& c : forward) c = c == L'\\' ? L'/' : c;
+  const std::wstring fileAddress = L"file:///" + forward;
+  struct Case {
+    std::wstring url;
+    std::wstring sound;
+    bool shelled;      // the mail address went to the shell
+    bool played;       // the sound was played
+    std::string opened;  // what the browser or mail program got, if anything
+  };
+  const std::vector<Case> cases = {
+      {fileAddress, L".\\resources\\click.wav", false, true, ""},
+      {L"FILE:" + batch_.wstring(), L".\\resources\\click.wav", false, true, ""},
+      {batch_.wstring(), L"", false, false, ""},
+      {L"shell:" + batch_.wstring(), L"", false, false, ""},
+      {L"search-ms:query=brindlemark", L"", false, false, ""},
+      {L"ms-settings:privacy", L"", false, false, ""},
+      {L"MAILTO:capitals@example.invalid", L"", false, false, ""},
+      {L"", L"\\\\server\\share\\click.wav", false, false, ""},
+      {L"", L"//server/share/click.wav", false, false, ""},
+      {L"", L"\\\\?\\UNC\\server\\share\\click.wav", false, false, ""},
+      {L"", L"http://example.invalid/click.wav", false, false, ""},
+      {L"", L"COM1", false, false, ""},
+      {L"mailto:someone@example.invalid", L"", true, false, ""},
+      {L"http://example.invalid/hostile", L"", false, false, "http://example.invalid/hostile"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.url.begin(), c.url.end()) + " | " +
+                 std::string(c.sound.begin(), c.sound.end()));
+    played_.clear();
+    shelled_.clear();
+    auto loaded = Load("URL = text " + Quoted(c.url) + "\nSoundClick = text " + Quoted(c.sound));
+    ASSERT_TRUE(loaded) << loaded.error().message;
+    Click(loaded->button->hwnd());
+    EXPECT_EQ(!played_.empty(), c.played);
+    EXPECT_EQ(!shelled_.empty(), c.shelled);
+    if (!c.opened.empty()) {
+      EXPECT_TRUE(PumpUntil(
+          [&] { return ReadAll(log_).find(c.opened + "\n") != std::string::npos; },
+          milliseconds(15000)));
+    }
+    loaded->host->Destroy();
+  }
+  PumpFor(milliseconds(500));
+  EXPECT_FALSE(std::filesystem::exists(marker_)) << "a stored address started a program";
+  EXPECT_EQ(ReadAll(log_), "http://example.invalid/hostile\n") << "something else was opened";
+
+  // Handed to the shell directly, the first address does start the program: the check above
+  // could see it.
+  ShellExecuteW(nullptr, L"open", fileAddress.c_str(), nullptr, nullptr, SW_HIDE);
+  EXPECT_TRUE(PumpUntil([&] { return std::filesystem::exists(marker_); }, milliseconds(15000)))
+      << "the shell did not run the file: address: this test shows nothing";
+}
+
+// Pictures whose structure does not hold and fonts no forms font can hold are refused with a
+// load error that names the key and what is wrong; no window is left behind, nothing crashes.
+TEST_F(HostileSettings, BrokenPicturesAndHugeFontsAreRefusedAtLoad) {
+  const std::string font = "Font = font \"MS Sans Serif\" ";
+  const std::string flags = " false false false false 400 0";
+  const std::pair<std::string, std::string> cases[] = {
+      {std::string("Picture = ") + kCrashingIcon,
+       "\"Picture\": the picture was not loaded: an icon header claims 65535 images"},
+      {std::string("PictureHover = ") + kCrashingIcon, "\"PictureHover\": the picture was not"},
+      {std::string("MouseIcon = ") + kCrashingIcon, "\"MouseIcon\": the picture was not"},
+      {"Picture = picture 1 Qk1GAAAAAAAAADYAAAAoAAAAAAEAAAABAAABABgAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
+       "WlpaWlpaWlpaWlpaWlpaWg==",
+       "\"Picture\": the picture was not loaded: a bitmap of 256 x 256 x 24 bits needs"},
+      {"Picture = picture 1 R0lGODlhAQABAIAAAAAAAP///ywAAAAAAAEBAAACAkQBADs=",
+       "a GIF image of 256 x 1 at 0, 0 outside its logical screen of 1 x 1"},
+      {font + "100000" + flags, "\"Font\": a font size of 100000 points; a font holds more "
+                                "than 0 and at most 2160"},
+      {font + "30000" + flags, "\"Font\": a font size of 30000 points"},
+      {font + "1e7" + flags, "\"Font\": a font size of 10000000 points"},
+      {font + "3e38" + flags, "\"Font\": a font size of"},
+      {font + "0" + flags, "\"Font\": a font size of 0 points"},
+      {font + "-12" + flags, "\"Font\": a font size of -12 points"},
+  };
+  for (const auto& [line, reason] : cases) {
+    SCOPED_TRACE(line);
+    auto loaded = Load(line);
+    ASSERT_FALSE(loaded);
+    EXPECT_NE(loaded.error().message.find(reason), std::string::npos) << loaded.error().message;
+    EXPECT_EQ(GetWindow(top_, GW_CHILD), nullptr) << "a refused load left its window";
+  }
+
+  // The largest font that loads is drawn, and drawn in bounded time.
+  const auto started = std::chrono::steady_clock::now();
+  auto largest = Load(font + "2160" + flags + "\nCaption = text \"W\"");
+  ASSERT_TRUE(largest) << largest.error().message;
+  RedrawWindow(largest->button->hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::printf("a 2160-point font loaded and drawn in %.3f s\n", seconds);
+  largest->host->Destroy();
+}
+
+}  // namespace
+}  // namespace brindlemark::forms::testing
