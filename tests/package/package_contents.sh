@@ -40,7 +40,9 @@ for exe in brindlemark.exe brindlemark-slots.exe; do
   done
   original="$(strings -el "$file" | grep -A1 -x OriginalFilename | sed -n 2p)"
   [ "$original" = "$exe" ] || fail "$exe: OriginalFilename is '$original'"
-  strings "$file" | grep -q "<assemblyIdentity type=\"win32\" name=\"Brindlemark\.[A-Za-z]*\" version=\"$version\.0\"" ||
+  # grep reads all of it (no -q): an early exit would end strings with SIGPIPE, which pipefail
+  # reports as a failure whenever strings has not finished writing by then.
+  strings "$file" | grep "<assemblyIdentity type=\"win32\" name=\"Brindlemark\.[A-Za-z]*\" version=\"$version\.0\"" >/dev/null ||
     fail "$exe: its manifest does not carry version $version.0"
   echo "$exe: version $version in its version resource and manifest"
 done
