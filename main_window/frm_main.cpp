@@ -344,6 +344,12 @@ LRESULT frmMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       break;
+    case WM_SETTINGCHANGE:
+    case WM_DPICHANGED:
+    case WM_DISPLAYCHANGE:
+      // These reach top-level windows only; the Save button's host keeps the screen's DPI.
+      forms::UserControlHost::ForwardMetricsChange(window_, message, wParam, lParam);
+      break;
     case WM_DESTROY:
       if (endsProgram_) PostQuitMessage(0);
       break;

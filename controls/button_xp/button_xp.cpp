@@ -33,14 +33,6 @@ constexpr UINT kOverTimerMs = 10;
 
 int16_t Bool16(int32_t value) { return value != 0 ? kTrue : kFalse; }
 
-// Single-precision sizes become integers by rounding to nearest, halves to even.
-int32_t RoundHalfEven(float value) { return static_cast<int32_t>(std::lrint(value)); }
-
-COLORREF SysColorToRGB(uint32_t colour) {
-  if (static_cast<int32_t>(colour) >= 0 && colour <= 0xFFFFFF) return colour;
-  return GetSysColor(static_cast<int>(colour & 0xFFFFFF));
-}
-
 template <typename T, typename E>
 T Take(Expected<T, E> result, std::string_view key) {
   if (!result) {
@@ -480,41 +472,7 @@ std::wstring Button_XP::AccessKeys() const { return Site().AccessKeys(); }
 
 void Button_XP::SetAccessKeyFromCaption() { Site().SetAccessKeys(AccessKeyFromCaption(Caption_)); }
 
-// ---------------------------------------------------------------- repaint and size
-
-void Button_XP::Refresh() {
-  if (container_ == nullptr) return;
-  UserControlContainer& site = *container_;
-  site.SetPersistentImage(true);
-  site.Clear();
-  HDC dc = site.SurfaceDc();
-  if (dc != nullptr) {
-    RECT face{0, 0, RoundHalfEven(site.ScaleWidth()), RoundHalfEven(site.ScaleHeight())};
-    HBRUSH brush = CreateSolidBrush(SysColorToRGB(BackColor_));
-    FillRect(dc, &face, brush);
-    DeleteObject(brush);
-
-    if (g_HasFocus == 1 && ShowFocusRect_ == kTrue && ButtonStyle_ != 3) {
-      RECT focus{g_FocusRect.left, g_FocusRect.top, g_FocusRect.right, g_FocusRect.bottom};
-      DrawFocusRect(dc, &focus);
-    }
-
-    HFONT font = g_Font ? g_Font->CreateFontHandle(GetDeviceCaps(dc, LOGPIXELSY)) : nullptr;
-    HGDIOBJ oldFont = font != nullptr ? SelectObject(dc, font) : nullptr;
-    const COLORREF text = site.Enabled() ? SysColorToRGB(ForeColor_) : GetSysColor(COLOR_GRAYTEXT);
-    const COLORREF oldText = SetTextColor(dc, text);
-    const int oldMode = SetBkMode(dc, TRANSPARENT);
-    DrawTextW(dc, Caption_.c_str(), static_cast<int>(Caption_.size()), &face,
-              DT_SINGLELINE | DT_CENTER | DT_VCENTER);
-    SetBkMode(dc, oldMode);
-    SetTextColor(dc, oldText);
-    if (font != nullptr) {
-      SelectObject(dc, oldFont);
-      DeleteObject(font);
-    }
-  }
-  site.SetPersistentImage(false);
-}
+// ---------------------------------------------------------------- size (the repaint is in refresh.cpp)
 
 void Button_XP::Resize() {
   if (container_ == nullptr) return;

@@ -22,6 +22,7 @@
 
 #include <windows.h>
 
+#include "controls/button_xp/rect.h"
 #include "forms/user_control.h"
 #include "forms/font.h"
 
@@ -53,11 +54,6 @@ struct ButtonXpSystem {
   // ShellExecute "open" of an address on behalf of an owner window.
   std::function<void(HWND owner, const std::wstring& address)> shellOpen;
   static ButtonXpSystem Real();
-};
-
-struct RectI {
-  int32_t left = 0, top = 0, right = 0, bottom = 0;
-  friend bool operator==(const RectI&, const RectI&) = default;
 };
 
 class Button_XP final : public UserControl {
@@ -160,6 +156,11 @@ class Button_XP final : public UserControl {
   int32_t Width() const { return g_Width; }
   int32_t Height() const { return g_Height; }
   RectI FocusRect() const { return g_FocusRect; }
+  RectI ClientRect() const { return g_ClientRect; }
+  RectI ContentRect() const { return g_ContentRect; }
+  RectI CaptionRect() const { return g_CaptionRect; }
+  RectI PictureRect() const { return g_PictureRect; }
+  const DRAWTEXTPARAMS& TextParams() const { return g_TextParams; }
   HRGN Region() const { return g_Region; }
   std::wstring AccessKeys() const;
   // The accessible object the control answers WM_GETOBJECT with (one reference added).
@@ -167,6 +168,7 @@ class Button_XP final : public UserControl {
 
  private:
   friend class ButtonXpAccessible;
+  friend class PaintingProbe;  // tests reach the painters through it
   UserControlContainer& Site() const;
   void Notify(const wchar_t* name);
   void FontChanged();
@@ -175,6 +177,23 @@ class Button_XP final : public UserControl {
   // The window text follows the caption, without its "&" markers.
   void ShowCaptionAsWindowText();
   void MakeButtonRegion();
+
+  // The painters, each in the file named for it; they run only inside Refresh (refresh.cpp).
+  // background.cpp: the surface's background for the style and state.
+  void PaintBackground();
+  // See-through background: the part of the parent's picture under the control. What the
+  // picture does not cover (no picture, not a bitmap, or the control reaching past it) keeps
+  // the surface's clear, the surface background colour.
+  void CopyParentBackground();
+  // primitives.cpp: a one-pixel line on the surface from (x1, y1) up to, not including,
+  // (x2, y2), with a pen of `colour` as given (an RGB value, not translated).
+  void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour);
+  // layout_win32.cpp: g_ClientRect, g_ContentRect, g_CaptionRect and g_PictureRect from the
+  // surface size, Caption, Picture, PictureWidth/Height and PicturePosition (layout.h).
+  void CalcLayout();
+  // Measures Caption with the surface's font inside g_CaptionRect (DrawTextExW with
+  // DT_CALCRECT and g_TextParams) and centres the result in g_ContentRect.
+  void MeasureCaption();
   bool Inside(float x, float y) const;
   int PlaySoundFile(const std::wstring& path);
   void OpenURL(HWND owner, const std::wstring& address);
@@ -197,7 +216,9 @@ class Button_XP final : public UserControl {
   // Members in the order the control lays them out.
   HRGN g_Region = nullptr;
   int32_t g_Width = 0, g_Height = 0;
+  RectI g_ContentRect, g_PictureRect, g_CaptionRect;
   RectI g_FocusRect;
+  RectI g_ClientRect;
   int32_t OriginalPicSizeW_ = 0;
   int32_t OriginalPicSizeH_ = 0;
   PictureRef g_NormalPicture;
@@ -208,6 +229,9 @@ class Button_XP final : public UserControl {
   PictureRef Picture_;
   int32_t PictureWidth_ = 0, PictureHeight_ = 0;
   int32_t PictureSize_ = 0;
+  // Passed to every text call of the control: size 20, tab length 1, margins 1 (MeasureCaption
+  // sets them).
+  DRAWTEXTPARAMS g_TextParams{};
   uint8_t g_HasFocus = 0, g_IsDown = 0, g_IsOver = 0;
   int16_t g_LastButton = 0, g_LastShift = 0;
   float g_LastX = 0, g_LastY = 0;

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
+#include "basics/colour_value.h"
+
 namespace brindlemark::forms {
 
-COLORREF ColourToRgb(uint32_t colour) {
-  if ((colour & 0x80000000u) != 0) {
-    return GetSysColor(static_cast<int>(colour & 0xFFu));
-  }
-  return static_cast<COLORREF>(colour & 0xFFFFFFu);
+COLORREF SurfaceColourToRgb(uint32_t colour) {
+  return ColourToRgb(colour, [](int index) { return GetSysColor(index); });
 }
 
 SurfaceImage::~SurfaceImage() {
@@ -43,10 +42,9 @@ bool SurfaceImage::Resize(HDC reference, int width, int height, COLORREF fill) {
 
 void SurfaceImage::Fill(COLORREF colour) {
   if (dc_ == nullptr) return;
-  HBRUSH brush = CreateSolidBrush(colour);
+  SetDCBrushColor(dc_, colour);
   RECT all{0, 0, width_, height_};
-  FillRect(dc_, &all, brush);
-  DeleteObject(brush);
+  FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 }
 
 void SurfaceImage::CopyTo(HDC target, const RECT& area) const {

@@ -8,9 +8,9 @@
 
 namespace brindlemark::forms {
 
-// A colour as the control's properties carry it: 0..0xFFFFFF is RGB, anything with the top bit
-// set names a system colour by the index in its low byte.
-COLORREF ColourToRgb(uint32_t colour);
+// A colour as the control's properties carry it, as RGB: 0..0xFFFFFF is RGB, every other value
+// the system colour value AND 0xFFFFFF (basics/colour_value.h, the rule the controls paint by).
+COLORREF SurfaceColourToRgb(uint32_t colour);
 
 class SurfaceImage {
  public:
@@ -23,6 +23,7 @@ class SurfaceImage {
   // with `fill`. The DC stays the same object across resizes, so what the control selected into
   // it (font, colours) survives; only the bitmap is replaced.
   bool Resize(HDC reference, int width, int height, COLORREF fill);
+  // Fills the whole image with the DC's own brush (no brush is made).
   void Fill(COLORREF colour);
   // Copies the image's `area` (client coordinates) into `target` at the same place.
   void CopyTo(HDC target, const RECT& area) const;

@@ -19,11 +19,9 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"BrindlemarkUserControl";
 constexpr UINT_PTR kTimerId = 1;
-
-// A GDI font for the surface's DC from the font object, or nullptr.
-HFONT MakeSurfaceFont(const Font& font, HDC dc) {
-  return font.CreateFontHandle(GetDeviceCaps(dc, LOGPIXELSY));
-}
+// Sent to child windows when the DPI of their top-level window changed (Windows 10 1703 on);
+// named here since the headers give it only for newer target versions.
+constexpr UINT kDpiChangedAfterParent = 0x02E3;
 
 // The pointer a custom pointer picture gives: icons (and cursors, which load as icons) only.
 HCURSOR CursorOfPicture(const PictureRef& picture) {
@@ -75,6 +73,12 @@ BOOL CALLBACK SearchHosts(HWND window, LPARAM parameter) {
     search->found = host;
     return FALSE;
   }
+  return TRUE;
+}
+
+BOOL CALLBACK ForwardToHost(HWND window, LPARAM parameter) {
+  const MSG& message = *reinterpret_cast<const MSG*>(parameter);
+  if (IsHostWindow(window)) SendMessageW(window, message.message, message.wParam, message.lParam);
   return TRUE;
 }
 
@@ -162,7 +166,11 @@ UserControlHost::UserControlHost(const UserControlPlacement& placement,
       displayName_(placement.displayName),
       userMode_(placement.userMode),
       parentScaleUnit_(placement.parentScaleUnit),
-      parentPicture_(placement.parentPicture) {}
+      parentPicture_(placement.parentPicture) {
+  // Read once (a screen DC costs about 100 microseconds under Wine) and renewed by RenewMetrics.
+  dpiX_ = ScreenDpi(false);
+  dpiY_ = ScreenDpi(true);
+}
 
 UserControlHost::~UserControlHost() {
   if (image_.Dc() != nullptr && displacedFont_ != nullptr) {
@@ -201,6 +209,13 @@ void UserControlHost::Save(PropertyBag& bag) {
   if (terminated_) return;
   CallGuard guard(*this);
   control_->WriteProperties(bag);
+}
+
+void UserControlHost::ForwardMetricsChange(HWND topLevel, UINT message, WPARAM wParam,
+                                           LPARAM lParam) {
+  if (topLevel == nullptr) return;
+  MSG forwarded{topLevel, message, wParam, lParam, 0, {}};
+  EnumChildWindows(topLevel, ForwardToHost, reinterpret_cast<LPARAM>(&forwarded));
 }
 
 void UserControlHost::SetAmbientFont(FontRef font) {
@@ -318,7 +333,14 @@ LRESULT UserControlHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
       return 0;
     case WM_ERASEBKGND:
       return 1;  // the image covers the whole client area
+    case WM_DPICHANGED:
+    case kDpiChangedAfterParent:
+    case WM_SETTINGCHANGE:
+    case WM_DISPLAYCHANGE:
+      RenewMetrics();
+      break;
     case WM_PAINT: {
+      paintPending_ = false;
       PAINTSTRUCT paint;
       HDC dc = BeginPaint(window, &paint);
       if (dc != nullptr) image_.CopyTo(dc, paint.rcPaint);
@@ -474,18 +496,30 @@ bool UserControlHost::HandleSetCursor() {
 void UserControlHost::OnSize() {
   RECT client{};
   GetClientRect(hwnd_, &client);
+  clientWidth_ = client.right;
+  clientHeight_ = client.bottom;
   HDC windowDc = GetDC(hwnd_);
   const bool first = image_.Dc() == nullptr;
-  image_.Resize(windowDc, client.right, client.bottom, ColourToRgb(backColour_));
+  image_.Resize(windowDc, client.right, client.bottom, SurfaceColourToRgb(backColour_));
   ReleaseDC(hwnd_, windowDc);
   if (first && image_.Dc() != nullptr) {
     // Text is drawn over the face, not in boxes of the back colour.
     SetBkMode(image_.Dc(), TRANSPARENT);
-    SetBkColor(image_.Dc(), ColourToRgb(backColour_));
-    SetTextColor(image_.Dc(), ColourToRgb(foreColour_));
+    SetBkColor(image_.Dc(), SurfaceColourToRgb(backColour_));
+    SetTextColor(image_.Dc(), SurfaceColourToRgb(foreColour_));
     SelectSurfaceFont();
   }
   ShowImage();
+}
+
+void UserControlHost::RenewMetrics() {
+  const int x = ScreenDpi(false);
+  const int y = ScreenDpi(true);
+  if (x == dpiX_ && y == dpiY_) return;
+  dpiX_ = x;
+  dpiY_ = y;
+  SelectSurfaceFont();
+  if (initialized_ && !terminated_) control_->Resize();
 }
 
 void UserControlHost::OnDestroy() {
@@ -500,8 +534,17 @@ void UserControlHost::OnDestroy() {
   terminated_ = true;
 }
 
+// One invalidation per paint: while the window still waits for the paint of an earlier one,
+// that paint shows the image as it is by then (an invalidation costs a server call under Wine).
 void UserControlHost::ShowImage() {
-  if (hwnd_ != nullptr) InvalidateRect(hwnd_, nullptr, FALSE);
+  if (hwnd_ == nullptr || paintPending_) return;
+  InvalidateRect(hwnd_, nullptr, FALSE);
+  paintPending_ = true;
+}
+
+// With the persistent image on, the window is invalidated once, when it is switched off.
+void UserControlHost::ImageChanged() {
+  if (!persistentImage_) ShowImage();
 }
 
 // --- drawing surface ---
@@ -509,20 +552,17 @@ void UserControlHost::ShowImage() {
 HDC UserControlHost::SurfaceDc() {
   // Drawing always goes into the image. With the persistent image off, what is drawn next is
   // shown at the next paint; with it on, only once it is switched off.
-  if (!persistentImage_) ShowImage();
+  ImageChanged();
   return image_.Dc();
 }
 
+// The client size as of the last WM_SIZE, which comes before the control's Resize.
 float UserControlHost::ScaleWidth() {
-  RECT client{};
-  if (hwnd_ != nullptr) GetClientRect(hwnd_, &client);
-  return PixelsToScale(client.right, false);
+  return hwnd_ != nullptr ? PixelsToScale(clientWidth_, false) : 0.0f;
 }
 
 float UserControlHost::ScaleHeight() {
-  RECT client{};
-  if (hwnd_ != nullptr) GetClientRect(hwnd_, &client);
-  return PixelsToScale(client.bottom, true);
+  return hwnd_ != nullptr ? PixelsToScale(clientHeight_, true) : 0.0f;
 }
 
 void UserControlHost::SetSurfaceScaleUnit(ScaleUnit unit) {
@@ -533,24 +573,25 @@ void UserControlHost::SetSurfaceScaleUnit(ScaleUnit unit) {
 }
 
 void UserControlHost::SetPersistentImage(bool on) {
+  const bool wasOn = persistentImage_;
   persistentImage_ = on;
-  if (!on) ShowImage();
+  if (wasOn && !on) ShowImage();  // the finished image
 }
 
 void UserControlHost::Clear() {
-  image_.Fill(ColourToRgb(backColour_));
-  ShowImage();
+  image_.Fill(SurfaceColourToRgb(backColour_));
+  ImageChanged();
 }
 
 void UserControlHost::SetSurfaceBackColor(uint32_t colour) {
   backColour_ = colour;
-  if (image_.Dc() != nullptr) SetBkColor(image_.Dc(), ColourToRgb(colour));
+  if (image_.Dc() != nullptr) SetBkColor(image_.Dc(), SurfaceColourToRgb(colour));
   Clear();
 }
 
 void UserControlHost::SetSurfaceForeColor(uint32_t colour) {
   foreColour_ = colour;
-  if (image_.Dc() != nullptr) SetTextColor(image_.Dc(), ColourToRgb(colour));
+  if (image_.Dc() != nullptr) SetTextColor(image_.Dc(), SurfaceColourToRgb(colour));
 }
 
 void UserControlHost::SetSurfaceFont(FontRef font) {
@@ -561,7 +602,7 @@ void UserControlHost::SetSurfaceFont(FontRef font) {
 void UserControlHost::SelectSurfaceFont() {
   HDC dc = image_.Dc();
   if (dc == nullptr) return;
-  HFONT fresh = surfaceFont_ != nullptr ? MakeSurfaceFont(*surfaceFont_, dc) : nullptr;
+  HFONT fresh = surfaceFont_ != nullptr ? surfaceFont_->CreateFontHandle(dpiY_) : nullptr;
   HGDIOBJ previous =
       SelectObject(dc, fresh != nullptr ? static_cast<HGDIOBJ>(fresh) : GetStockObject(DEFAULT_GUI_FONT));
   if (displacedFont_ == nullptr) displacedFont_ = previous;
@@ -585,13 +626,13 @@ void UserControlHost::SetMousePointer(int16_t code) {
 float UserControlHost::OuterWidth() {
   RECT outer{};
   if (hwnd_ != nullptr) GetWindowRect(hwnd_, &outer);
-  return static_cast<float>(outer.right - outer.left) * TwipsPerPixel(ScreenDpi(false));
+  return static_cast<float>(outer.right - outer.left) * TwipsPerPixel(dpiX_);
 }
 
 float UserControlHost::OuterHeight() {
   RECT outer{};
   if (hwnd_ != nullptr) GetWindowRect(hwnd_, &outer);
-  return static_cast<float>(outer.bottom - outer.top) * TwipsPerPixel(ScreenDpi(true));
+  return static_cast<float>(outer.bottom - outer.top) * TwipsPerPixel(dpiY_);
 }
 
 void UserControlHost::SetOuterWidth(float twips) {
@@ -639,7 +680,7 @@ float UserControlHost::HostTop() {
 }
 
 float UserControlHost::ScaleX(float value, ScaleUnit from, ScaleUnit to) {
-  const int dpi = ScreenDpi(false);
+  const int dpi = dpiX_;
   const float fromPixels = PixelsPerUnit(from, dpi, false);
   const float toPixels = PixelsPerUnit(to, dpi, false);
   if (fromPixels == 0.0f || toPixels == 0.0f) throw ContainerRefusal("Invalid property value");
@@ -647,7 +688,7 @@ float UserControlHost::ScaleX(float value, ScaleUnit from, ScaleUnit to) {
 }
 
 float UserControlHost::ScaleY(float value, ScaleUnit from, ScaleUnit to) {
-  const int dpi = ScreenDpi(true);
+  const int dpi = dpiY_;
   const float fromPixels = PixelsPerUnit(from, dpi, true);
   const float toPixels = PixelsPerUnit(to, dpi, true);
   if (fromPixels == 0.0f || toPixels == 0.0f) throw ContainerRefusal("Invalid property value");
@@ -716,12 +757,12 @@ void UserControlHost::ReleaseMouseCapture() {
 // --- units ---
 
 float UserControlHost::PixelsToScale(int pixels, bool vertical) const {
-  const float perUnit = PixelsPerUnit(scaleUnit_, ScreenDpi(vertical), vertical);
+  const float perUnit = PixelsPerUnit(scaleUnit_, Dpi(vertical), vertical);
   return perUnit == 0.0f ? static_cast<float>(pixels) : static_cast<float>(pixels) / perUnit;
 }
 
 int UserControlHost::TwipsToPixels(float twips, bool vertical) const {
-  return static_cast<int>(std::lround(twips / TwipsPerPixel(ScreenDpi(vertical))));
+  return static_cast<int>(std::lround(twips / TwipsPerPixel(Dpi(vertical))));
 }
 
 }  // namespace brindlemark::forms

@@ -87,6 +87,15 @@ class UserControlHost final : public UserControlContainer {
   void SetDefault(bool isDefault) { default_ = isDefault; }
   void SetCancel(bool isCancel) { cancel_ = isCancel; }
   bool HostCancel() const { return cancel_; }
+  // The parent's "Picture" and "ScaleMode" as the control reads them (the see-through
+  // background copies from that picture at the control's "Left" and "Top"). They take effect at
+  // the control's next repaint.
+  void SetParentPicture(PictureRef picture) { parentPicture_ = std::move(picture); }
+  void SetParentScaleUnit(ScaleUnit unit) { parentScaleUnit_ = unit; }
+  // For a top-level window that holds user controls: hands the screen-metrics broadcasts
+  // (WM_SETTINGCHANGE, WM_DPICHANGED, WM_DISPLAYCHANGE), which only top-level windows get, to
+  // every host under it, so that each renews the DPI it keeps.
+  static void ForwardMetricsChange(HWND topLevel, UINT message, WPARAM wParam, LPARAM lParam);
   // Ambient properties; a change raises AmbientChanged with the property's name.
   void SetAmbientFont(FontRef font);
   void SetAmbientDisplayName(std::wstring name);
@@ -102,8 +111,13 @@ class UserControlHost final : public UserControlContainer {
   const SurfaceImage& Image() const { return image_; }
 
   // --- UserControlContainer ---
-  // Drawing on the surface always goes into the persistent image; the window shows the image
-  // at its next paint once the image is switched off (or at once when it is not on).
+  // Drawing on the surface always goes into the persistent image. While the image is on, the
+  // window is invalidated once, when the image is switched off; while it is off, at every clear
+  // and every hand-out of the device context. An invalidation while the window still waits for
+  // its paint is left out: that paint shows the image as it then is. The inner size and the
+  // screen's DPI are kept: the size from the last WM_SIZE, the DPI from creation, renewed on
+  // WM_DPICHANGED, WM_DPICHANGED_AFTERPARENT, WM_SETTINGCHANGE and WM_DISPLAYCHANGE (a change
+  // reselects the surface font at the new DPI and raises Resize).
   HDC SurfaceDc() override;
   float ScaleWidth() override;
   float ScaleHeight() override;
@@ -177,6 +191,9 @@ class UserControlHost final : public UserControlContainer {
   void ApplyTimer();
   void SelectSurfaceFont();
   void ShowImage();
+  void ImageChanged();
+  void RenewMetrics();
+  int Dpi(bool vertical) const { return vertical ? dpiY_ : dpiX_; }
   float PixelsToScale(int pixels, bool vertical) const;
   int TwipsToPixels(float twips, bool vertical) const;
 
@@ -192,6 +209,11 @@ class UserControlHost final : public UserControlContainer {
 
   SurfaceImage image_;
   bool persistentImage_ = false;
+  bool paintPending_ = false;  // invalidated, and no WM_PAINT since
+  int clientWidth_ = 0;
+  int clientHeight_ = 0;
+  int dpiX_ = 96;
+  int dpiY_ = 96;
   ScaleUnit scaleUnit_ = ScaleUnit::kTwips;
   uint32_t backColour_ = 0x8000000F;
   uint32_t foreColour_ = 0x80000012;

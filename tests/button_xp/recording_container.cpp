@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "basics/colour_value.h"
+
 namespace brindlemark::testing {
 namespace {
 
@@ -37,8 +39,13 @@ double TwipsPer(ScaleUnit unit, bool vertical) {
 }
 
 COLORREF Rgb(uint32_t colour) {
-  if (static_cast<int32_t>(colour) >= 0 && colour <= 0xFFFFFF) return colour;
-  return GetSysColor(static_cast<int>(colour & 0xFFFFFF));
+  return ColourToRgb(colour, [](int index) { return GetSysColor(index); });
+}
+
+std::string Hex(uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08X", value);
+  return text;
 }
 
 std::string Number(float value) {
@@ -79,22 +86,48 @@ RecordingContainer::~RecordingContainer() {
   if (parent_ != nullptr) DestroyWindow(parent_);
   SelectObject(dc_, oldBitmap_);
   DeleteObject(bitmap_);
+  if (oldFont_ != nullptr) SelectObject(dc_, oldFont_);
+  if (font_ != nullptr) DeleteObject(font_);
   DeleteDC(dc_);
 }
 
+// One device context for the container's life, as the host keeps one: what is selected into it
+// survives a resize; only the bitmap is replaced, and the new one is cleared.
 void RecordingContainer::MakeSurface() {
   HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
+  if (dc_ == nullptr) {
+    dc_ = CreateCompatibleDC(screen);
+    SetBkMode(dc_, TRANSPARENT);
+    SetBkColor(dc_, Rgb(backColor));
+    SetTextColor(dc_, Rgb(foreColor));
+  }
   HBITMAP bitmap = CreateCompatibleBitmap(screen, width_ > 0 ? width_ : 1, height_ > 0 ? height_ : 1);
   ReleaseDC(nullptr, screen);
-  if (dc_ != nullptr) {
-    SelectObject(dc_, oldBitmap_);
+  HGDIOBJ previous = SelectObject(dc_, bitmap);
+  if (bitmap_ == nullptr) {
+    oldBitmap_ = previous;
+  } else {
     DeleteObject(bitmap_);
-    DeleteDC(dc_);
   }
-  dc_ = dc;
   bitmap_ = bitmap;
-  oldBitmap_ = SelectObject(dc_, bitmap_);
+  RECT all{0, 0, width_, height_};
+  SetDCBrushColor(dc_, Rgb(backColor));
+  FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+}
+
+void RecordingContainer::SetSurfaceFont(FontRef font) {
+  surfaceFont = std::move(font);
+  SelectSurfaceFont();
+}
+
+// The font the host would select: the surface font at 96 dots per inch, or the GUI font.
+void RecordingContainer::SelectSurfaceFont() {
+  HFONT fresh = surfaceFont != nullptr ? surfaceFont->CreateFontHandle(96) : nullptr;
+  HGDIOBJ previous =
+      SelectObject(dc_, fresh != nullptr ? static_cast<HGDIOBJ>(fresh) : GetStockObject(DEFAULT_GUI_FONT));
+  if (oldFont_ == nullptr) oldFont_ = previous;
+  if (font_ != nullptr) DeleteObject(font_);
+  font_ = fresh;
 }
 
 Button_XP& RecordingContainer::Attach(ButtonXpSystem system) {
@@ -116,6 +149,12 @@ std::vector<std::string> RecordingContainer::TakeLog() {
   return taken;
 }
 
+std::vector<std::string> RecordingContainer::TakePaintLog() {
+  std::vector<std::string> taken;
+  taken.swap(paintLog_);
+  return taken;
+}
+
 int RecordingContainer::Repaints() const {
   int count = 0;
   for (const auto& entry : log_) count += entry == "repaint" ? 1 : 0;
@@ -131,10 +170,12 @@ void RecordingContainer::SetInnerSize(int width, int height) {
 
 void RecordingContainer::SetPersistentImage(bool on) {
   if (on) Log("repaint");
+  paintLog_.push_back(on ? "image on" : "image off");
   persistentImage = on;
 }
 
 void RecordingContainer::Clear() {
+  paintLog_.push_back("clear");
   RECT all{0, 0, width_, height_};
   HBRUSH brush = CreateSolidBrush(Rgb(backColor));
   FillRect(dc_, &all, brush);
@@ -144,12 +185,28 @@ void RecordingContainer::Clear() {
 void RecordingContainer::SetSurfaceBackColor(uint32_t colour) {
   if (refuseColours) throw ContainerRefusal("BackColor refused");
   backColor = colour;
-  Clear();
+  paintLog_.push_back("back colour " + Hex(colour));
+  SetBkColor(dc_, Rgb(colour));
+  RECT all{0, 0, width_, height_};
+  HBRUSH brush = CreateSolidBrush(Rgb(backColor));
+  FillRect(dc_, &all, brush);
+  DeleteObject(brush);
 }
 
 void RecordingContainer::SetSurfaceForeColor(uint32_t colour) {
   if (refuseColours) throw ContainerRefusal("ForeColor refused");
   foreColor = colour;
+  SetTextColor(dc_, Rgb(colour));
+}
+
+float RecordingContainer::HostLeft() {
+  if (refusePosition) throw ContainerRefusal("Left refused");
+  return hostLeft;
+}
+
+float RecordingContainer::HostTop() {
+  if (refusePosition) throw ContainerRefusal("Top refused");
+  return hostTop;
 }
 
 void RecordingContainer::SetMouseIcon(PictureRef picture) {

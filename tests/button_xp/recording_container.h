@@ -3,6 +3,11 @@
 //   "notify Caption", "repaint", "event Click", "event MouseDown 1 0 5 5", "sound <path>",
 //   "shell <address>", "navigate <address>", "capture", "timer on", "timer off",
 //   "outer width 150", "resize".
+// The surface paints as the real host's does: its device context holds the surface font, the
+// text colour of the fore colour, the background colour of the back colour and transparent
+// text backgrounds; colours are translated by the same rule (basics/colour_value.h). What the
+// control does to the surface's image is logged apart, in paintLog: "image on", "clear",
+// "back colour 8000000D" (each setting, which fills the surface), "image off".
 #pragma once
 
 #include <functional>
@@ -36,7 +41,9 @@ class RecordingContainer final : public UserControlContainer {
   Button_XP* control() { return control_.get(); }
 
   std::vector<std::string> TakeLog();
+  std::vector<std::string> TakePaintLog();
   const std::vector<std::string>& log() const { return log_; }
+  const std::vector<std::string>& paintLog() const { return paintLog_; }
   int Repaints() const;
 
   // What the host's event handler does besides logging (argument changes, closing ...).
@@ -61,6 +68,15 @@ class RecordingContainer final : public UserControlContainer {
   uint32_t foreColor = 0x80000012;
   FontRef surfaceFont;
   ScaleUnit scaleUnit = ScaleUnit::kTwips;
+  // The host-side "Left" and "Top" (in the parent's unit), the parent's "ScaleMode" and
+  // "Picture", and the tag text.
+  float hostLeft = 0;
+  float hostTop = 0;
+  ScaleUnit parentScaleUnit = ScaleUnit::kTwips;
+  PictureRef parentPicture;
+  std::wstring tagText;
+  // "Left" and "Top" throw ContainerRefusal (a host that cannot say where the control is).
+  bool refusePosition = false;
   bool persistentImage = false;
   bool timerEnabled = false;
   uint32_t timerInterval = 0;
@@ -81,7 +97,7 @@ class RecordingContainer final : public UserControlContainer {
   uint32_t SurfaceForeColor() override { return foreColor; }
   void SetSurfaceForeColor(uint32_t colour) override;
   FontRef SurfaceFont() override { return surfaceFont; }
-  void SetSurfaceFont(FontRef font) override { surfaceFont = std::move(font); }
+  void SetSurfaceFont(FontRef font) override;
   bool Enabled() override { return enabled; }
   void SetEnabled(bool value) override;
   int16_t MousePointer() override { return mousePointer; }
@@ -90,7 +106,7 @@ class RecordingContainer final : public UserControlContainer {
   void SetMouseIcon(PictureRef picture) override;
   std::wstring AccessKeys() override { return accessKeys; }
   void SetAccessKeys(std::wstring keys) override { accessKeys = std::move(keys); }
-  std::wstring TagText() override { return L""; }
+  std::wstring TagText() override { return tagText; }
   HWND Hwnd() override { return window_; }
   float OuterWidth() override { return static_cast<float>(width_ * 15); }
   float OuterHeight() override { return static_cast<float>(height_ * 15); }
@@ -102,10 +118,10 @@ class RecordingContainer final : public UserControlContainer {
   void PropertyChanged(std::wstring_view name) override;
   void RaiseEvent(std::wstring_view name, std::span<const EventArgument> arguments) override;
   bool HostDefault() override { return hostDefault; }
-  float HostLeft() override { return 0; }
-  float HostTop() override { return 0; }
-  ScaleUnit ParentScaleUnit() override { return ScaleUnit::kTwips; }
-  PictureRef ParentPicture() override { return nullptr; }
+  float HostLeft() override;
+  float HostTop() override;
+  ScaleUnit ParentScaleUnit() override { return parentScaleUnit; }
+  PictureRef ParentPicture() override { return parentPicture; }
   HWND ParentHwnd() override { return parent_; }
   float ScaleX(float value, ScaleUnit from, ScaleUnit to) override;
   float ScaleY(float value, ScaleUnit from, ScaleUnit to) override;
@@ -127,6 +143,7 @@ class RecordingContainer final : public UserControlContainer {
 
  private:
   void MakeSurface();
+  void SelectSurfaceFont();
   void Log(std::string entry) { log_.push_back(std::move(entry)); }
 
   int width_;
@@ -136,7 +153,10 @@ class RecordingContainer final : public UserControlContainer {
   HDC dc_ = nullptr;
   HBITMAP bitmap_ = nullptr;
   HGDIOBJ oldBitmap_ = nullptr;
+  HFONT font_ = nullptr;
+  HGDIOBJ oldFont_ = nullptr;
   std::vector<std::string> log_;
+  std::vector<std::string> paintLog_;
   std::unique_ptr<Button_XP> control_;
   std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };

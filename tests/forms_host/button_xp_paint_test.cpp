@@ -1,0 +1,181 @@
+// Button_XP painting in the real host window: the host's surface translates colours by the
+// painters' rule, the see-through background copies a parent picture given after creation,
+// the window is invalidated once per finished image, and thousands of repaints leave no GDI
+// object behind.
+#include <algorithm>
+#include <vector>
+
+#include "controls/button_xp/button_xp.h"
+#include "controls/button_xp/primitives.h"
+#include "forms/font.h"
+#include "forms/picture.h"
+#include "tests/forms_host/host_fixture.h"
+
+namespace brindlemark::forms::testing {
+namespace {
+
+// A parent picture whose pixel (x, y) is RGB(x, y, 77).
+PictureRef PatternPicture(int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap == nullptr) throw std::runtime_error("CreateDIBSection failed");
+  auto* pixel = static_cast<uint32_t*>(bits);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      pixel[y * width + x] = static_cast<uint32_t>((x & 255) << 16 | (y & 255) << 8 | 77);
+    }
+  }
+  auto picture = Picture::FromBitmap(bitmap, true);
+  if (!picture) throw std::runtime_error(picture.error().message);
+  return *picture;
+}
+
+// The process's GDI objects, as far as the system tells: GetGuiResources where it exists (Wine 8
+// answers 0), and the highest handle slot that 64 new objects take. Freed slots are given out
+// again first, the last freed first, so after one such probe the next probe takes the same 64
+// slots unless something in between kept an object: that one is missing from the set.
+struct GdiCount {
+  DWORD objects = 0;
+  unsigned highestSlot = 0;
+};
+
+GdiCount CountGdi() {
+  GdiCount count;
+  count.objects = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  std::vector<HBRUSH> probes;
+  for (int i = 0; i < 64; ++i) probes.push_back(CreateSolidBrush(RGB(1, 2, 3)));
+  for (HBRUSH probe : probes) {
+    count.highestSlot = std::max(
+        count.highestSlot, static_cast<unsigned>(reinterpret_cast<UINT_PTR>(probe) & 0xFFFF));
+  }
+  for (HBRUSH probe : probes) DeleteObject(probe);
+  return count;
+}
+
+class ButtonXpPaintWindow : public HostFixture {
+ protected:
+  void SetUp() override {
+    HostFixture::SetUp();
+    if (HasFatalFailure()) return;
+    ButtonXpSystem silent;
+    silent.playSound = [](const std::wstring&) { return true; };
+    silent.shellOpen = [](HWND, const std::wstring&) {};
+    auto control = std::make_unique<Button_XP>(silent);
+    button_ = control.get();
+    UserControlPlacement placement;
+    placement.parent = top_;
+    placement.left = 300;  // 100 x 25 pixels at (20, 10)
+    placement.top = 150;
+    placement.width = 1500;
+    placement.height = 375;
+    placement.displayName = L"cmd_Save";
+    placement.ambientFont = Font::Create();
+    host_ = UserControlHost::Create(placement, std::move(control));
+    ASSERT_NE(host_, nullptr);
+    ASSERT_TRUE(host_->InitNew());
+    button_->SetCaption(L"");
+  }
+  COLORREF Pixel(int x, int y) const { return GetPixel(host_->Image().Dc(), x, y); }
+  bool Invalid() const { return GetUpdateRect(host_->Hwnd(), nullptr, FALSE) != FALSE; }
+
+  Button_XP* button_ = nullptr;
+};
+
+// A colour value above FFFFFF is a system colour whatever its high bit says: the host's clear
+// and the painters agree on it.
+TEST_F(ButtonXpPaintWindow, SurfaceClearsToTheColourThePaintersTranslate) {
+  button_->SetButtonStyle(0);
+  for (uint32_t colour : {0x8000000Fu, 0x0100000Fu, 0x7F000005u, 0x01000000u, 0x00123456u}) {
+    button_->SetBackColor(colour);
+    EXPECT_EQ(Pixel(50, 12), SysColorToRGB(colour)) << std::hex << colour;
+    EXPECT_EQ(Pixel(0, 0), SysColorToRGB(colour)) << std::hex << colour;
+  }
+  EXPECT_EQ(SysColorToRGB(0x0100000F), GetSysColor(COLOR_BTNFACE));
+}
+
+// The parent's picture and scale unit, given after creation, are what the see-through
+// background copies from, at the control's place in its parent. A parent unit that cannot be
+// turned into pixels loses the place, not the copy.
+TEST_F(ButtonXpPaintWindow, SeeThroughCopiesTheParentPictureGivenLater) {
+  button_->SetButtonStyle(0);
+  button_->SetTransparentBG(kTrue);
+  EXPECT_EQ(Pixel(0, 0), GetSysColor(COLOR_BTNFACE));  // no picture yet
+
+  host_->SetParentPicture(PatternPicture(200, 100));
+  for (ScaleUnit unit : {ScaleUnit::kTwips, ScaleUnit::kPixels, ScaleUnit::kPoints}) {
+    host_->SetParentScaleUnit(unit);
+    button_->Refresh();
+    EXPECT_EQ(Pixel(0, 0), RGB(20, 10, 77)) << static_cast<int>(unit);
+    EXPECT_EQ(Pixel(99, 24), RGB(119, 34, 77)) << static_cast<int>(unit);
+  }
+  host_->SetParentScaleUnit(ScaleUnit::kUser);
+  button_->Refresh();
+  EXPECT_EQ(Pixel(0, 0), RGB(0, 0, 77));
+  EXPECT_EQ(Pixel(99, 24), RGB(99, 24, 77));
+}
+
+// While the persistent image is on, nothing invalidates the window; switching it off does, once.
+// With it off, a clear shows at once.
+TEST_F(ButtonXpPaintWindow, InvalidatesOncePerFinishedImage) {
+  UpdateWindow(host_->Hwnd());
+  ASSERT_FALSE(Invalid());
+  host_->SetPersistentImage(true);
+  host_->Clear();
+  host_->SetSurfaceBackColor(0x00FF0000);
+  (void)host_->SurfaceDc();
+  EXPECT_FALSE(Invalid());
+  host_->SetPersistentImage(false);
+  EXPECT_TRUE(Invalid());
+  UpdateWindow(host_->Hwnd());
+  EXPECT_FALSE(Invalid());
+  button_->Refresh();
+  EXPECT_TRUE(Invalid());
+  UpdateWindow(host_->Hwnd());
+  host_->Clear();
+  EXPECT_TRUE(Invalid());
+  // What the window shows is the finished image.
+  UpdateWindow(host_->Hwnd());
+  HDC window = GetDC(host_->Hwnd());
+  EXPECT_EQ(GetPixel(window, 50, 12), Pixel(50, 12));
+  ReleaseDC(host_->Hwnd(), window);
+}
+
+// Thousands of repaints in every style and state, the see-through copy included, leave the
+// process's GDI objects as they were. Each state is repainted a few times first, for what the
+// system makes once and keeps (the focus rectangle's brush, font caches).
+TEST_F(ButtonXpPaintWindow, RepaintsLeaveNoGdiObjectBehind) {
+  host_->SetParentPicture(PatternPicture(200, 100));
+  button_->SetCaption(L"Save");
+  int repaints = 0;
+  for (int32_t style : {0, 1, 2, 3, 4}) {
+    for (int16_t transparent : {kFalse, kTrue}) {
+      for (int state = 0; state < 5; ++state) {
+        button_->SetButtonStyle(style);
+        button_->SetTransparentBG(transparent);
+        button_->SetEnabled(state == 4 ? kFalse : kTrue);
+        if (state == 1) button_->MouseMove(0, 0, 5, 5);
+        if (state == 2) button_->MouseDown(1, 0, 5, 5);
+        if (state == 3) button_->EnterFocus();
+        for (int i = 0; i < 5; ++i) button_->Refresh();
+        const GdiCount before = CountGdi();
+        for (int i = 0; i < 100; ++i, ++repaints) button_->Refresh();
+        const GdiCount after = CountGdi();
+        EXPECT_EQ(after.objects, before.objects) << style << " " << transparent << " " << state;
+        EXPECT_EQ(after.highestSlot, before.highestSlot)
+            << "style " << style << " TransparentBG " << transparent << " state " << state;
+        button_->MouseUp(2, 0, 500, 500);
+        button_->ExitFocus();
+      }
+    }
+  }
+  EXPECT_EQ(repaints, 5000);
+}
+
+}  // namespace
+}  // namespace brindlemark::forms::testing
