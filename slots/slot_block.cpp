@@ -42,8 +42,8 @@ FileError OpenError(const GamePath& path, const SystemFailure& failure,
     case Kind::kDevice:
       return {Quoted(path) + L" names a device, not a file; it was not opened."};
     case Kind::kBusy:
-      return {Quoted(path) + L" is being changed by another program, which still holds its " +
-              L"lock; nothing was written."};
+      return {Quoted(path) + L" is being changed by another program, which has held its lock " +
+              L"for 5 seconds; it was not " + (purpose == L"for reading" ? L"read." : L"changed.")};
     case Kind::kSystem:
     case Kind::kShortened: break;
   }

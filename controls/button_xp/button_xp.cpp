@@ -8,6 +8,7 @@
 #include <mmsystem.h>
 #include <shellapi.h>
 
+#include "basics/system_library.h"
 #include "controls/button_xp/access_key.h"
 #include "controls/button_xp/sound_path.h"
 #include "forms/picture.h"
@@ -81,11 +82,17 @@ std::wstring VariantToText(const Variant& value) {
 
 ButtonXpSystem ButtonXpSystem::Real() {
   ButtonXpSystem system;
+  // winmm.dll and shell32.dll load with the first sound and the first mailto: address.
   system.playSound = [](const std::wstring& path) {
-    return PlaySoundW(path.c_str(), nullptr, SND_FILENAME | SND_NODEFAULT | SND_ASYNC) != FALSE;
+    static const auto playSound =
+        LoadSystemFunctionAs<decltype(&PlaySoundW)>(L"winmm.dll", "PlaySoundW");
+    return playSound && playSound.call(path.c_str(), nullptr,
+                                       SND_FILENAME | SND_NODEFAULT | SND_ASYNC) != FALSE;
   };
   system.shellOpen = [](HWND owner, const std::wstring& address) {
-    ShellExecuteW(owner, L"open", address.c_str(), L"", L"", SW_SHOWNORMAL);
+    static const auto shellExecute =
+        LoadSystemFunctionAs<decltype(&ShellExecuteW)>(L"shell32.dll", "ShellExecuteW");
+    if (shellExecute) shellExecute.call(owner, L"open", address.c_str(), L"", L"", SW_SHOWNORMAL);
   };
   return system;
 }

@@ -269,6 +269,33 @@ TEST(SlotFileKinds, AFifoIsNotOpenedAndItsWriterKeepsWaiting) {
   EXPECT_TRUE(Contains(device.error().message, L"\"/dev/null\" is a character device, not a file"))
       << Narrow(device.error().message);
 }
+
+// A program that holds the lock and does not let go: after the wait, the change gives up and
+// says so, with nothing written.
+TEST(ChangeSlots, ALockHeldTooLongEndsTheChangeWithNothingWritten) {
+  TempDir dir;
+  const auto path = dir / "game.exe";
+  const auto before = GameBytes({{1, 2, 3, 4}});
+  WriteFile(path, before);
+  int other = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(other, F_OFD_SETLK, &lock), 0);
+  bool waited = false;
+  SlotChangeHooks hooks;
+  hooks.whileWaiting = [&] { waited = true; };
+  auto changed = ChangeSlots(path, Slot(0, 100), hooks);
+  ::close(other);
+  ASSERT_FALSE(changed);
+  EXPECT_TRUE(waited);
+  EXPECT_TRUE(Contains(changed.error().message,
+                       L"is being changed by another program, which has held its lock for 5 "
+                       L"seconds; it was not changed."))
+      << Narrow(changed.error().message);
+  EXPECT_EQ(ReadFile(path), before);
+}
 #endif
 
 }  // namespace
