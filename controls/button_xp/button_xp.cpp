@@ -493,8 +493,9 @@ void Button_XP::Resize() {
   if (ButtonStyle_ == 3) {
     MakeButtonRegion();
   } else if (g_Region != nullptr) {
-    SetWindowRgn(site.Hwnd(), nullptr, TRUE);
-    g_Region = nullptr;
+    // A shape the window refused to drop is still on it: the member keeps saying so, and the
+    // next resize in this style tries again.
+    if (SetWindowRgn(site.Hwnd(), nullptr, TRUE) != 0) g_Region = nullptr;
   }
   Refresh();
 }
@@ -520,12 +521,15 @@ void Button_XP::MakeButtonRegion() {
     DeleteObject(piece);
   }
   DeleteObject(scratch);
-  // From here the window owns the region; one it did not take is ours to free.
+  // Without a region to give, the window keeps its shape (handing it none would take the shape
+  // off while g_Region still named one).
+  if (region == nullptr) return;
+  // From here the window owns the region; one it did not take is ours to free, and the window
+  // keeps the shape it had, which g_Region still names.
   if (SetWindowRgn(Site().Hwnd(), region, TRUE) != 0) {
     g_Region = region;
   } else {
     DeleteObject(region);
-    g_Region = nullptr;
   }
 }
 

@@ -1,9 +1,9 @@
 // Button_XP's repaint: the whole face composed afresh in the surface's persistent image, and
 // shown when complete.
 //
-// Until the border, face, picture and caption painters are in place this paints the clear, the
-// background, the layout, the dotted focus rectangle and a plain caption in the layout's
-// caption rectangle.
+// Until the picture and caption painters are in place this paints the clear, the background, the
+// border or rounded face, the layout, the dotted focus rectangle and a plain caption in the
+// layout's caption rectangle.
 #include "controls/button_xp/button_xp.h"
 #include "controls/button_xp/primitives.h"
 
@@ -33,6 +33,7 @@ void Button_XP::Refresh() {
   site.SetPersistentImage(true);
   site.Clear();
   PaintBackground();
+  if (ButtonStyle_ != 4) PaintBorder();
   CalcLayout();
   HDC dc = site.SurfaceDc();
   if (dc != nullptr) {
