@@ -6,6 +6,10 @@ export WINEDEBUG="${WINEDEBUG:--all}"
 # No audio driver (no device here, and no noise from probing one); no crash debugger that would
 # open a modal window and hang a test.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-winealsa.drv,winepulse.drv=d;winedbg.exe=d;mshtml=d}"
+# A test that needs system DLLs to be missing names them here (comma-separated).
+if [ -n "${BRINDLEMARK_WINE_MISSING_DLLS:-}" ]; then
+  WINEDLLOVERRIDES="${WINEDLLOVERRIDES};${BRINDLEMARK_WINE_MISSING_DLLS}=d"
+fi
 export WINEARCH=win64
 
 # Creates the prefix once: boot, Wine's own fonts (Debian's Wine does not find them otherwise),

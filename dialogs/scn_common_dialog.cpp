@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "basics/system_library.h"
 #include "dialogs/file_dialog_text.h"
 
 namespace brindlemark {
@@ -35,7 +36,12 @@ std::wstring Scn_Common_Dialog::OpenFileName(HWND FrmName, std::wstring_view Dia
   record.lpstrTitle = title.c_str();
   record.Flags = 0;
 
-  if (!GetOpenFileNameW(&record)) return std::wstring(kCancelled);
+  // comdlg32.dll (with the printer spooler it brings) loads with the first Open, not at start.
+  static const auto getOpenFileName =
+      LoadSystemFunctionAs<decltype(&GetOpenFileNameW)>(L"comdlg32.dll", "GetOpenFileNameW");
+  g_LoadFailure = getOpenFileName.failure;
+  if (!getOpenFileName) return std::wstring(kCancelled);
+  if (!getOpenFileName.call(&record)) return std::wstring(kCancelled);
   g_LastPath = PathFromFileBuffer(std::wstring_view(file.data(), file.size()));
   readOnlyChosen_ = (record.Flags & OFN_READONLY) != 0;
   return g_LastPath;

@@ -27,6 +27,9 @@ class Scn_Common_Dialog {
   bool ReadOnlyChosen() const { return readOnlyChosen_; }
 
   std::wstring g_LastPath;
+  // Why the last OpenFileName could show no dialog at all (comdlg32.dll or its function is
+  // missing from the system folder); empty when the dialog was shown.
+  std::wstring g_LoadFailure;
 
  private:
   bool readOnlyChosen_ = false;

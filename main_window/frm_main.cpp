@@ -19,6 +19,11 @@ std::wstring DesktopPrompts::OpenFileName(HWND owner, std::wstring_view title,
   Scn_Common_Dialog dialog;  // lives for this one request
   std::wstring path = dialog.OpenFileName(owner, title, filter);
   readOnly = dialog.ReadOnlyChosen();
+  // No dialog could be shown at all: say why, rather than let Open do nothing.
+  if (!dialog.g_LoadFailure.empty()) {
+    ShowMessage(owner, L"The open-file dialog is not available: " + dialog.g_LoadFailure,
+                frmMain::kAppTitle, MB_OK | MB_ICONERROR);
+  }
   return path;
 }
 

@@ -3,7 +3,7 @@ BM_PACKAGES=(
   cmake ninja-build g++ clang libclang-rt-14-dev googletest
   g++-mingw-w64-x86-64-posix mingw-w64-tools
   wine64 wine fonts-wine
-  xvfb xauth xdotool x11-utils imagemagick sox
+  xvfb xauth xdotool x11-utils imagemagick sox libx11-dev
   e2fsprogs
 )
 

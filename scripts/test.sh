@@ -16,9 +16,10 @@ failed=0
 run_tier() {
   local name="$1" preset="$2" log
   log="$(mktemp /tmp/brindlemark-ctest.XXXXXX)"
-  local tier_start=$SECONDS status=0
+  local build_start=$SECONDS status=0
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
+  local test_start=$SECONDS
   ctest --preset "$preset" 2>&1 | tee "$log" || status=1
   local counts
   counts="$(sed -n 's/^.*tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\)$/\1 \2/p' "$log" | tail -1)"
@@ -29,7 +30,7 @@ run_tier() {
     return 0
   fi
   local bad=${counts% *} total=${counts#* }
-  summary+=("$name $((total - bad))/$total in $((SECONDS - tier_start)) s")
+  summary+=("$name $((total - bad))/$total in $((SECONDS - test_start)) s (build $((test_start - build_start)) s)")
   if [ "$bad" -ne 0 ] || [ $status -ne 0 ]; then failed=1; fi
 }
 

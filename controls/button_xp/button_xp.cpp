@@ -8,6 +8,7 @@
 #include <mmsystem.h>
 #include <shellapi.h>
 
+#include "basics/system_library.h"
 #include "controls/button_xp/access_key.h"
 #include "controls/button_xp/sound_path.h"
 #include "forms/picture.h"
@@ -81,11 +82,17 @@ std::wstring VariantToText(const Variant& value) {
 
 ButtonXpSystem ButtonXpSystem::Real() {
   ButtonXpSystem system;
+  // winmm.dll and shell32.dll load with the first sound and the first mailto: address.
   system.playSound = [](const std::wstring& path) {
-    return PlaySoundW(path.c_str(), nullptr, SND_FILENAME | SND_NODEFAULT | SND_ASYNC) != FALSE;
+    static const auto playSound =
+        LoadSystemFunctionAs<decltype(&PlaySoundW)>(L"winmm.dll", "PlaySoundW");
+    return playSound && playSound.call(path.c_str(), nullptr,
+                                       SND_FILENAME | SND_NODEFAULT | SND_ASYNC) != FALSE;
   };
   system.shellOpen = [](HWND owner, const std::wstring& address) {
-    ShellExecuteW(owner, L"open", address.c_str(), L"", L"", SW_SHOWNORMAL);
+    static const auto shellExecute =
+        LoadSystemFunctionAs<decltype(&ShellExecuteW)>(L"shell32.dll", "ShellExecuteW");
+    if (shellExecute) shellExecute.call(owner, L"open", address.c_str(), L"", L"", SW_SHOWNORMAL);
   };
   return system;
 }
@@ -481,8 +488,9 @@ void Button_XP::Resize() {
   if (ButtonStyle_ == 3) {
     MakeButtonRegion();
   } else if (g_Region != nullptr) {
-    SetWindowRgn(site.Hwnd(), nullptr, TRUE);
-    g_Region = nullptr;
+    // A shape the window refused to drop is still on it: the member keeps saying so, and the
+    // next resize in this style tries again.
+    if (SetWindowRgn(site.Hwnd(), nullptr, TRUE) != 0) g_Region = nullptr;
   }
   Refresh();
 }
@@ -508,12 +516,15 @@ void Button_XP::MakeButtonRegion() {
     DeleteObject(piece);
   }
   DeleteObject(scratch);
-  // From here the window owns the region; one it did not take is ours to free.
+  // Without a region to give, the window keeps its shape (handing it none would take the shape
+  // off while g_Region still named one).
+  if (region == nullptr) return;
+  // From here the window owns the region; one it did not take is ours to free, and the window
+  // keeps the shape it had, which g_Region still names.
   if (SetWindowRgn(Site().Hwnd(), region, TRUE) != 0) {
     g_Region = region;
   } else {
     DeleteObject(region);
-    g_Region = nullptr;
   }
 }
 

@@ -188,6 +188,25 @@ class Button_XP final : public UserControl {
   // primitives.cpp: a one-pixel line on the surface from (x1, y1) up to, not including,
   // (x2, y2), with a pen of `colour` as given (an RGB value, not translated).
   void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour);
+  // face.cpp: the rounded face of ButtonStyle 3, background included: state 0 the normal look
+  // (hover 1 adds the hover ring over the focus ring or the bevel lines), state 2 the pressed
+  // look (hover ignored), any other state only the fill in BackColor. A disabled control gets
+  // the flat disabled look whatever the state. Before the first resize (g_Width or g_Height 0)
+  // the fill is all it paints, and it covers nothing: the surface keeps its clear.
+  void PaintXPFace(uint8_t state, uint8_t hover);
+  // border.cpp: the border for ButtonStyle, the state and the run mode: the raised or sunken
+  // edge of styles 0 and 1 and the default frame, the ForeColor frame of style 2, the rounded
+  // face of style 3.
+  void PaintBorder();
+  // Two plain frames in the button colours (BEVEL below 2) or the shaded rings.
+  void PaintRaisedEdge();
+  void PaintSunkenEdge();
+  // rings + 1 rings from `colour` (RGB), each `depth` darker (raised) or lighter (sunken)
+  // outward, and the top and left sides shaded the other way; both passes start at `colour`.
+  void PaintBevelRaised(uint32_t colour, int16_t rings, int32_t depth);
+  void PaintBevelSunken(uint32_t colour, int16_t rings, int32_t depth);
+  // The focused or default button's frame, drawn over the edge.
+  void PaintDefaultFrame(int16_t rings);
   // layout_win32.cpp: g_ClientRect, g_ContentRect, g_CaptionRect and g_PictureRect from the
   // surface size, Caption, Picture, PictureWidth/Height and PicturePosition (layout.h).
   void CalcLayout();

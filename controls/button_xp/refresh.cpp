@@ -1,8 +1,8 @@
 // Button_XP's repaint: the whole face composed afresh in the surface's persistent image, and
 // shown when complete.
 //
-// Until the border and face painters are in place this paints the clear, the background, the
-// layout, the picture, the dotted focus rectangle and the caption.
+// The clear, the background, the border or rounded face, the layout, the picture, the dotted
+// focus rectangle and the caption.
 #include "controls/button_xp/button_xp.h"
 #include "controls/button_xp/primitives.h"
 
@@ -14,6 +14,7 @@ void Button_XP::Refresh() {
   site.SetPersistentImage(true);
   site.Clear();
   PaintBackground();
+  if (ButtonStyle_ != 4) PaintBorder();
   CalcLayout();
   DrawPicture();
   HDC dc = site.SurfaceDc();

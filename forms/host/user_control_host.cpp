@@ -7,6 +7,7 @@
 #include <exception>
 #include <vector>
 
+#include "basics/system_library.h"
 #include "forms/host/address.h"
 #include "forms/host/input_conventions.h"
 #include "forms/font.h"
@@ -723,7 +724,12 @@ void UserControlHost::NavigateTo(std::wstring_view target, std::wstring_view /*l
                                  std::wstring_view /*frame*/) {
   const std::wstring address(target);
   if (!IsWebAddress(address)) return;  // stored settings may come from anywhere
-  ShellExecuteW(parent_, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  // shell32.dll loads with the first address opened, not at start.
+  static const auto shellExecute =
+      LoadSystemFunctionAs<decltype(&ShellExecuteW)>(L"shell32.dll", "ShellExecuteW");
+  if (shellExecute) {
+    shellExecute.call(parent_, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  }
 }
 
 void UserControlHost::DoEvents() {

@@ -98,10 +98,11 @@ class ButtonXpPainting : public ::testing::Test {
     host.hostTop = 150;   // 10 pixels
     button.Resize();
   }
-  // Every pixel of the surface has this colour.
+  // Every pixel of the surface inside its outer ring has this colour. The ring is the border's:
+  // the edge of styles 0 and 1, the ForeColor frame of style 2 while hovered.
   ::testing::AssertionResult Filled(COLORREF colour) {
-    for (int y = 0; y < 25; ++y) {
-      for (int x = 0; x < 100; ++x) {
+    for (int y = 1; y < 24; ++y) {
+      for (int x = 1; x < 99; ++x) {
         if (host.Pixel(x, y) != colour) {
           return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << std::hex
                                                << host.Pixel(x, y) << ", not " << colour;
@@ -110,9 +111,9 @@ class ButtonXpPainting : public ::testing::Test {
     }
     return ::testing::AssertionSuccess();
   }
-  // The surface shows the parent's picture from (20, 10).
+  // The surface shows the parent's picture from (20, 10), inside the border's outer ring.
   ::testing::AssertionResult ShowsPicture() {
-    for (const POINT p : {POINT{0, 0}, POINT{99, 0}, POINT{50, 12}, POINT{0, 24}, POINT{99, 24}}) {
+    for (const POINT p : {POINT{1, 1}, POINT{98, 1}, POINT{50, 12}, POINT{1, 23}, POINT{98, 23}}) {
       if (host.Pixel(p.x, p.y) != PatternAt(20 + p.x, 10 + p.y)) {
         return ::testing::AssertionFailure() << "pixel (" << p.x << ", " << p.y << ") is "
                                              << std::hex << host.Pixel(p.x, p.y);
@@ -200,15 +201,15 @@ TEST_F(ButtonXpPainting, OtherStylesSeeThroughInEveryState) {
     Leave();
   }
   button.SetButtonStyle(3);
-  button.SetTransparentBG(kTrue);
-  EXPECT_TRUE(Filled(GetSysColor(COLOR_BTNFACE)));
+  button.SetTransparentBG(kTrue);  // the rounded face covers everything: row 12 of its gradient
+  EXPECT_EQ(host.Pixel(50, 12), ShiftColor(ShiftColor(GetSysColor(COLOR_BTNFACE), 48), -12));
 }
 
 // Where the picture does not reach, the surface keeps its clear; a step that fails (no "Left"
 // and "Top") leaves its default and the copy goes on; "Left" and "Top" are in the parent's unit.
 TEST_F(ButtonXpPainting, SeeThroughWherePictureOrPositionIsMissing) {
   const COLORREF face = GetSysColor(COLOR_BTNFACE);
-  button.SetButtonStyle(0);
+  button.SetButtonStyle(4);  // the background of style 0, without a border over its edges
   button.SetTransparentBG(kTrue);
   EXPECT_TRUE(Filled(face));  // no parent picture
 

@@ -595,6 +595,30 @@ TEST_F(ButtonXpProperties, RoundedStyleCutsTwelveCornerPixels) {
   DeleteObject(shape);
 }
 
+// A shape the window did not take leaves the member naming the shape the window still has, so
+// that a later change of style still takes it off.
+TEST_F(ButtonXpProperties, RegionFollowsWhatTheWindowHas) {
+  button.InitProperties();
+  button.SetButtonStyle(3);
+  HRGN shape = CreateRectRgn(0, 0, 0, 0);
+  ASSERT_NE(GetWindowRgn(host.window(), shape), ERROR);
+
+  HWND gone = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                              nullptr, nullptr);
+  ASSERT_NE(gone, nullptr);
+  DestroyWindow(gone);
+  host.reportedHwnd = gone;  // SetWindowRgn fails on it
+  host.SetInnerSize(60, 20);
+  button.Resize();
+  EXPECT_NE(button.Region(), nullptr);
+  host.reportedHwnd = nullptr;
+
+  button.SetButtonStyle(0);
+  EXPECT_EQ(button.Region(), nullptr);
+  EXPECT_EQ(GetWindowRgn(host.window(), shape), ERROR);
+  DeleteObject(shape);
+}
+
 // Pixels of the focus rectangle's top edge that differ from the face colour.
 int FocusEdgePixels(RecordingContainer& host, COLORREF face) {
   int marked = 0;
@@ -621,8 +645,8 @@ TEST_F(ButtonXpProperties, RefreshFillsFaceAndDrawsFocusRectangle) {
   button.SetShowFocusRect(kFalse);
   EXPECT_EQ(FocusEdgePixels(host, face), 0);
   button.SetShowFocusRect(kTrue);
-  button.SetButtonStyle(3);
-  EXPECT_EQ(FocusEdgePixels(host, face), 0);
+  button.SetButtonStyle(3);  // the rounded face: row 4 is one shade of its gradient, undotted
+  EXPECT_EQ(FocusEdgePixels(host, host.Pixel(4, 4)), 0);
 }
 
 TEST_F(ButtonXpProperties, RefreshDrawsTheCaptionInTheForeColour) {

@@ -172,6 +172,12 @@ void RecordingContainer::SetPersistentImage(bool on) {
   if (on) Log("repaint");
   paintLog_.push_back(on ? "image on" : "image off");
   persistentImage = on;
+  if (!on && onImageOff) onImageOff();
+}
+
+bool RecordingContainer::HostDefault() {
+  if (refuseDefault) throw ContainerRefusal("Default refused");
+  return hostDefault;
 }
 
 void RecordingContainer::Clear() {

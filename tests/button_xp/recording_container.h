@@ -50,6 +50,8 @@ class RecordingContainer final : public UserControlContainer {
   std::function<void(std::wstring_view name, std::span<const EventArgument> args)> onEvent;
   // What runs inside DoEvents (the waiting messages of a real host).
   std::function<void()> onDoEvents;
+  // Runs each time the persistent image is switched off: the finished image is on the surface.
+  std::function<void()> onImageOff;
 
   // Container settings the tests look at or change directly.
   std::wstring displayName = L"cmd_Test";
@@ -77,6 +79,11 @@ class RecordingContainer final : public UserControlContainer {
   std::wstring tagText;
   // "Left" and "Top" throw ContainerRefusal (a host that cannot say where the control is).
   bool refusePosition = false;
+  // "Default" throws ContainerRefusal (a host that does not offer the property).
+  bool refuseDefault = false;
+  // When set, Hwnd() gives this handle instead of the control window's (a window the system
+  // no longer knows, so that window calls on it fail).
+  HWND reportedHwnd = nullptr;
   bool persistentImage = false;
   bool timerEnabled = false;
   uint32_t timerInterval = 0;
@@ -107,7 +114,7 @@ class RecordingContainer final : public UserControlContainer {
   std::wstring AccessKeys() override { return accessKeys; }
   void SetAccessKeys(std::wstring keys) override { accessKeys = std::move(keys); }
   std::wstring TagText() override { return tagText; }
-  HWND Hwnd() override { return window_; }
+  HWND Hwnd() override { return reportedHwnd != nullptr ? reportedHwnd : window_; }
   float OuterWidth() override { return static_cast<float>(width_ * 15); }
   float OuterHeight() override { return static_cast<float>(height_ * 15); }
   void SetOuterWidth(float twips) override;
@@ -117,7 +124,7 @@ class RecordingContainer final : public UserControlContainer {
   bool AmbientUserMode() override { return userMode; }
   void PropertyChanged(std::wstring_view name) override;
   void RaiseEvent(std::wstring_view name, std::span<const EventArgument> arguments) override;
-  bool HostDefault() override { return hostDefault; }
+  bool HostDefault() override;
   float HostLeft() override;
   float HostTop() override;
   ScaleUnit ParentScaleUnit() override { return parentScaleUnit; }

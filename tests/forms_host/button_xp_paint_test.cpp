@@ -92,7 +92,7 @@ class ButtonXpPaintWindow : public HostFixture {
 // A colour value above FFFFFF is a system colour whatever its high bit says: the host's clear
 // and the painters agree on it.
 TEST_F(ButtonXpPaintWindow, SurfaceClearsToTheColourThePaintersTranslate) {
-  button_->SetButtonStyle(0);
+  button_->SetButtonStyle(4);  // the background of style 0, without a border over its edges
   for (uint32_t colour : {0x8000000Fu, 0x0100000Fu, 0x7F000005u, 0x01000000u, 0x00123456u}) {
     button_->SetBackColor(colour);
     EXPECT_EQ(Pixel(50, 12), SysColorToRGB(colour)) << std::hex << colour;
@@ -105,7 +105,7 @@ TEST_F(ButtonXpPaintWindow, SurfaceClearsToTheColourThePaintersTranslate) {
 // background copies from, at the control's place in its parent. A parent unit that cannot be
 // turned into pixels loses the place, not the copy.
 TEST_F(ButtonXpPaintWindow, SeeThroughCopiesTheParentPictureGivenLater) {
-  button_->SetButtonStyle(0);
+  button_->SetButtonStyle(4);  // the background of style 0, without a border over its edges
   button_->SetTransparentBG(kTrue);
   EXPECT_EQ(Pixel(0, 0), GetSysColor(COLOR_BTNFACE));  // no picture yet
 

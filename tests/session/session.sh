@@ -16,6 +16,10 @@ recorded() { sed -n "s/^$1=//p" "$BM_TEST_SESSION_FILE" 2>/dev/null; }
 stop_session() {
   wineserver -k >/dev/null 2>&1 || true
   local pid
+  pid="$(recorded WM_STATE_PID)"
+  if [ -n "$pid" ] && grep -qa 'wm_state' "/proc/$pid/cmdline" 2>/dev/null; then
+    kill "$pid" 2>/dev/null || true
+  fi
   pid="$(recorded XVFB_PID)"
   # Only the X server this script started, and only while it is still that process.
   if [ -n "$pid" ] && grep -qa '^Xvfb' "/proc/$pid/cmdline" 2>/dev/null; then
@@ -27,6 +31,21 @@ stop_session() {
     done
   fi
   rm -f "$BM_TEST_SESSION_FILE"
+}
+
+# The WM_STATE stand-in (wm_state.c) on the private display, built once beside the prefix;
+# prints its pid. Without it the tests pass as well, only slower.
+start_wm_state() {
+  local source="$root/tests/session/wm_state.c" program="${WINEPREFIX}-wm_state"
+  if [ ! -x "$program" ] || [ "$source" -nt "$program" ]; then
+    if ! cc -O2 -o "$program" "$source" -lX11 >/dev/null 2>&1; then
+      echo "session: wm_state.c did not build (libx11-dev missing?); hiding a window with a" \
+           "caption then costs Wine 2 s" >&2
+      return 0
+    fi
+  fi
+  "$program" </dev/null >/dev/null 2>&1 &
+  echo $!
 }
 
 start_session() {
@@ -46,7 +65,10 @@ start_session() {
          "installed (scripts/deps.sh installs it)" >&2
     return 1
   fi
-  printf 'DISPLAY=%s\nXVFB_PID=%s\n' "$DISPLAY" "$xvfb_pid" >"$BM_TEST_SESSION_FILE"
+  local wm_state_pid=""
+  [ -n "$xvfb_pid" ] && wm_state_pid="$(start_wm_state)"
+  printf 'DISPLAY=%s\nXVFB_PID=%s\nWM_STATE_PID=%s\n' "$DISPLAY" "$xvfb_pid" "$wm_state_pid" \
+    >"$BM_TEST_SESSION_FILE"
 
   bm_wine_boot || { echo "session: the Wine prefix $WINEPREFIX could not be prepared" >&2; return 1; }
   local ready="$WINEPREFIX/drive_c/brindlemark-session-ready"

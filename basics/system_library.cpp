@@ -1,0 +1,42 @@
+#include "basics/system_library.h"
+
+namespace brindlemark {
+namespace {
+
+// "The specified module could not be found. (error 126)"
+std::wstring SystemReason(DWORD code) {
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring reason = length > 0 ? std::wstring(text, length) : std::wstring(L"Unknown error.");
+  LocalFree(text);
+  while (!reason.empty() && (reason.back() == L'\n' || reason.back() == L'\r')) reason.pop_back();
+  return reason + L" (error " + std::to_wstring(code) + L")";
+}
+
+std::wstring Wide(const char* ascii) {
+  std::wstring out;
+  for (; *ascii != '\0'; ++ascii) out.push_back(static_cast<wchar_t>(*ascii));
+  return out;
+}
+
+}  // namespace
+
+SystemFunction<FARPROC> LoadSystemFunction(const wchar_t* dll, const char* name) {
+  HMODULE module = LoadLibraryExW(dll, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (module == nullptr) {
+    return {nullptr, std::wstring(dll) + L" could not be loaded from the system folder: " +
+                         SystemReason(GetLastError())};
+  }
+  FARPROC function = GetProcAddress(module, name);
+  if (function == nullptr) {
+    const DWORD code = GetLastError();
+    FreeLibrary(module);
+    return {nullptr,
+            std::wstring(dll) + L" has no function " + Wide(name) + L": " + SystemReason(code)};
+  }
+  return {function, {}};
+}
+
+}  // namespace brindlemark

@@ -1,0 +1,123 @@
+// Button_XP's rounded face (ButtonStyle 3): a vertical gradient, a dark frame whose corners read
+// as rounded together with the window shape, light and dark bevel lines inside it, the focus
+// and hover rings, the reversed gradient of the pressed look and the flat disabled look. It
+// paints everything, background included.
+#include "controls/button_xp/button_xp.h"
+#include "controls/button_xp/gradient.h"
+#include "controls/button_xp/primitives.h"
+
+namespace brindlemark {
+namespace {
+
+constexpr uint32_t kDarkShadow = 0x80000000u + COLOR_3DDKSHADOW;
+// The ring colours when XPDefaultColors is true.
+constexpr uint32_t kDefaultFocusRing = RGB(140, 170, 230);
+constexpr uint32_t kDefaultHoverRing = RGB(225, 153, 71);
+
+// One line of a ring, bevel or pressed table: from (x1, y1) up to (x2, y2), in the table's
+// colour shifted by `shade`.
+struct Edge {
+  int32_t x1, y1, x2, y2;
+  int32_t shade;
+};
+
+}  // namespace
+
+void Button_XP::PaintXPFace(uint8_t state, uint8_t hover) {
+  if (container_ == nullptr) return;
+  UserControlContainer& site = *container_;
+  HDC dc = site.SurfaceDc();
+  if (dc == nullptr) return;
+  const int32_t w = g_Width;
+  const int32_t h = g_Height;
+
+  PaintRect(dc, 0, 0, w, h, BackColor_, 1);
+  // Before the first resize there is no size to paint in (and no gradient step): the surface
+  // keeps its clear, the surface background colour, until the resize that follows repaints.
+  if (w <= 0 || h <= 0) return;
+
+  // The four dark pixels diagonally inside the corners, which with the frame and the window's
+  // cut corners read as rounded.
+  const auto cornerPixels = [&](COLORREF colour) {
+    SetPixelV(dc, 1, 1, colour);
+    SetPixelV(dc, 1, h - 2, colour);
+    SetPixelV(dc, w - 2, 1, colour);
+    SetPixelV(dc, w - 2, h - 2, colour);
+  };
+
+  if (!site.Enabled()) {
+    const uint32_t e = ShiftColor(SysColorToRGB(BackColor_), 48);
+    PaintRect(dc, 0, 0, w, h, ShiftColor(e, -24), 1);
+    PaintRect(dc, 0, 0, w, h, ShiftColor(e, -84), 0);
+    cornerPixels(ShiftColor(e, -72));
+    return;
+  }
+
+  const uint32_t focusRing = XPDefaultColors_ == kTrue ? kDefaultFocusRing : XPColor_Pressed_;
+  const uint32_t hoverRing = XPDefaultColors_ == kTrue ? kDefaultHoverRing : XPColor_Hover_;
+  const COLORREF darkShadow = SysColorToRGB(kDarkShadow);
+  const uint32_t base = ShiftColor(SysColorToRGB(BackColor_), 48);
+
+  // Lines in colour c shifted by each edge's shade.
+  const auto lines = [&](uint32_t c, std::initializer_list<Edge> edges) {
+    for (const Edge& edge : edges) {
+      DrawLine(edge.x1, edge.y1, edge.x2, edge.y2, ShiftColor(c, edge.shade));
+    }
+  };
+  // The focus and the hover ring cover the same pixels: a frame in the ring colour, then its
+  // sides shaded from it.
+  const auto ring = [&](uint32_t colour, int32_t bottom, int32_t top, int32_t upper,
+                        int32_t sides) {
+    PaintRect(dc, 1, 2, w - 1, h - 2, colour, 0);
+    const uint32_t c = SysColorToRGB(colour);
+    lines(c, {{2, h - 2, w - 2, h - 2, bottom},
+              {2, 1, w - 2, 1, top},
+              {1, 2, w - 1, 2, upper},
+              {2, 3, 2, h - 3, sides},
+              {w - 3, 3, w - 3, h - 3, sides}});
+  };
+
+  if (state == 0) {
+    // Darkening from about -25 / H at row 1 to -25 at row H; row 0 keeps the fill.
+    const float step = GradientStep(25, h);
+    for (int32_t i = 1; i <= h; ++i) {
+      DrawLine(0, i, w, i, ShiftColor(base, GradientAmount(step, i)));
+    }
+    PaintRect(dc, 0, 0, w, h, kDarkShadow, 0);
+    cornerPixels(darkShadow);
+    if (g_HasFocus == 1) {
+      ring(focusRing, -33, 65, 50, 31);
+    } else {
+      lines(base, {{2, h - 2, w - 2, h - 2, -48},
+                   {1, h - 3, w - 2, h - 3, -32},
+                   {w - 2, 2, w - 2, h - 2, -36},
+                   {w - 3, 3, w - 3, h - 3, -24},
+                   {2, 1, w - 2, 1, 16},
+                   {1, 2, w - 2, 2, 10},
+                   {1, 2, 1, h - 2, -5},
+                   {2, 3, 2, h - 3, -10}});
+    }
+    if (hover == 1) ring(hoverRing, -40, 90, 35, 20);
+  } else if (state == 2) {
+    // Reversed and shallower: row H - 1 the lightest, row 0 the darkest, 15 below f.
+    const uint32_t f = ShiftColor(base, -32);
+    const float step = GradientStep(15, h);
+    for (int32_t i = 1; i <= h; ++i) {
+      DrawLine(0, h - i, w, h - i, ShiftColor(f, GradientAmount(step, i)));
+    }
+    PaintRect(dc, 0, 0, w, h, kDarkShadow, 0);
+    cornerPixels(darkShadow);
+    // Light at the bottom and right, dark at the top and left.
+    lines(f, {{2, h - 2, w - 2, h - 2, 16},
+              {1, h - 3, w - 2, h - 3, 10},
+              {w - 2, 2, w - 2, h - 2, 5},
+              {w - 3, 3, w - 3, h - 3, 0},
+              {2, 1, w - 2, 1, -32},
+              {1, 2, w - 2, 2, -24},
+              {1, 2, 1, h - 2, -32},
+              {2, 2, 2, h - 2, -22}});
+  }
+  // Any other state: the fill alone.
+}
+
+}  // namespace brindlemark

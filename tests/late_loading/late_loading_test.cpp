@@ -1,0 +1,199 @@
+// The DLLs that only one command needs are loaded by that command, from the system folder: the
+// open-file dialog (comdlg32), the Save button's sound (winmm) and the shell's open of an address
+// (shell32). Run twice: as is, where each use finds its function; and with the three DLLs
+// missing (disabled for Wine), where each use fails with a message that names what is missing,
+// and nothing crashes.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cwctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "controls/button_xp/button_xp.h"
+#include "dialogs/scn_common_dialog.h"
+#include "main_window/frm_main.h"
+
+namespace brindlemark {
+namespace {
+
+std::wstring Lower(std::wstring text) {
+  for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
+  return text;
+}
+
+// The file a loaded module came from, or empty when it is not loaded.
+std::wstring LoadedFrom(const wchar_t* dll) {
+  HMODULE module = GetModuleHandleW(dll);
+  if (module == nullptr) return {};
+  wchar_t path[MAX_PATH]{};
+  GetModuleFileNameW(module, path, MAX_PATH);
+  return Lower(path);
+}
+
+std::wstring SystemFolder() {
+  wchar_t folder[MAX_PATH]{};
+  GetSystemDirectoryW(folder, MAX_PATH);
+  return Lower(folder) + L"\\";
+}
+
+std::wstring WideOf(const char* text) {
+  std::wstring wide;
+  for (const char* c = text; *c != '\0'; ++c) wide += static_cast<wchar_t>(*c);
+  return wide;
+}
+
+// The first visible dialog-class window of this thread whose caption is `caption` (any caption
+// when empty): the open-file dialog or a message box, inside its own modal loop.
+struct Found {
+  std::wstring caption;
+  HWND window = nullptr;
+};
+BOOL CALLBACK FindDialog(HWND window, LPARAM parameter) {
+  auto* found = reinterpret_cast<Found*>(parameter);
+  wchar_t className[32]{};
+  wchar_t caption[256]{};
+  GetClassNameW(window, className, 32);
+  GetWindowTextW(window, caption, 256);
+  if (IsWindowVisible(window) && std::wstring(className) == L"#32770" &&
+      (found->caption.empty() || found->caption == caption)) {
+    found->window = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// Closes the dialog the current modal loop shows, keeping its caption and its message text.
+struct Closed {
+  bool seen = false;
+  std::wstring caption;
+  std::wstring text;
+};
+Closed* g_closed = nullptr;
+void CALLBACK CloseDialog(HWND, UINT, UINT_PTR timer, DWORD) {
+  Found found;
+  EnumThreadWindows(GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&found));
+  if (found.window == nullptr || g_closed == nullptr) return;
+  KillTimer(nullptr, timer);
+  g_closed->seen = true;
+  wchar_t text[512]{};
+  GetWindowTextW(found.window, text, 512);
+  g_closed->caption = text;
+  text[0] = L'\0';
+  GetDlgItemTextW(found.window, 0xFFFF, text, 512);  // a message box's text
+  g_closed->text = text;
+  PostMessageW(found.window, WM_COMMAND, IDCANCEL, 0);
+}
+
+// Runs `show` (which opens a modal dialog) and closes that dialog once it is up.
+template <typename Show>
+Closed ShowAndClose(Show show) {
+  Closed closed;
+  g_closed = &closed;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 30, CloseDialog);
+  show();
+  KillTimer(nullptr, timer);
+  g_closed = nullptr;
+  return closed;
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::filesystem::path FromUnix(const char* unixPath) {
+  std::wstring path = L"Z:";
+  for (const char* c = unixPath; *c != '\0'; ++c) path += *c == '/' ? L'\\' : wchar_t(*c);
+  return path;
+}
+
+// The prefix's mail program records what it is asked to open.
+class MailRecorder {
+ public:
+  MailRecorder() {
+    std::filesystem::remove(log_);
+    RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\WineBrowser", 0, nullptr, 0,
+                    KEY_ALL_ACCESS, nullptr, &key_, nullptr);
+    const std::wstring recorder = WideOf(BM_RECORDER_UNIX_PATH);
+    RegSetValueExW(key_, L"Mailers", 0, REG_SZ, reinterpret_cast<const BYTE*>(recorder.c_str()),
+                   static_cast<DWORD>((recorder.size() + 1) * sizeof(wchar_t)));
+  }
+  ~MailRecorder() {
+    RegDeleteValueW(key_, L"Mailers");
+    RegCloseKey(key_);
+  }
+  // Waits (polling) up to 15 s for the address to be recorded.
+  bool Opened(const std::string& address) const {
+    for (int i = 0; i < 300; ++i) {
+      if (ReadAll(log_).find(address + "\n") != std::string::npos) return true;
+      Sleep(50);
+    }
+    return false;
+  }
+
+ private:
+  HKEY key_ = nullptr;
+  std::filesystem::path log_ = FromUnix(BM_OPENED_LOG_UNIX_PATH);
+};
+
+// None of the three is loaded before its command runs; each then comes from the system folder.
+TEST(LateLoading, EachCommandLoadsItsDllFromTheSystemFolder) {
+  for (const wchar_t* dll : {L"comdlg32.dll", L"winmm.dll", L"shell32.dll"}) {
+    EXPECT_EQ(LoadedFrom(dll), L"") << testing::PrintToString(std::wstring(dll))
+                                     << " is loaded before its command ran";
+  }
+  const ButtonXpSystem system = ButtonXpSystem::Real();
+
+  Scn_Common_Dialog dialog;
+  const Closed shown = ShowAndClose([&] { dialog.OpenFileName(nullptr, L"late", L"All|*.*"); });
+  EXPECT_TRUE(shown.seen) << "no open-file dialog came up";
+  EXPECT_EQ(shown.caption, L"late");
+  EXPECT_EQ(dialog.g_LoadFailure, L"");
+
+  const std::wstring click = std::filesystem::absolute(L"click.wav").wstring();
+  EXPECT_TRUE(system.playSound(click)) << "PlaySoundW was not found or refused the sound";
+
+  MailRecorder recorder;
+  system.shellOpen(nullptr, L"mailto:late@example.invalid");
+  EXPECT_TRUE(recorder.Opened("mailto:late@example.invalid"));
+
+  for (const wchar_t* dll : {L"comdlg32.dll", L"winmm.dll", L"shell32.dll"}) {
+    EXPECT_EQ(LoadedFrom(dll), SystemFolder() + dll);
+  }
+}
+
+// With the DLLs missing, Open says why it shows no dialog; the sound and the address fail
+// quietly, as a sound or an address that does not work always does.
+TEST(MissingSystemDlls, EachCommandFailsWithAMessageAndNothingCrashes) {
+  ASSERT_EQ(LoadLibraryW(L"comdlg32.dll"), nullptr) << "this test needs comdlg32.dll disabled";
+
+  Scn_Common_Dialog dialog;
+  EXPECT_EQ(dialog.OpenFileName(nullptr, L"late", L"All|*.*"), Scn_Common_Dialog::kCancelled);
+  EXPECT_EQ(dialog.g_LoadFailure.rfind(L"comdlg32.dll could not be loaded from the system folder: ",
+                                       0),
+            0u)
+      << testing::PrintToString(dialog.g_LoadFailure);
+
+  DesktopPrompts prompts;
+  bool readOnly = false;
+  std::wstring path;
+  const Closed report = ShowAndClose(
+      [&] { path = prompts.OpenFileName(nullptr, L"pes2012.exe", L"All|*.*", readOnly); });
+  EXPECT_EQ(path, Scn_Common_Dialog::kCancelled);
+  ASSERT_TRUE(report.seen) << "Open showed no message";
+  EXPECT_EQ(report.caption, frmMain::kAppTitle);
+  EXPECT_EQ(report.text, L"The open-file dialog is not available: " + dialog.g_LoadFailure);
+
+  const ButtonXpSystem system = ButtonXpSystem::Real();
+  EXPECT_FALSE(system.playSound(std::filesystem::absolute(L"click.wav").wstring()));
+  system.shellOpen(nullptr, L"mailto:late@example.invalid");  // returns, nothing opened
+}
+
+}  // namespace
+}  // namespace brindlemark
