@@ -11,31 +11,32 @@ COLORREF SysColorToRGB(uint32_t colour) {
 
 void PaintRect(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour,
                uint8_t fill) {
-  HBRUSH brush = CreateSolidBrush(SysColorToRGB(colour));
-  if (brush == nullptr) return;
+  // The DC's own brush in the colour: the solid brush each call needs, without making one.
+  const COLORREF kept = SetDCBrushColor(dc, SysColorToRGB(colour));
+  if (kept == CLR_INVALID) return;
+  HBRUSH brush = static_cast<HBRUSH>(GetStockObject(DC_BRUSH));
   const RECT area{left, top, right, bottom};
   if (fill == 1) {
     FillRect(dc, &area, brush);
   } else {
     FrameRect(dc, &area, brush);
   }
-  DeleteObject(brush);
+  SetDCBrushColor(dc, kept);
 }
 
 void Button_XP::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour) {
   if (container_ == nullptr) return;
   HDC dc = container_->SurfaceDc();
-  // The colour goes to the pen as it is: callers pass RGB.
-  HPEN pen = CreatePen(PS_SOLID, 1, static_cast<COLORREF>(colour));
-  if (dc == nullptr || pen == nullptr) {
-    if (pen != nullptr) DeleteObject(pen);
-    return;
-  }
-  HGDIOBJ kept = SelectObject(dc, pen);
+  if (dc == nullptr) return;
+  // The DC's own pen, a solid one-pixel pen, in the colour as it is (callers pass RGB): the pen
+  // each line needs, without making and deleting one per line.
+  HGDIOBJ keptPen = SelectObject(dc, GetStockObject(DC_PEN));
+  if (keptPen == nullptr) return;
+  const COLORREF keptColour = SetDCPenColor(dc, static_cast<COLORREF>(colour));
   MoveToEx(dc, x1, y1, nullptr);
   LineTo(dc, x2, y2);  // the end point stays undrawn
-  if (kept != nullptr) SelectObject(dc, kept);
-  DeleteObject(pen);
+  SetDCPenColor(dc, keptColour);
+  SelectObject(dc, keptPen);
 }
 
 }  // namespace brindlemark

@@ -12,6 +12,7 @@ screenshot="$2"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 source "$root/cmake/wine-env.sh"
+source "$root/tests/e2e/rounded_face.sh"
 bm_test_session_env
 if [ -z "${DISPLAY:-}" ]; then
   echo "no X display: run this through ctest, whose test session starts Xvfb" >&2
@@ -111,6 +112,24 @@ wait_for "the window to be painted" face_painted
 wait_for "the first paint to finish" settled
 save_enabled && fail "Save is enabled before a file was opened"
 
+# The Save button's rounded face (289 x 25 at 8,176), checked on one screenshot: its twelve cut
+# corner pixels show the window behind; the rest is the face's look, shaded from the face
+# colour of the window (Save's BackColor is the same system colour).
+save_pixel() { bm_pixel "$work/now.png" $((left + 8 + $1)) $((client_top + 176 + $2)); }
+corners_show_window() {
+  local x y
+  while read -r x y; do
+    [ "$(save_pixel "$x" "$y")" = "$1" ] || fail "Save's corner pixel $x,$y is $(save_pixel "$x" "$y")"
+  done < <(bm_cut_corners 289 25)
+}
+face=$(pixel 300 100)
+e=$(bm_shift_colour "$face" 48)
+corners_show_window "$face"
+# Disabled: one flat fill, its frame and the four pixels inside the corners.
+[ "$(save_pixel 10 12)" = "$(bm_shift_colour "$e" -24)" ] || fail "disabled Save's fill is $(save_pixel 10 12)"
+[ "$(save_pixel 50 0)" = "$(bm_shift_colour "$e" -84)" ] || fail "disabled Save's frame is $(save_pixel 50 0)"
+[ "$(save_pixel 1 23)" = "$(bm_shift_colour "$e" -72)" ] || fail "disabled Save's corner is $(save_pixel 1 23)"
+
 # Before any Open the Save button takes no input: neither a click nor Space runs Save.
 xdotool mousemove $((left + 152)) $((client_top + 188)) click 1
 xdotool key space
@@ -136,6 +155,16 @@ open_game() {
 xdotool mousemove $((left + 300)) $((client_top + 100)) click 1
 open_game
 wait_for "Save to be enabled after Open" save_enabled
+# Enabled, neither focused nor hovered: the gradient, row i darkened by i, between the bevel
+# lines; the dark frame with the same dark pixel inside each corner.
+import -window root "$work/now.png"
+corners_show_window "$face"
+for row in 3 8 12 17 21; do
+  [ "$(save_pixel 10 "$row")" = "$(bm_shift_colour "$e" -"$row")" ] ||
+    fail "Save's gradient row $row is $(save_pixel 10 "$row")"
+done
+[ "$(save_pixel 50 0)" = "$(save_pixel 287 23)" ] && [ "$(save_pixel 50 0)" != "$face" ] ||
+  fail "Save's frame is $(save_pixel 50 0), its corner pixel $(save_pixel 287 23)"
 
 # The focus is in txt(0), its text selected: typing replaces slot 1's 999. Tab to Combo1, to
 # txt(1), to Combo2; F4 opens its list, Down takes the first team, Return closes it. Then Tab to
@@ -201,10 +230,18 @@ echo "double click: $boxes Ready!!! boxes"
 block=$(block_on_disk)
 [ "$block" = "e6 04 64 00 e1 10 c0 00" ] || fail "slot block after the double click is [$block]"
 
-# The keyboard alone: the click left the focus on Save; Tab wraps to txt(0), Shift+Tab comes
-# back to Save, and Space presses it.
+# The pointer over Save shows the hover ring (over the focus ring, since the click left the
+# focus there); moved away, the focus ring. Tab takes the focus to txt(0) and the ring away;
+# Shift+Tab brings both back, and Space presses Save.
+save_ring() { import -window root "$work/now.png"; [ "$(save_pixel 1 12)" = "$1" ]; }
+xdotool mousemove $((left + 160)) $((client_top + 190))
+wait_for "the hover ring on Save" save_ring "$BM_HOVER_RING"
+xdotool mousemove $((left + 300)) $((client_top + 100))
+wait_for "the focus ring on Save" save_ring "$BM_FOCUS_RING"
 xdotool key Tab
+wait_for "the focus ring to leave Save" save_ring "$(bm_shift_colour "$e" -5)"
 xdotool key shift+Tab
+wait_for "the focus ring after Shift+Tab" save_ring "$BM_FOCUS_RING"
 xdotool key space
 wait_for "the Ready!!! box after Space on Save" visible_window '^Brindlemark$'
 xdotool key Return
