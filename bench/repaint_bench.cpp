@@ -1,5 +1,7 @@
 // Times Button_XP's Refresh: the Save button's stored design (289 x 25 pixels) in a real host
-// window, in every ButtonStyle and state, against the system push button of the same size
+// window, in every ButtonStyle and state, with no picture, a 16 x 16 bitmap (black pixels and a
+// key colour, shown at 32 x 32) and a 16 x 16 icon with transparent pixels, against the system
+// push button of the same size
 // painted by WM_PRINTCLIENT into a memory DC. Prints microseconds per repaint (the median of
 // the batches' means, and the fastest and slowest batch), the ratio to the system button, and
 // the process's GDI objects before and after the repaints of each run.
@@ -23,6 +25,7 @@
 #include "forms/font.h"
 #include "forms/host/user_control_host.h"
 #include "main_window/cmd_save_settings.h"
+#include "tests/button_xp/test_pictures.h"
 
 namespace {
 
@@ -121,6 +124,17 @@ HWND MakeTopWindow() {
 
 enum class State { kNormal, kHovered, kPressed, kFocused, kDisabled };
 constexpr const char* kStateNames[] = {"normal", "hovered", "pressed", "focused", "disabled"};
+constexpr const char* kPictureNames[] = {"none", "bitmap", "icon"};
+
+// The picture of a run: none, the keyed bitmap (MaskColor its key colour) or the icon.
+void GivePicture(Button_XP& button, int kind) {
+  if (kind == 1) {
+    button.SetPicture(brindlemark::testing::KeyedBitmap());
+    button.SetMaskColor(brindlemark::testing::kKeyColour);
+  } else if (kind == 2) {
+    button.SetPicture(brindlemark::testing::TransparentIcon());
+  }
+}
 
 struct Hosted {
   brindlemark::forms::UserControlHost* host = nullptr;
@@ -225,6 +239,46 @@ void Print(const char* name, const SystemButton& b) {
               Describe(b.before).c_str(), Describe(b.after).c_str());
 }
 
+// One row of the table: the Save button in `style`, `state`, with picture `kind`.
+bool MeasureRow(HWND top, int style, State state, int kind, int repaints,
+                const Figures& systemButton) {
+  Hosted hosted = PlaceSaveButton(top);
+  if (hosted.button == nullptr) return false;
+  hosted.button->SetButtonStyle(style);
+  GivePicture(*hosted.button, kind);
+  // The pointer rests on the button while it is hovered or pressed, elsewhere otherwise, so
+  // that the hover timer keeps the state as set.
+  RECT place{};
+  GetWindowRect(hosted.host->Hwnd(), &place);
+  const bool over = state == State::kHovered || state == State::kPressed;
+  SetCursorPos(over ? place.left + 5 : place.right + 300, over ? place.top + 5 : place.bottom + 300);
+  Pump();
+  Enter(*hosted.button, state);
+  Pump();
+  const bool kept = hosted.button->IsOver() == (over ? 1 : 0) &&
+                    hosted.button->IsDown() == (state == State::kPressed ? 1 : 0) &&
+                    hosted.button->HasFocus() == (state == State::kFocused ? 1 : 0);
+  for (int i = 0; i < 10; ++i) hosted.button->Refresh();  // what the system makes once
+  const GdiCount before = CountGdi();
+  const Figures refresh = Time(repaints, [&] { hosted.button->Refresh(); });
+  const GdiCount after = CountGdi();
+  // The whole road to the screen: the repaint, then the window's WM_PAINT copying it out.
+  HWND window = hosted.host->Hwnd();
+  const Figures shown = Time(repaints, [&] {
+    hosted.button->Refresh();
+    UpdateWindow(window);
+  });
+  char range[32];
+  std::snprintf(range, sizeof range, "(%.1f-%.1f)", refresh.fastest, refresh.slowest);
+  std::printf("%-5d %-8s %-7s %10.1f %15s %7.2f %12.1f  %s -> %s%s\n", style,
+              kStateNames[static_cast<int>(state)], kPictureNames[kind], refresh.median, range,
+              refresh.median / systemButton.median, shown.median, Describe(before).c_str(),
+              Describe(after).c_str(), kept ? "" : "  (the state did not hold)");
+  hosted.host->Destroy();
+  Pump();
+  return true;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -260,46 +314,16 @@ int wmain(int argc, wchar_t** argv) {
       "\nRefresh: the repaint into the persistent image, the window already waiting for its"
       " paint.\n+WM_PAINT: Refresh, then UpdateWindow (the invalidation and the copy to the"
       " screen).\nratio: Refresh / the classic button's WM_PRINTCLIENT.\n\n");
-  std::printf("%-5s %-8s %10s %15s %7s %12s  %s\n", "style", "state", "Refresh", "(range)",
-              "ratio", "+WM_PAINT", "GDI before -> after Refresh");
-  const Figures& systemButton = classic.printClient;
+  std::printf("%-5s %-8s %-7s %10s %15s %7s %12s  %s\n", "style", "state", "picture", "Refresh",
+              "(range)", "ratio", "+WM_PAINT", "GDI before -> after Refresh");
 
   for (int style = 0; style <= 4; ++style) {
     for (int s = 0; s < 5; ++s) {
-      const State state = static_cast<State>(s);
-      Hosted hosted = PlaceSaveButton(top);
-      if (hosted.button == nullptr) return 1;
-      hosted.button->SetButtonStyle(style);
-      // The pointer rests on the button while it is hovered or pressed, elsewhere otherwise, so
-      // that the hover timer keeps the state as set.
-      RECT place{};
-      GetWindowRect(hosted.host->Hwnd(), &place);
-      const bool over = state == State::kHovered || state == State::kPressed;
-      SetCursorPos(over ? place.left + 5 : place.right + 300, over ? place.top + 5 : place.bottom + 300);
-      Pump();
-      Enter(*hosted.button, state);
-      Pump();
-      const bool kept = hosted.button->IsOver() == (over ? 1 : 0) &&
-                        hosted.button->IsDown() == (state == State::kPressed ? 1 : 0) &&
-                        hosted.button->HasFocus() == (state == State::kFocused ? 1 : 0);
-      for (int i = 0; i < 10; ++i) hosted.button->Refresh();  // what the system makes once
-      const GdiCount before = CountGdi();
-      const Figures refresh = Time(repaints, [&] { hosted.button->Refresh(); });
-      const GdiCount after = CountGdi();
-      // The whole road to the screen: the repaint, then the window's WM_PAINT copying it out.
-      HWND window = hosted.host->Hwnd();
-      const Figures shown = Time(repaints, [&] {
-        hosted.button->Refresh();
-        UpdateWindow(window);
-      });
-      char range[32];
-      std::snprintf(range, sizeof range, "(%.1f-%.1f)", refresh.fastest, refresh.slowest);
-      std::printf("%-5d %-8s %10.1f %15s %7.2f %12.1f  %s -> %s%s\n", style, kStateNames[s],
-                  refresh.median, range, refresh.median / systemButton.median, shown.median,
-                  Describe(before).c_str(), Describe(after).c_str(),
-                  kept ? "" : "  (the state did not hold)");
-      hosted.host->Destroy();
-      Pump();
+      for (int kind = 0; kind < 3; ++kind) {
+        if (!MeasureRow(top, style, static_cast<State>(s), kind, repaints, classic.printClient)) {
+          return 1;
+        }
+      }
     }
   }
   DestroyWindow(top);

@@ -80,6 +80,7 @@ class UserControlContainer {
   // --- drawing surface ---
   // Device context of the surface. While the persistent image is on, drawing on it goes into a
   // memory image of the client area's size, which the window shows whenever it repaints.
+  // Text drawn on it has the host's background mode (the forms host's is transparent).
   virtual HDC SurfaceDc() = 0;
   // Inner width and height in the surface's scale unit (pixels once the control set that).
   virtual float ScaleWidth() = 0;

@@ -213,6 +213,36 @@ class Button_XP final : public UserControl {
   // Measures Caption with the surface's font inside g_CaptionRect (DrawTextExW with
   // DT_CALCRECT and g_TextParams) and centres the result in g_ContentRect.
   void MeasureCaption();
+  // caption.cpp: Caption in the fore colour at g_CaptionRect (DrawTextExW, DT_WORDBREAK |
+  // DT_VCENTER | DT_CENTER, g_TextParams; "&" marks the access key as the system draws it),
+  // one pixel right and down while pressed in every style but 2. Disabled: embossed, the
+  // button highlight one pixel right and down, then the button shadow at the place; the text
+  // colour is then the surface's fore colour again, and g_CaptionRect keeps the pressed shift
+  // (the next layout replaces it). An empty caption draws nothing and leaves the text colour.
+  // The text background mode is the surface's own (the host's is transparent).
+  void DrawCaption();
+  // picture_draw.cpp: Picture at g_PictureRect, one pixel right and down while pressed (not in
+  // style 2); in style 2 hovered and not held, 3 up and left over a grey silhouette at the
+  // resting place. Bitmaps (type 1) and icons (type 3) only; g_PictureRect is put back.
+  // Pictures are scaled from OriginalPicSizeW x OriginalPicSizeH, which a hover picture shares
+  // with the normal one. While that size has no area (0 x 0 when Picture was never set but a
+  // hover picture shows; or a negative stored size) nothing is drawn; nor when it or the
+  // display size is beyond 4096 x 4096 pixels in area (picture_draw.cpp).
+  void DrawPicture();
+  // normal 1: the picture itself, its MaskColor pixels left out; normal 0: the disabled look,
+  // or with shadow 1 the grey silhouette. At rect's left and top, PictureWidth x PictureHeight.
+  void DrawBitmapPicture(uint8_t normal, const RectI& rect, uint8_t shadow);
+  // normal 1: the icon's own rendering, its own transparency, into rect; normal 0: as for a
+  // bitmap, with black as the left-out colour.
+  void DrawIconPicture(uint8_t normal, const RectI& rect, uint8_t shadow);
+  // Copies the block (sourceX, sourceY)-(sourceRight, sourceBottom) of `source` to
+  // (destX, destY) of `destination`, leaving out the source pixels of `keyColour`, where the
+  // pixels of `background` at the destination place show. The block's sides are 16-bit: a
+  // block with no area, a side beyond 32767 or more than 4096 x 4096 pixels draws nothing. Every working object is made
+  // compatible with `background` and deleted here.
+  static void BlitWithMaskColor(HDC destination, HDC background, HDC source, int32_t sourceX,
+                                int32_t sourceY, int32_t sourceRight, int32_t sourceBottom,
+                                int32_t destX, int32_t destY, COLORREF keyColour);
   bool Inside(float x, float y) const;
   int PlaySoundFile(const std::wstring& path);
   void OpenURL(HWND owner, const std::wstring& address);
@@ -238,6 +268,8 @@ class Button_XP final : public UserControl {
   RectI g_ContentRect, g_PictureRect, g_CaptionRect;
   RectI g_FocusRect;
   RectI g_ClientRect;
+  // The unshifted picture or caption rectangle while DrawPicture or DrawCaption shifts it.
+  RectI g_SavedRect;
   int32_t OriginalPicSizeW_ = 0;
   int32_t OriginalPicSizeH_ = 0;
   PictureRef g_NormalPicture;

@@ -111,6 +111,9 @@ class UserControlHost final : public UserControlContainer {
   const SurfaceImage& Image() const { return image_; }
 
   // --- UserControlContainer ---
+  // The surface's device context draws text with a transparent background (TRANSPARENT, set
+  // when the image is first made; the host never changes it), in the fore colour and the
+  // surface font: a caption never blots the face beneath its letters.
   // Drawing on the surface always goes into the persistent image. While the image is on, the
   // window is invalidated once, when the image is switched off; while it is off, at every clear
   // and every hand-out of the device context. An invalidation while the window still waits for

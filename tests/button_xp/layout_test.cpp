@@ -126,5 +126,17 @@ TEST(CalcLayout, ExtremePictureSizesKeepTheirSize) {
   }
 }
 
+// The pressed shift and the hover lift move all four sides; at the 32-bit limits a side stays
+// there instead of overflowing.
+TEST(ShiftedBy, MovesEverySideAndHoldsToTheLimits) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  EXPECT_EQ(ShiftedBy(RectI{21, -3, 53, 29}, 1), (RectI{22, -2, 54, 30}));
+  EXPECT_EQ(ShiftedBy(RectI{21, -3, 53, 29}, -3), (RectI{18, -6, 50, 26}));
+  EXPECT_EQ(ShiftedBy(RectI{kMin, kMin + 1, kMax - 1, kMax}, 1),
+            (RectI{kMin + 1, kMin + 2, kMax, kMax}));
+  EXPECT_EQ(ShiftedBy(RectI{kMin, kMin + 2, 0, kMax}, -3), (RectI{kMin, kMin, -3, kMax - 3}));
+}
+
 }  // namespace
 }  // namespace brindlemark

@@ -1,7 +1,8 @@
 // Button_XP painting in the real host window: the host's surface translates colours by the
 // painters' rule, the see-through background copies a parent picture given after creation,
-// the window is invalidated once per finished image, and thousands of repaints leave no GDI
-// object behind.
+// the window is invalidated once per finished image, the caption is drawn over the face without
+// blotting it, and thousands of repaints, with pictures in every look, leave no GDI object
+// behind.
 #include <algorithm>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "controls/button_xp/primitives.h"
 #include "forms/font.h"
 #include "forms/picture.h"
+#include "tests/button_xp/test_pictures.h"
 #include "tests/forms_host/host_fixture.h"
 
 namespace brindlemark::forms::testing {
@@ -175,6 +177,81 @@ TEST_F(ButtonXpPaintWindow, RepaintsLeaveNoGdiObjectBehind) {
     }
   }
   EXPECT_EQ(repaints, 5000);
+}
+
+// The host's surface draws text transparently: over a see-through background every pixel of
+// the caption's rectangle is either the caption's ink or the parent's picture.
+TEST_F(ButtonXpPaintWindow, CaptionDoesNotBlotTheFace) {
+  host_->SetParentPicture(PatternPicture(200, 100));
+  button_->SetButtonStyle(0);
+  button_->SetTransparentBG(kTrue);
+  button_->SetForeColor(0x00000000);
+  button_->SetCaption(L"Save");
+  EXPECT_EQ(GetBkMode(host_->Image().Dc()), TRANSPARENT);
+  const RectI at = button_->CaptionRect();
+  int ink = 0, other = 0;
+  for (int y = at.top; y < at.bottom; ++y) {
+    for (int x = at.left; x < at.right; ++x) {
+      const COLORREF pixel = Pixel(x, y);
+      if (pixel == 0) {
+        ++ink;
+      } else if (pixel != RGB(20 + x, 10 + y, 77)) {
+        ++other;
+      }
+    }
+  }
+  EXPECT_GT(ink, 20);
+  EXPECT_EQ(other, 0);
+}
+
+// Pictures in every style and look (normal, hovered, pressed, disabled, disabled while the
+// pointer is over it) leave the process's GDI objects as they were: a keyed bitmap, an icon,
+// and a bitmap with a hover bitmap of another size.
+TEST_F(ButtonXpPaintWindow, PictureRepaintsLeaveNoGdiObjectBehind) {
+  using brindlemark::testing::KeyedBitmap;
+  using brindlemark::testing::SolidBitmap;
+  using brindlemark::testing::TransparentIcon;
+  struct Pictures {
+    PictureRef normal, hover;
+    uint32_t mask;
+  };
+  const Pictures pictures[] = {{KeyedBitmap(), nullptr, 0},
+                               {TransparentIcon(), nullptr, 0},
+                               {KeyedBitmap(), SolidBitmap(8, 24, RGB(30, 60, 200)),
+                                brindlemark::testing::kKeyColour}};
+  button_->SetCaption(L"Save");
+  RECT place{};
+  GetWindowRect(host_->Hwnd(), &place);
+  int repaints = 0;
+  for (const Pictures& p : pictures) {
+    button_->SetPicture(p.normal);
+    button_->SetPictureHover(p.hover);
+    button_->SetMaskColor(p.mask);
+    for (int32_t style : {0, 1, 2, 3, 4}) {
+      for (int look = 0; look < 5; ++look) {
+        const bool over = look == 1 || look == 2 || look == 4;
+        // The pointer on the control for the hovered looks, so that the hover timer keeps them.
+        if (over) SetCursorPos(place.left + 5, place.top + 5);
+        button_->SetButtonStyle(style);
+        if (over) button_->MouseMove(0, 0, 5, 5);
+        if (look == 2) button_->MouseDown(1, 0, 5, 5);
+        if (look >= 3) button_->SetEnabled(kFalse);
+        for (int i = 0; i < 5; ++i) button_->Refresh();
+        const GdiCount before = CountGdi();
+        for (int i = 0; i < 40; ++i, ++repaints) button_->Refresh();
+        const GdiCount after = CountGdi();
+        EXPECT_EQ(after.objects, before.objects) << style << " " << look;
+        EXPECT_EQ(after.highestSlot, before.highestSlot)
+            << "picture type " << p.normal->Type() << " style " << style << " look " << look;
+        EXPECT_EQ(button_->IsOver(), over ? 1 : 0) << "style " << style << " look " << look;
+        button_->SetEnabled(kTrue);
+        button_->MouseUp(2, 0, 500, 500);
+        SetCursorPos(place.right + 300, place.bottom + 300);
+        button_->TimerTick();  // the pointer is away: the normal picture again
+      }
+    }
+  }
+  EXPECT_EQ(repaints, 3000);
 }
 
 }  // namespace

@@ -1,0 +1,220 @@
+// Button_XP's picture: a bitmap with its colour key, or an icon with its own transparency,
+// scaled to PictureWidth x PictureHeight; shifted while pressed, lifted over a grey silhouette
+// while hovered in style 2, and in the system's disabled look when disabled. Nothing is kept
+// between repaints: every device context, bitmap and brush is made and deleted in the call
+// that uses it. The picture's own bitmap or icon belongs to the picture object.
+#include "controls/button_xp/button_xp.h"
+#include "controls/button_xp/primitives.h"
+#include "forms/picture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace brindlemark {
+namespace {
+
+constexpr COLORREF kSilhouette = RGB(146, 146, 146);
+constexpr uint32_t kWhite = 0x00FFFFFF;
+constexpr COLORREF kBlack = 0;
+
+// DrawStateW's flags as the picture routines combine them.
+constexpr UINT kBitmapAsIs = DST_BITMAP;                   // 0x04
+constexpr UINT kBitmapDisabled = DST_BITMAP | DSS_DISABLED;  // 0x24
+constexpr UINT kBitmapMono = DST_BITMAP | DSS_MONO;          // 0x84
+constexpr UINT kIconDisabled = DST_ICON | DSS_DISABLED;      // 0x23
+constexpr UINT kIconMono = DST_ICON | DSS_MONO;              // 0x83
+
+// A memory device context compatible with `reference`, with `bitmap` selected into it (which
+// it deletes at the end when `owned`). Whatever failed to be made is simply missing: the calls
+// on it then fail and draw nothing, and the rest still runs.
+class WorkingDc {
+ public:
+  WorkingDc(HDC reference, HBITMAP bitmap, bool owned)
+      : dc_(CreateCompatibleDC(reference)), bitmap_(bitmap), owned_(owned) {
+    if (dc_ != nullptr && bitmap_ != nullptr) kept_ = SelectObject(dc_, bitmap_);
+  }
+  ~WorkingDc() {
+    Unselect();
+    if (owned_ && bitmap_ != nullptr) DeleteObject(bitmap_);
+    if (dc_ != nullptr) DeleteDC(dc_);
+  }
+  WorkingDc(const WorkingDc&) = delete;
+  WorkingDc& operator=(const WorkingDc&) = delete;
+
+  HDC dc() const { return dc_; }
+  HBITMAP bitmap() const { return bitmap_; }
+  // Puts the displaced object back, so that the bitmap can be drawn from elsewhere.
+  void Unselect() {
+    if (kept_ != nullptr) SelectObject(dc_, kept_);
+    kept_ = nullptr;
+  }
+
+ private:
+  HDC dc_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ kept_ = nullptr;
+  bool owned_ = false;
+};
+
+// The most pixels a working bitmap may have: 4096 x 4096, twice a 4K screen (64 MiB at 32 bits
+// a pixel). Sizes come from stored settings too, and the system makes a bitmap of 20000 x 20000
+// (1.6 GB, seconds) if asked; a picture whose working bitmaps would be larger is not drawn.
+constexpr int64_t kMostWorkingPixels = int64_t{1} << 24;
+
+bool Drawable(int32_t width, int32_t height) {
+  return width > 0 && height > 0 && int64_t{width} * height <= kMostWorkingPixels;
+}
+
+int32_t Extent(int32_t from, int32_t to) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{to} - from,
+                                                  std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+// A solid brush for DrawStateW's monochrome look, deleted with this object.
+class SolidBrush {
+ public:
+  explicit SolidBrush(COLORREF colour) : brush_(CreateSolidBrush(colour)) {}
+  ~SolidBrush() {
+    if (brush_ != nullptr) DeleteObject(brush_);
+  }
+  SolidBrush(const SolidBrush&) = delete;
+  SolidBrush& operator=(const SolidBrush&) = delete;
+  HBRUSH get() const { return brush_; }
+
+ private:
+  HBRUSH brush_;
+};
+
+}  // namespace
+
+void Button_XP::DrawPicture() {
+  if (container_ == nullptr || Picture_ == nullptr) return;
+  g_SavedRect = g_PictureRect;
+  const bool lift = g_IsOver == 1 && g_IsDown == 0 && ButtonStyle_ == 2;
+  const int32_t offset = lift ? -3 : (g_IsDown == 1 && ButtonStyle_ != 2 ? 1 : 0);
+  g_PictureRect = ShiftedBy(g_PictureRect, offset);  // also when disabled
+
+  void (Button_XP::*draw)(uint8_t, const RectI&, uint8_t) = nullptr;
+  switch (Picture_->Type()) {
+    case forms::kPictureBitmap:
+      draw = &Button_XP::DrawBitmapPicture;
+      break;
+    case forms::kPictureIcon:
+      draw = &Button_XP::DrawIconPicture;
+      break;
+    default:  // empty pictures and metafiles are not drawn
+      break;
+  }
+  if (draw != nullptr) {
+    if (!container_->Enabled()) {
+      (this->*draw)(0, g_PictureRect, 0);
+    } else {
+      if (lift) (this->*draw)(0, g_SavedRect, 1);  // the silhouette stays at the resting place
+      (this->*draw)(1, g_PictureRect, 0);
+    }
+  }
+  g_PictureRect = g_SavedRect;
+}
+
+void Button_XP::DrawBitmapPicture(uint8_t normal, const RectI& rect, uint8_t shadow) {
+  const int32_t ow = OriginalPicSizeW_, oh = OriginalPicSizeH_;
+  const int32_t pw = PictureWidth_, ph = PictureHeight_;
+  if (!Drawable(ow, oh) || !Drawable(pw, ph)) return;
+  HDC dc = container_->SurfaceDc();
+  auto* picture = static_cast<HBITMAP>(Picture_->GdiHandle());
+
+  // A: the picture at its own size (a new bitmap starts black); B: scaled to the display size.
+  WorkingDc a(dc, CreateCompatibleBitmap(dc, ow, oh), true);
+  WorkingDc b(dc, CreateCompatibleBitmap(dc, pw, ph), true);
+  if (normal == 1) {
+    DrawStateW(a.dc(), nullptr, nullptr, reinterpret_cast<LPARAM>(picture), 0, 0, 0, 0, 0,
+               kBitmapAsIs);
+    StretchBlt(b.dc(), 0, 0, pw, ph, a.dc(), 0, 0, ow, oh, SRCCOPY);
+    BlitWithMaskColor(dc, dc, b.dc(), 0, 0, pw, ph, rect.left, rect.top, MaskColor_);
+    return;
+  }
+  WorkingDc c(dc, picture, false);  // the picture's own bitmap, never deleted here
+  PaintRect(a.dc(), 0, 0, ow, oh, kWhite, 1);
+  // The picture over white, its key-colour pixels staying white, so that the system's
+  // disabled and monochrome looks (which take white as background) leave them out.
+  BlitWithMaskColor(a.dc(), a.dc(), c.dc(), 0, 0, ow, oh, 0, 0, MaskColor_);
+  StretchBlt(b.dc(), 0, 0, pw, ph, a.dc(), 0, 0, ow, oh, SRCCOPY);
+  b.Unselect();  // DrawStateW selects bitmap B itself
+  if (shadow == 1) {
+    SolidBrush grey(kSilhouette);
+    DrawStateW(dc, grey.get(), nullptr, reinterpret_cast<LPARAM>(b.bitmap()), 0, rect.left,
+               rect.top, 0, 0, kBitmapMono);
+  } else {
+    DrawStateW(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(b.bitmap()), 0, rect.left,
+               rect.top, 0, 0, kBitmapDisabled);
+  }
+}
+
+void Button_XP::DrawIconPicture(uint8_t normal, const RectI& rect, uint8_t shadow) {
+  const int32_t ow = OriginalPicSizeW_, oh = OriginalPicSizeH_;
+  const int32_t pw = PictureWidth_, ph = PictureHeight_;
+  if (!Drawable(ow, oh) || !Drawable(pw, ph)) return;
+  UserControlContainer& site = *container_;
+  HDC dc = site.SurfaceDc();
+  if (normal == 1) {
+    // The picture object's own rendering, from the top left OW x OH pixels of the icon. Its
+    // source rectangle is in HIMETRIC, bottom up: from the top edge (y = the picture's height)
+    // downwards.
+    const auto himetricWidth = static_cast<int32_t>(
+        std::lround(site.ScaleX(static_cast<float>(ow), ScaleUnit::kPixels, ScaleUnit::kHimetric)));
+    const auto himetricHeight = static_cast<int32_t>(
+        std::lround(site.ScaleY(static_cast<float>(oh), ScaleUnit::kPixels, ScaleUnit::kHimetric)));
+    (void)Picture_->Render(dc, ToRECT(rect), 0, Picture_->Height(), himetricWidth,
+                           -himetricHeight);
+    return;
+  }
+  auto* icon = static_cast<HICON>(Picture_->GdiHandle());
+  WorkingDc a(dc, CreateCompatibleBitmap(dc, ow, oh), true);
+  WorkingDc b(dc, CreateCompatibleBitmap(dc, pw, ph), true);
+  if (shadow == 1) {
+    SolidBrush grey(kSilhouette);
+    DrawStateW(a.dc(), grey.get(), nullptr, reinterpret_cast<LPARAM>(icon), 0, 0, 0, 0, 0,
+               kIconMono);
+  } else {
+    DrawStateW(a.dc(), nullptr, nullptr, reinterpret_cast<LPARAM>(icon), 0, 0, 0, 0, 0,
+               kIconDisabled);
+  }
+  StretchBlt(b.dc(), 0, 0, Extent(rect.left, rect.right), Extent(rect.top, rect.bottom), a.dc(),
+             0, 0, ow, oh, SRCCOPY);
+  // The black around the icon in A is left out; so is any black pixel of the drawn look.
+  BlitWithMaskColor(dc, dc, b.dc(), 0, 0, pw, ph, rect.left, rect.top, kBlack);
+}
+
+void Button_XP::BlitWithMaskColor(HDC destination, HDC background, HDC source, int32_t sourceX,
+                                  int32_t sourceY, int32_t sourceRight, int32_t sourceBottom,
+                                  int32_t destX, int32_t destY, COLORREF keyColour) {
+  const int32_t w = Extent(sourceX, sourceRight);
+  const int32_t h = Extent(sourceY, sourceBottom);
+  if (w > std::numeric_limits<int16_t>::max() || h > std::numeric_limits<int16_t>::max() ||
+      !Drawable(w, h)) {
+    return;
+  }
+  // M1, the mask (1 where the source has the key colour), and M2, its inverse.
+  WorkingDc m1(background, CreateBitmap(w, h, 1, 1, nullptr), true);
+  WorkingDc m2(background, CreateBitmap(w, h, 1, 1, nullptr), true);
+  // W1 and W2 keep a new DC's colours, black text and white background: a monochrome source
+  // gives black for 0 and white for 1 in them.
+  WorkingDc w1(background, CreateCompatibleBitmap(background, w, h), true);
+  WorkingDc w2(background, CreateCompatibleBitmap(background, w, h), true);
+
+  const COLORREF kept = SetBkColor(source, keyColour);
+  BitBlt(m1.dc(), 0, 0, w, h, source, sourceX, sourceY, SRCCOPY);
+  if (kept != CLR_INVALID) SetBkColor(source, kept);
+  BitBlt(m2.dc(), 0, 0, w, h, m1.dc(), 0, 0, NOTSRCCOPY);
+  BitBlt(w1.dc(), 0, 0, w, h, background, destX, destY, SRCCOPY);
+  BitBlt(w1.dc(), 0, 0, w, h, m1.dc(), 0, 0, SRCAND);  // black where the picture goes
+  BitBlt(w2.dc(), 0, 0, w, h, source, sourceX, sourceY, SRCCOPY);
+  BitBlt(w2.dc(), 0, 0, w, h, m2.dc(), 0, 0, SRCAND);  // black where the key colour was
+  BitBlt(w1.dc(), 0, 0, w, h, w2.dc(), 0, 0, SRCINVERT);
+  BitBlt(destination, destX, destY, w, h, w1.dc(), 0, 0, SRCCOPY);
+}
+
+}  // namespace brindlemark
