@@ -17,6 +17,7 @@ struct Run {
   double shownMs = 0;
   double idleMs = 0;
   double peakMiB = 0;
+  double privateMiB = 0;
 };
 
 double Now() {
@@ -78,6 +79,7 @@ Run Start(const std::wstring& exe) {
   memory.cb = sizeof memory;
   if (!GetProcessMemoryInfo(process.hProcess, &memory, sizeof memory)) Die(L"no memory figures");
   run.peakMiB = static_cast<double>(memory.PeakWorkingSetSize) / (1024.0 * 1024.0);
+  run.privateMiB = static_cast<double>(memory.PeakPagefileUsage) / (1024.0 * 1024.0);
   PostMessageW(search.found, WM_CLOSE, 0, 0);
   if (WaitForSingleObject(process.hProcess, 10000) != WAIT_OBJECT_0) {
     TerminateProcess(process.hProcess, 1);
@@ -132,13 +134,14 @@ int wmain(int argc, wchar_t** argv) {
   std::printf("startup_bench: %d runs each, alternating, after one warm-up run of each\n", runs);
   Start(exes[0]);
   Start(exes[1]);
-  std::vector<double> shown[2], idle[2], peak[2];
+  std::vector<double> shown[2], idle[2], peak[2], privateBytes[2];
   for (int i = 0; i < runs; ++i) {
     for (int which = 0; which < 2; ++which) {
       const Run run = Start(exes[static_cast<size_t>(which)]);
       shown[which].push_back(run.shownMs);
       idle[which].push_back(run.idleMs);
       peak[which].push_back(run.peakMiB);
+      privateBytes[which].push_back(run.privateMiB);
     }
   }
   std::printf("  %-34s %14s %14s %6s   %s\n", "", "brindlemark", "bare window", "ratio", "goal");
@@ -149,6 +152,7 @@ int wmain(int argc, wchar_t** argv) {
   Row("start-up to the first input wait", Median(idle[0]), Median(idle[1]), "ms", "");
   Row("peak memory, window shown", Median(peak[0]), Median(peak[1]), "MiB",
       "ratio at most 1.25");
+  Row("  of it private (peak)", Median(privateBytes[0]), Median(privateBytes[1]), "MiB", "");
   std::printf("  start-up to the window shown, min-max: %.1f-%.1f ms and %.1f-%.1f ms\n",
               *std::min_element(shown[0].begin(), shown[0].end()),
               *std::max_element(shown[0].begin(), shown[0].end()),

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "basics/number_text.h"
 #include "forms/property_bag.h"
 #include "forms/property_bag_format.h"
 
@@ -418,25 +419,12 @@ ParseError ErrorAt(std::size_t lineNumber, std::size_t column, std::string messa
 
 }  // namespace
 
-std::string SingleToText(float value) {
-  char buffer[64];
-  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  if (error != std::errc()) return "0";
-  return std::string(buffer, end);
-}
+std::string SingleToText(float value) { return ShortestText(value); }
 
 std::optional<float> SingleFromText(std::string_view text) {
   if (text.empty()) return std::nullopt;
-  // from_chars also takes "inf", "nan" and hex-free forms; only finite decimals are values here.
-  for (char c : text) {
-    if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E'))
-      return std::nullopt;
-  }
-  float value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-    return std::nullopt;
-  return value;
+  // Only finite decimals are values here: FloatFromText takes no "inf" or "nan".
+  return FloatFromText(text);
 }
 
 std::optional<float> SingleFromText(std::u16string_view text) {

@@ -1,13 +1,15 @@
 #include "controls/button_xp/button_xp.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <span>
+#include <string>
+#include <type_traits>
 
 #include <mmsystem.h>
 #include <shellapi.h>
 
+#include "basics/number_text.h"
 #include "basics/system_library.h"
 #include "controls/button_xp/access_key.h"
 #include "controls/button_xp/sound_path.h"
@@ -59,10 +61,13 @@ PictureRef NewEmptyPicture() {
 
 template <typename Number>
 std::wstring NumberText(Number value) {
-  char buffer[64];
-  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  if (error != std::errc()) return {};
-  return std::wstring(buffer, end);
+  std::string text;
+  if constexpr (std::is_floating_point_v<Number>) {
+    text = ShortestText(value);
+  } else {
+    text = std::to_string(value);
+  }
+  return std::wstring(text.begin(), text.end());
 }
 
 }  // namespace
