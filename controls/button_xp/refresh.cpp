@@ -1,8 +1,6 @@
-// Button_XP's repaint: the whole face composed afresh in the surface's persistent image, and
-// shown when complete.
-//
-// The clear, the background, the border or rounded face, the layout, the picture, the dotted
-// focus rectangle and the caption.
+// Button_XP's repaint, the control's one repaint entry: the whole face composed afresh in the
+// surface's persistent image, in this order, and shown once complete. The host invalidates the
+// window when the image is switched off, so the window never shows a half-painted face.
 #include "controls/button_xp/button_xp.h"
 #include "controls/button_xp/primitives.h"
 
@@ -12,14 +10,15 @@ void Button_XP::Refresh() {
   if (container_ == nullptr) return;
   UserControlContainer& site = *container_;
   site.SetPersistentImage(true);
-  site.Clear();
+  site.Clear();  // to the surface background colour
   PaintBackground();
-  if (ButtonStyle_ != 4) PaintBorder();
+  if (ButtonStyle_ != 4) PaintBorder();  // in style 3 the whole rounded face
   CalcLayout();
   DrawPicture();
-  HDC dc = site.SurfaceDc();
-  if (dc != nullptr) {
-    if (g_HasFocus == 1 && ShowFocusRect_ == kTrue && ButtonStyle_ != 3) {
+  // Over the picture and under the caption; the rounded style shows its focus ring instead.
+  if (g_HasFocus == 1 && ShowFocusRect_ == kTrue && ButtonStyle_ != 3) {
+    HDC dc = site.SurfaceDc();
+    if (dc != nullptr) {
       const RECT focus = ToRECT(g_FocusRect);
       DrawFocusRect(dc, &focus);
     }

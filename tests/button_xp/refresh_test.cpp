@@ -1,12 +1,13 @@
 // Button_XP's repaint, read back from the control's own surface: the dotted focus rectangle on
 // the focus rectangle of the control in every style but the rounded one and only with
-// ShowFocusRect, and the caption drawn over it.
+// ShowFocusRect, drawn over the picture, and the caption drawn over it.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "controls/button_xp/button_xp.h"
 #include "tests/button_xp/recording_container.h"
+#include "tests/button_xp/test_pictures.h"
 
 namespace brindlemark {
 namespace {
@@ -66,6 +67,34 @@ TEST(ButtonXpRefresh, FocusRectangleOnTheFocusRectInEveryStyleButTheRounded) {
       EXPECT_GT(sides[3], 35) << "style " << style;
     }
   }
+}
+
+// The focus rectangle is drawn after the picture: where a picture lies under its dotted line,
+// the line shows on the picture.
+TEST(ButtonXpRefresh, FocusRectangleIsDrawnOverThePicture) {
+  RecordingContainer host{100, 25};
+  Button_XP& button = host.Attach();
+  button.InitProperties();
+  button.SetButtonStyle(4);
+  button.SetCaption(L"");
+  button.SetBackColor(kWhite);
+  button.SetPicture(testing::SolidBitmap(60, 40, RGB(200, 30, 40)));
+  button.SetPictureWidth(60);  // at (20, -7): over rows 4 and 20 from column 20 to 79
+  button.SetPictureHeight(40);
+  button.EnterFocus();
+  button.SetShowFocusRect(kFalse);
+  const std::vector<COLORREF> without = Snapshot(host, 100, 25);
+  ASSERT_EQ(without[4 * 100 + 50], RGB(200, 30, 40));
+  button.SetShowFocusRect(kTrue);
+  const std::vector<COLORREF> with = Snapshot(host, 100, 25);
+  int dotsOnThePicture = 0;
+  for (int y : {4, 20}) {
+    for (int x = 20; x < 80; ++x) {
+      const size_t at = static_cast<size_t>(y * 100 + x);
+      dotsOnThePicture += with[at] != without[at] ? 1 : 0;
+    }
+  }
+  EXPECT_GT(dotsOnThePicture, 40);  // about every other pixel of 2 x 60
 }
 
 // A caption that reaches over the focus rectangle is drawn after it: every pixel of full ink
