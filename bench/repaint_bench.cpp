@@ -239,12 +239,17 @@ void Print(const char* name, const SystemButton& b) {
               Describe(b.before).c_str(), Describe(b.after).c_str());
 }
 
-// One row of the table: the Save button in `style`, `state`, with picture `kind`.
+// One row of the table: the Save button in `style`, `state`, with picture `kind`, and with
+// `bevel` shaded rings of depth 8 when it is not 0.
 bool MeasureRow(HWND top, int style, State state, int kind, int repaints,
-                const Figures& systemButton) {
+                const Figures& systemButton, int16_t bevel = 0) {
   Hosted hosted = PlaceSaveButton(top);
   if (hosted.button == nullptr) return false;
   hosted.button->SetButtonStyle(style);
+  if (bevel != 0) {
+    hosted.button->SetBEVEL(bevel);
+    hosted.button->SetBEVELDEPTH(8);
+  }
   GivePicture(*hosted.button, kind);
   // The pointer rests on the button while it is hovered or pressed, elsewhere otherwise, so
   // that the hover timer keeps the state as set.
@@ -270,10 +275,11 @@ bool MeasureRow(HWND top, int style, State state, int kind, int repaints,
   });
   char range[32];
   std::snprintf(range, sizeof range, "(%.1f-%.1f)", refresh.fastest, refresh.slowest);
-  std::printf("%-5d %-8s %-7s %10.1f %15s %7.2f %12.1f  %s -> %s%s\n", style,
+  std::printf("%-5d %-8s %-7s %10.1f %15s %7.2f %12.1f  %s -> %s%s%s\n", style,
               kStateNames[static_cast<int>(state)], kPictureNames[kind], refresh.median, range,
               refresh.median / systemButton.median, shown.median, Describe(before).c_str(),
-              Describe(after).c_str(), kept ? "" : "  (the state did not hold)");
+              Describe(after).c_str(), kept ? "" : "  (the state did not hold)",
+              bevel != 0 ? ("  BEVEL " + std::to_string(bevel) + ", BEVELDEPTH 8").c_str() : "");
   hosted.host->Destroy();
   Pump();
   return true;
@@ -325,6 +331,11 @@ int wmain(int argc, wchar_t** argv) {
         }
       }
     }
+  }
+  // Stored settings may ask for the most rings a BEVEL holds.
+  if (!MeasureRow(top, 0, State::kNormal, 0, std::max(kBatches, repaints / 10), classic.printClient,
+                  32767)) {
+    return 1;
   }
   DestroyWindow(top);
   OleUninitialize();

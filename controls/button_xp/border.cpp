@@ -18,6 +18,14 @@ Size SurfaceSize(UserControlContainer& site) {
   return {RoundHalfEven(site.ScaleWidth()), RoundHalfEven(site.ScaleHeight())};
 }
 
+// A stored BEVEL may ask for tens of thousands of rings; only the first few lie on the
+// surface. The shading still steps through every ring, but the drawing calls that would leave
+// no pixel are skipped, so such a setting costs no more to paint than the rings that show.
+// Ring i frames (i, i, W - i, H - i), which is empty (and drawn as nothing) from the middle on.
+bool RingShows(const Size& size, int32_t i) {
+  return 2 * int64_t{i} < size.w && 2 * int64_t{i} < size.h;
+}
+
 // The base colour of the shaded rings: the surface background colour as RGB, as it is now.
 uint32_t RingBase(UserControlContainer& site) { return SysColorToRGB(site.SurfaceBackColor()); }
 
@@ -111,7 +119,7 @@ void Button_XP::PaintBevelRaised(uint32_t colour, int16_t rings, int32_t depth) 
   uint32_t c = colour;
   for (int32_t i = rings; i >= 0; --i) {
     c = ShiftColor(c, -depth);
-    PaintRect(dc, i, i, size.w - i, size.h - i, c, 0);
+    if (RingShows(size, i)) PaintRect(dc, i, i, size.w - i, size.h - i, c, 0);
   }
   // Light top and left sides over them, the outermost the lightest; each line stops one pixel
   // short of its ring's far corner, which keeps the dark ring colour.
@@ -119,8 +127,8 @@ void Button_XP::PaintBevelRaised(uint32_t colour, int16_t rings, int32_t depth) 
   for (int32_t j = rings; j >= 0; --j) {
     const RGBParts parts = SplitRGB(c);
     c = ComposeRGB(parts.red + depth, parts.green + depth, parts.blue + depth);
-    DrawLine(j, j, size.w - j - 1, j, c);
-    DrawLine(j, j, j, size.h - j - 1, c);
+    if (j < size.h) DrawLine(j, j, size.w - j - 1, j, c);  // a row or column off the surface
+    if (j < size.w) DrawLine(j, j, j, size.h - j - 1, c);  // leaves no pixel
   }
 }
 
@@ -134,13 +142,13 @@ void Button_XP::PaintBevelSunken(uint32_t colour, int16_t rings, int32_t depth) 
   for (int32_t i = rings; i >= 0; --i) {
     const RGBParts parts = SplitRGB(c);
     c = ComposeRGB(parts.red + depth, parts.green + depth, parts.blue + depth);
-    PaintRect(dc, i, i, size.w - i, size.h - i, c, 0);
+    if (RingShows(size, i)) PaintRect(dc, i, i, size.w - i, size.h - i, c, 0);
   }
   c = colour;
   for (int32_t j = rings; j >= 0; --j) {
     c = ShiftColor(c, -depth);
-    DrawLine(j, j, size.w - j - 1, j, c);
-    DrawLine(j, j, j, size.h - j - 1, c);
+    if (j < size.h) DrawLine(j, j, size.w - j - 1, j, c);  // a row or column off the surface
+    if (j < size.w) DrawLine(j, j, j, size.h - j - 1, c);  // leaves no pixel
   }
 }
 

@@ -18,8 +18,8 @@ namespace brindlemark {
 COLORREF SysColorToRGB(uint32_t colour);
 
 // Fills (fill == 1) or frames (any other fill: a one-pixel border just inside) the rectangle
-// on dc with a solid brush of SysColorToRGB(colour), made and deleted here. What lies outside
-// the device's surface is clipped away.
+// on dc with a solid brush of SysColorToRGB(colour) (the DC's own brush, so nothing is made or
+// left behind). What lies outside the device's surface is clipped away.
 void PaintRect(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour,
                uint8_t fill);
 

@@ -190,5 +190,73 @@ TEST_F(ButtonXpBorder, ShadedRingsFromBevel2) {
   }
 }
 
+// A BEVEL far beyond the surface (stored settings may hold up to 32767) paints exactly what
+// drawing every one of its rings and lines gives: the drawing calls left out are those that
+// leave no pixel. The reference draws them all, on a wide and a tall surface, raised and sunken.
+TEST(ButtonXpBevel, RingsBeyondTheSurfacePaintAsDrawnInFull) {
+  struct Case {
+    int w, h;
+    bool pressed;
+  };
+  const Case cases[] = {{60, 20, false}, {60, 20, true}, {20, 60, false}, {20, 60, true}};
+  constexpr int16_t kRings = 75;  // past the middle and past both sides of either surface
+  constexpr int32_t kDepth = 3;
+  constexpr COLORREF kBase = RGB(100, 100, 100);
+  for (const Case& c : cases) {
+    RecordingContainer host{c.w, c.h};
+    Button_XP& button = host.Attach();
+    button.InitProperties();
+    button.SetCaption(L"");
+    button.SetShowFocusRect(kFalse);
+    button.SetButtonStyle(0);
+    button.SetBackColor(kBase);
+    button.SetBEVEL(kRings);
+    button.SetBEVELDEPTH(static_cast<int16_t>(kDepth));
+    if (c.pressed) button.MouseDown(1, 0, 5, 5);
+    button.Refresh();
+
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, c.w, c.h);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ keptBitmap = SelectObject(dc, bitmap);
+    HGDIOBJ keptPen = SelectObject(dc, GetStockObject(DC_PEN));
+    const RECT all{0, 0, c.w, c.h};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetDCBrushColor(dc, kBase);
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+    const auto darker = [](uint32_t colour) { return ShiftColor(colour, -kDepth); };
+    const auto lighter = [](uint32_t colour) {
+      const RGBParts p = SplitRGB(colour);
+      return ComposeRGB(p.red + kDepth, p.green + kDepth, p.blue + kDepth);
+    };
+    uint32_t ring = kBase;
+    for (int i = kRings; i >= 0; --i) {
+      ring = c.pressed ? lighter(ring) : darker(ring);
+      SetDCBrushColor(dc, ring);
+      const RECT frame{i, i, c.w - i, c.h - i};
+      FrameRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+    }
+    uint32_t line = kBase;
+    for (int j = kRings; j >= 0; --j) {
+      line = c.pressed ? darker(line) : lighter(line);
+      SetDCPenColor(dc, line);
+      MoveToEx(dc, j, j, nullptr);
+      LineTo(dc, c.w - j - 1, j);
+      MoveToEx(dc, j, j, nullptr);
+      LineTo(dc, j, c.h - j - 1);
+    }
+    int differing = 0;
+    for (int y = 0; y < c.h; ++y) {
+      for (int x = 0; x < c.w; ++x) differing += host.Pixel(x, y) != GetPixel(dc, x, y);
+    }
+    EXPECT_EQ(differing, 0) << c.w << " x " << c.h << (c.pressed ? " sunken" : " raised");
+    SelectObject(dc, keptPen);
+    SelectObject(dc, keptBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
+}
+
 }  // namespace
 }  // namespace brindlemark
