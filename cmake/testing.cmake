@@ -1,14 +1,21 @@
-# Under the cross build every test that runs Wine requires the test session (tests/session/):
-# the X display, the Wine session and Wine's desktop, set up once for the whole tier.
-set(BRINDLEMARK_TEST_FIXTURES "")
-if(WIN32)
-  set(BRINDLEMARK_TEST_FIXTURES FIXTURES_REQUIRED wine_session)
-endif()
+# Under the cross build every test that runs Wine requires the test session (tests/session/),
+# set up once for the whole tier, and runs on one of its lanes (an X display and a Wine prefix
+# of its own: ctest's resource "lanes", lanes.json in the build folder). Tests of one folder
+# never run at the same time: they may share the folder's files.
+function(brindlemark_wine_test_properties out)
+  set(properties "")
+  if(WIN32)
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    set(properties FIXTURES_REQUIRED wine_session RESOURCE_GROUPS lanes:1 RESOURCE_LOCK ${folder})
+  endif()
+  set(${out} ${properties} PARENT_SCOPE)
+endfunction()
 
 # brindlemark_needs_wine_session(test...): tests added with add_test that run Wine.
 function(brindlemark_needs_wine_session)
   if(WIN32)
-    set_tests_properties(${ARGN} PROPERTIES FIXTURES_REQUIRED wine_session)
+    brindlemark_wine_test_properties(properties)
+    set_tests_properties(${ARGN} PROPERTIES ${properties})
   endif()
 endfunction()
 
@@ -17,11 +24,12 @@ endfunction()
 function(brindlemark_add_gtest target)
   add_executable(${target} ${ARGN})
   target_link_libraries(${target} PRIVATE GTest::gtest_main brindlemark_warnings)
+  brindlemark_wine_test_properties(properties)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES TIMEOUT 120 ${BRINDLEMARK_TEST_FIXTURES})
+    PROPERTIES TIMEOUT 120 ${properties})
 endfunction()
 
 # brindlemark_add_fuzz(target source...): a libFuzzer program run for a bounded time as a CTest

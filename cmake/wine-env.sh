@@ -38,15 +38,22 @@ bm_wine_boot() {
   return 0
 }
 
-# The test session (tests/session/session.sh) records its X display here, so that every test
-# of the tier finds it, whoever started ctest.
+# The test session (tests/session/session.sh) records its lanes here (an X display and a Wine
+# prefix each), so that every test of the tier finds them, whoever started ctest.
+# bm_test_session_env puts the caller on the lane ctest gave it (CTEST_RESOURCE_GROUP_0_LANES,
+# "id:N,slots:1"), or on lane 0.
 BM_TEST_SESSION_FILE="${WINEPREFIX}-test-session.env"
 bm_test_session_env() {
-  if [ -f "$BM_TEST_SESSION_FILE" ]; then
-    local display
-    display="$(sed -n 's/^DISPLAY=//p' "$BM_TEST_SESSION_FILE")"
-    [ -n "$display" ] && export DISPLAY="$display"
-  fi
+  [ -f "$BM_TEST_SESSION_FILE" ] || return 0
+  local lane=0
+  case "${CTEST_RESOURCE_GROUP_0_LANES:-}" in
+    id:*) lane="${CTEST_RESOURCE_GROUP_0_LANES#id:}"; lane="${lane%%,*}" ;;
+  esac
+  local display prefix
+  display="$(sed -n "s/^DISPLAY_${lane}=//p" "$BM_TEST_SESSION_FILE")"
+  prefix="$(sed -n "s/^PREFIX_${lane}=//p" "$BM_TEST_SESSION_FILE")"
+  [ -n "$display" ] && export DISPLAY="$display"
+  [ -n "$prefix" ] && export WINEPREFIX="$prefix"
   return 0
 }
 
