@@ -10,24 +10,8 @@ client="$(cd "$(dirname "$2")" && pwd)/$(basename "$2")"
 screenshot="$3"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
-source "$root/cmake/wine-env.sh"
-bm_test_session_env
-if [ -z "${DISPLAY:-}" ]; then
-  echo "no X display: run this through ctest, whose test session starts Xvfb" >&2
-  exit 1
-fi
-bm_wine_prefix_ready
-
-work="$(mktemp -d /tmp/brindlemark-a11y.XXXXXX)"
-app_pid=""
-cleanup() {
-  if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
-    kill "$app_pid" 2>/dev/null || true
-    wait "$app_pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$root/tests/e2e/driver.sh" a11y
+wait_seconds=30
 
 fail() {
   echo "FAIL: $*" >&2
@@ -35,28 +19,6 @@ fail() {
   mkdir -p "$(dirname "$screenshot")"
   import -window root "$screenshot" 2>/dev/null && echo "screen at the failure: $screenshot" >&2
   exit 1
-}
-
-# wait_for WHAT COMMAND...: polls the command every 0.1 s for up to 30 s.
-wait_for() {
-  local what="$1"
-  shift
-  local i
-  for i in $(seq 300); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  fail "timed out waiting for $what"
-}
-visible_window() { xdotool search --onlyvisible --name "$1"; }
-no_visible_window() { ! xdotool search --onlyvisible --name "$1"; }
-# stays_absent WHAT NAME: fails if a window of that name shows up within 1.5 s.
-stays_absent() {
-  local i
-  for i in $(seq 15); do
-    if visible_window "$2" >/dev/null 2>&1; then fail "$1"; fi
-    sleep 0.1
-  done
 }
 
 # read_button [press]: the client's lines in $work/read.txt; fails when any call failed.

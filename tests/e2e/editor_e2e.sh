@@ -11,53 +11,13 @@ exe="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 screenshot="$2"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
-source "$root/cmake/wine-env.sh"
+source "$root/tests/e2e/driver.sh" e2e
 source "$root/tests/e2e/rounded_face.sh"
-bm_test_session_env
-if [ -z "${DISPLAY:-}" ]; then
-  echo "no X display: run this through ctest, whose test session starts Xvfb" >&2
-  exit 1
-fi
-bm_wine_prefix_ready
-
-work="$(mktemp -d /tmp/brindlemark-e2e.XXXXXX)"
-app_pid=""
-cleanup() {
-  if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
-    kill "$app_pid" 2>/dev/null || true
-    wait "$app_pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*" >&2
   import -window root "$screenshot" 2>/dev/null && echo "screen at the failure: $screenshot" >&2
   exit 1
-}
-
-# wait_for WHAT COMMAND...: polls the command every 0.1 s for up to 20 s.
-wait_for() {
-  local what="$1"
-  shift
-  local i
-  for i in $(seq 200); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  fail "timed out waiting for $what"
-}
-visible_window() { xdotool search --onlyvisible --name "$1"; }
-no_visible_window() { ! xdotool search --onlyvisible --name "$1"; }
-# stays_absent WHAT NAME: fails if a window of that name shows up within 1.5 s (the time a
-# "Ready!!!" box takes to come up here is well under 0.3 s).
-stays_absent() {
-  local i
-  for i in $(seq 15); do
-    if visible_window "$2" >/dev/null 2>&1; then fail "$1"; fi
-    sleep 0.1
-  done
 }
 
 # The game file: exactly as long as the slot block needs, a repeating text elsewhere, and slots

@@ -10,25 +10,8 @@ exe="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 screenshot="$2"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
-source "$root/cmake/wine-env.sh"
+source "$root/tests/e2e/driver.sh" gallery
 source "$root/tests/e2e/rounded_face.sh"
-bm_test_session_env
-if [ -z "${DISPLAY:-}" ]; then
-  echo "no X display: run this through ctest, whose test session starts Xvfb" >&2
-  exit 1
-fi
-bm_wine_prefix_ready
-
-work="$(mktemp -d /tmp/brindlemark-gallery.XXXXXX)"
-app_pid=""
-cleanup() {
-  if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
-    kill "$app_pid" 2>/dev/null || true
-    wait "$app_pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*" >&2
@@ -37,18 +20,6 @@ fail() {
     echo "screen at the failure: ${screenshot%.png}-failure.png" >&2
   exit 1
 }
-# wait_for WHAT COMMAND...: polls the command every 0.1 s for up to 20 s.
-wait_for() {
-  local what="$1"
-  shift
-  local i
-  for i in $(seq 200); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  fail "timed out waiting for $what"
-}
-visible_window() { xdotool search --onlyvisible --name "$1"; }
 
 mkdir -p "$(dirname "$screenshot")"
 (cd "$(dirname "$exe")" && exec wine "$exe" </dev/null >"$work/app.log" 2>&1) &
