@@ -1,9 +1,11 @@
-// Whole numbers as plain decimal text ("-32768", "18507804"), the text std::to_wstring gives.
-// Ours because std::to_wstring formats through vswprintf, which links the C library's whole
-// printf machinery into a static Windows program for a few digits.
+// Whole numbers as text: plain decimal ("-32768", "18507804", what std::to_wstring gives) and
+// hexadecimal of a fixed width ("00FF00FF", what "%08X" gives). Ours because std::to_wstring
+// and the printf family link the C library's whole printf machinery (about 35 KB) into a static
+// Windows program for a few digits.
 #pragma once
 
 #include <concepts>
+#include <cstdint>
 #include <string>
 
 namespace brindlemark {
@@ -22,6 +24,17 @@ std::wstring DecimalText(Number value) {
   } while (magnitude != 0);
   if (negative) *--first = L'-';
   return std::wstring(first, digits + sizeof digits / sizeof digits[0]);
+}
+
+// The low `digits` hexadecimal digits of value, upper case, with leading zeros; Text is
+// std::string or std::wstring.
+template <typename Text = std::wstring>
+Text HexText(std::uint64_t value, int digits) {
+  Text text(static_cast<typename Text::size_type>(digits), '0');
+  for (auto at = text.rbegin(); at != text.rend(); ++at, value >>= 4) {
+    *at = static_cast<typename Text::value_type>("0123456789ABCDEF"[value & 0xF]);
+  }
+  return text;
 }
 
 }  // namespace brindlemark

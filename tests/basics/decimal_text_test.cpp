@@ -1,10 +1,13 @@
-// Whole numbers as text: the same text as std::to_wstring (the library's own, the reference) at
-// the ends of every type the program formats and around the powers of ten.
+// Whole numbers as text: the same text as std::to_wstring and printf's "%0*X" (the library's own,
+// the reference) at the ends of every type the program formats and around the powers of ten
+// and sixteen.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "basics/decimal_text.h"
@@ -36,6 +39,19 @@ TEST(DecimalText, GivesTheLibrarysTextForEveryWidth) {
   ExpectLibraryTexts<long long>();
   ExpectLibraryTexts<std::uint64_t>();
   ExpectLibraryTexts<std::size_t>();
+}
+
+TEST(DecimalText, HexTextGivesPrintfsUpperCaseDigits) {
+  const std::pair<std::uint64_t, int> cases[] = {
+      {0, 2}, {0x7F, 2}, {0xFF, 2}, {0x9B, 2}, {0xD800, 4}, {0xFFFF, 4}, {0x2028, 4},
+      {0x80000005, 8}, {0x8000000F, 8}, {0xFFFFFF, 8}, {0xFFFFFFFF, 8}, {0xABCDEF, 8},
+  };
+  for (const auto& [value, digits] : cases) {
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "%0*llX", digits, static_cast<unsigned long long>(value));
+    EXPECT_EQ(HexText<std::string>(value, digits), expected);
+    EXPECT_EQ(HexText(value, digits), std::wstring(expected, expected + std::string(expected).size()));
+  }
 }
 
 }  // namespace
