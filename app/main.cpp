@@ -7,7 +7,7 @@
 #include "main_window/frm_main.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
-  // Image1's picture, the Save button's pictures and its accessible object go through OLE.
+  // The Save button's pictures and its accessible object go through OLE.
   const HRESULT ole = OleInitialize(nullptr);
   INITCOMMONCONTROLSEX controls{};
   controls.dwSize = sizeof(controls);

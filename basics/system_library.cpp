@@ -1,5 +1,7 @@
 #include "basics/system_library.h"
 
+#include "basics/decimal_text.h"
+
 namespace brindlemark {
 namespace {
 
@@ -12,7 +14,7 @@ std::wstring SystemReason(DWORD code) {
   std::wstring reason = length > 0 ? std::wstring(text, length) : std::wstring(L"Unknown error.");
   LocalFree(text);
   while (!reason.empty() && (reason.back() == L'\n' || reason.back() == L'\r')) reason.pop_back();
-  return reason + L" (error " + std::to_wstring(code) + L")";
+  return reason + L" (error " + DecimalText(code) + L")";
 }
 
 std::wstring Wide(const char* ascii) {

@@ -1,8 +1,8 @@
 #include "forms/picture.h"
 
+#include "basics/decimal_text.h"
 #include "forms/picture_check.h"
 
-#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -10,10 +10,8 @@ namespace brindlemark::forms {
 namespace {
 
 PictureError Failure(HRESULT result, const char* what) {
-  char buffer[160];
-  std::snprintf(buffer, sizeof buffer, "%s failed (HRESULT 0x%08lX)", what,
-                static_cast<unsigned long>(result));
-  return PictureError{result, buffer};
+  return PictureError{result, std::string(what) + " failed (HRESULT 0x" +
+                                  HexText<std::string>(static_cast<std::uint32_t>(result), 8) + ")"};
 }
 
 Expected<std::shared_ptr<Picture>, PictureError> FromDescription(PICTDESC& description,

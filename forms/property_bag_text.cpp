@@ -2,9 +2,9 @@
 // ParseError with its place, nothing throws, and every value it accepts the writer can write.
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <unordered_map>
 
+#include "basics/decimal_text.h"
 #include "basics/number_text.h"
 #include "forms/property_bag.h"
 #include "forms/property_bag_format.h"
@@ -38,9 +38,7 @@ void AppendUtf8(std::string& out, char32_t code) {
 }
 
 void AppendEscape(std::string& out, char16_t unit) {
-  char buffer[8];
-  std::snprintf(buffer, sizeof buffer, "\\u%04X", static_cast<unsigned>(unit));
-  out += buffer;
+  out += "\\u" + HexText<std::string>(unit, 4);
 }
 
 void AppendQuoted(std::string& out, std::u16string_view text) {
@@ -96,9 +94,7 @@ void AppendValue(std::string& out, const Value& value) {
   } else if (auto* v32 = std::get_if<std::int32_t>(&value)) {
     out += std::to_string(*v32);
   } else if (auto* colour = std::get_if<Colour>(&value)) {
-    char buffer[12];
-    std::snprintf(buffer, sizeof buffer, "%08X", static_cast<unsigned>(colour->value));
-    out += buffer;
+    out += HexText<std::string>(colour->value, 8);
   } else if (auto* boolean = std::get_if<bool>(&value)) {
     out += BooleanWord(*boolean);
   } else if (auto* single = std::get_if<float>(&value)) {
@@ -438,17 +434,18 @@ std::optional<float> SingleFromText(std::u16string_view text) {
 
 std::optional<std::string> ProblemWithFontSize(float points) {
   if (points > 0 && points <= kMaxFontSize) return std::nullopt;
-  // Whole sizes as plain digits (100000, not 1e+05): the message quotes what the user wrote.
-  char size[64];
-  const double value = points;
-  if (!std::isfinite(value)) {
-    std::snprintf(size, sizeof size, "no number");
-  } else if (value == std::floor(value) && std::fabs(value) < 1e15) {
-    std::snprintf(size, sizeof size, "%.0f", value);
+  // Whole sizes as plain digits (100000, not 1e+05), others as the bag's text writes them: the
+  // message quotes what the user wrote.
+  std::string size;
+  if (!std::isfinite(points)) {
+    size = "no number";
+  } else if (points == std::floor(points) && std::fabs(points) < 1e15f) {
+    size = std::signbit(points) ? "-" : "";
+    size += std::to_string(static_cast<long long>(std::fabs(points)));
   } else {
-    std::snprintf(size, sizeof size, "%g", value);
+    size = SingleToText(points);
   }
-  return "a font size of " + std::string(size) + " points; a font holds more than 0 and at " +
+  return "a font size of " + size + " points; a font holds more than 0 and at " +
          "most " + std::to_string(static_cast<int>(kMaxFontSize));
 }
 

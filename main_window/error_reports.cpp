@@ -2,8 +2,7 @@
 
 #include <windows.h>
 
-#include <cwchar>
-
+#include "basics/decimal_text.h"
 #include "slots/system_error.h"
 
 namespace brindlemark {
@@ -23,13 +22,7 @@ std::wstring Escaped(wchar_t c) {
     case L'\r': return L"\\r";
     default: break;
   }
-  wchar_t code[8]{};
-  if (c <= 0xFF) {
-    std::swprintf(code, 8, L"\\x%02X", static_cast<unsigned>(c));
-  } else {
-    std::swprintf(code, 8, L"\\u%04X", static_cast<unsigned>(c));
-  }
-  return code;
+  return c <= 0xFF ? L"\\x" + HexText(c, 2) : L"\\u" + HexText(c, 4);
 }
 
 bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
@@ -69,9 +62,9 @@ std::wstring Sentence(std::wstring_view text) {
 std::wstring Because(unsigned long code) { return L" (" + SystemErrorText(code) + L")"; }
 
 std::wstring TooShortReport(std::wstring_view path, std::uint64_t length) {
-  return QuotePathForReport(path) + L" is " + std::to_wstring(length) +
+  return QuotePathForReport(path) + L" is " + DecimalText(length) +
          L" bytes long: it is not the game's executable that this editor knows, which is at "
-         L"least " + std::to_wstring(kSlotBlockEnd) +
+         L"least " + DecimalText(kSlotBlockEnd) +
          L" bytes long. Nothing was written. In Menu, Open, choose the game's own pes2012.exe.";
 }
 
@@ -96,7 +89,7 @@ std::wstring QuotePathForReport(std::wstring_view path) {
 }
 
 std::wstring TextFailureReport(int team, std::wstring_view text, TeamIdTextFailure failure) {
-  const std::wstring box = L"Team " + std::to_wstring(team);
+  const std::wstring box = L"Team " + DecimalText(team);
   const std::wstring kind = L" (" + std::wstring(DescribeFailure(failure)) + L")";
   const std::wstring orList = L", or choose a team from the list.";
   if (failure == TeamIdTextFailure::Overflow) {

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "basics/decimal_text.h"
 #include "dialogs/scn_common_dialog.h"
 #include "forms/font.h"
 #include "main_window/cmd_save_settings.h"
@@ -166,7 +167,7 @@ bool frmMain::CreateControls() {
     const int n = static_cast<int>(i) + 1;
     const layout::TwipsRect& f = layout::kFrames[i];
     const RECT fr = ToPixels(f.left, f.top, f.width, f.height);
-    const std::wstring caption = L"Team " + std::to_wstring(n);
+    const std::wstring caption = L"Team " + DecimalText(n);
     // The frame and what it holds start disabled, so that they also look so.
     frame_[i] = CreateWindowExW(0, L"BUTTON", caption.c_str(),
                                 WS_CHILD | WS_VISIBLE | WS_DISABLED | BS_GROUPBOX, fr.left,
@@ -214,7 +215,7 @@ bool frmMain::CreateControls() {
 
   const layout::TwipsRect& im = layout::kImage1;
   image1_ = PictureBox::Create(window_, kImage1Id, ToPixels(im.left, im.top, im.width, im.height),
-                               LoadPictureResource(instance_, IDR_IMAGE1));
+                               LoadGifResource(instance_, IDR_IMAGE1));
   return image1_ != nullptr;
 }
 

@@ -1,50 +1,53 @@
 #include "main_window/picture_box.h"
 
 #include <cstring>
+#include <span>
+
+#include "forms/gif_image.h"
 
 namespace brindlemark {
 
 namespace {
 constexpr wchar_t kClassName[] = L"BrindlemarkPictureBox";
-constexpr long kHimetricPerInch = 2540;
 
-IPicture* PictureOf(HWND box) {
-  return reinterpret_cast<IPicture*>(GetWindowLongPtrW(box, GWLP_USERDATA));
+HBITMAP PictureOf(HWND box) {
+  return reinterpret_cast<HBITMAP>(GetWindowLongPtrW(box, GWLP_USERDATA));
 }
 
 }  // namespace
 
-IPicture* LoadPictureResource(HINSTANCE instance, int resourceId) {
+HBITMAP LoadGifResource(HINSTANCE instance, int resourceId) {
   HRSRC found = FindResourceW(instance, MAKEINTRESOURCEW(resourceId), RT_RCDATA);
   if (found == nullptr) return nullptr;
   const DWORD size = SizeofResource(instance, found);
   HGLOBAL loaded = LoadResource(instance, found);
   const void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
   if (bytes == nullptr || size == 0) return nullptr;
+  auto image = forms::DecodeGif(std::span(static_cast<const std::uint8_t*>(bytes), size));
+  if (!image) return nullptr;
 
-  // OleLoadPicture reads from a stream; the stream owns (and frees) its copy of the bytes.
-  HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size);
-  if (copy == nullptr) return nullptr;
-  void* target = GlobalLock(copy);
-  if (target == nullptr) {
-    GlobalFree(copy);
-    return nullptr;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = static_cast<LONG>(image->width);
+  info.bmiHeader.biHeight = -static_cast<LONG>(image->height);  // rows top to bottom
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap == nullptr || bits == nullptr) return nullptr;
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  const std::uint32_t background = static_cast<std::uint32_t>(GetRValue(face)) << 16 |
+                                   static_cast<std::uint32_t>(GetGValue(face)) << 8 | GetBValue(face);
+  for (std::uint32_t& pixel : image->pixels) {
+    pixel = (pixel >> 24) != 0 ? pixel & 0xFFFFFFu : background;
   }
-  std::memcpy(target, bytes, size);
-  GlobalUnlock(copy);
-  IStream* stream = nullptr;
-  if (FAILED(CreateStreamOnHGlobal(copy, TRUE, &stream))) {
-    GlobalFree(copy);
-    return nullptr;
-  }
-  IPicture* picture = nullptr;
-  HRESULT loadedPicture = OleLoadPicture(stream, static_cast<LONG>(size), FALSE,
-                                         __uuidof(IPicture), reinterpret_cast<void**>(&picture));
-  stream->Release();
-  return SUCCEEDED(loadedPicture) ? picture : nullptr;
+  std::memcpy(bits, image->pixels.data(), image->pixels.size() * sizeof(std::uint32_t));
+  GdiFlush();
+  return bitmap;
 }
 
-HWND PictureBox::Create(HWND parent, int id, RECT place, IPicture* picture) {
+HWND PictureBox::Create(HWND parent, int id, RECT place, HBITMAP picture) {
   auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
   WNDCLASSEXW existing{};
   existing.cbSize = sizeof(existing);
@@ -57,41 +60,39 @@ HWND PictureBox::Create(HWND parent, int id, RECT place, IPicture* picture) {
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = kClassName;
     if (RegisterClassExW(&wc) == 0) {
-      if (picture != nullptr) picture->Release();
+      if (picture != nullptr) DeleteObject(picture);
       return nullptr;
     }
   }
   HWND box = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE, place.left, place.top,
                              place.right - place.left, place.bottom - place.top, parent,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, picture);
-  if (box == nullptr && picture != nullptr) picture->Release();
+  if (box == nullptr && picture != nullptr) DeleteObject(picture);
   return box;
 }
 
-SIZE PictureBox::PictureSizeInPixels(HWND box, int dpiX, int dpiY) {
-  IPicture* picture = PictureOf(box);
-  OLE_XSIZE_HIMETRIC width = 0;
-  OLE_YSIZE_HIMETRIC height = 0;
-  if (picture == nullptr || FAILED(picture->get_Width(&width)) ||
-      FAILED(picture->get_Height(&height))) {
-    return SIZE{0, 0};
-  }
-  return SIZE{MulDiv(width, dpiX, kHimetricPerInch), MulDiv(height, dpiY, kHimetricPerInch)};
+SIZE PictureBox::PictureSize(HWND box) {
+  BITMAP bitmap{};
+  HBITMAP picture = PictureOf(box);
+  if (picture == nullptr || GetObjectW(picture, sizeof(bitmap), &bitmap) == 0) return SIZE{0, 0};
+  return SIZE{bitmap.bmWidth, bitmap.bmHeight < 0 ? -bitmap.bmHeight : bitmap.bmHeight};
 }
 
 void PictureBox::Paint(HWND window, HDC dc) {
   RECT client{};
   GetClientRect(window, &client);
-  IPicture* picture = PictureOf(window);
-  OLE_XSIZE_HIMETRIC width = 0;
-  OLE_YSIZE_HIMETRIC height = 0;
-  if (picture != nullptr && SUCCEEDED(picture->get_Width(&width)) &&
-      SUCCEEDED(picture->get_Height(&height))) {
-    // Stretched to the whole control; the source is given bottom-up, as Render wants.
-    picture->Render(dc, 0, 0, client.right, client.bottom, 0, height, width, -height, nullptr);
-  } else {
+  const SIZE size = PictureSize(window);
+  HDC source = size.cx > 0 ? CreateCompatibleDC(dc) : nullptr;
+  if (source == nullptr) {
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+    return;
   }
+  // Stretched to the whole control in the DC's own stretch mode, as the system's picture object
+  // draws a bitmap, so the picture looks the same as it did through it.
+  HGDIOBJ old = SelectObject(source, PictureOf(window));
+  StretchBlt(dc, 0, 0, client.right, client.bottom, source, 0, 0, size.cx, size.cy, SRCCOPY);
+  SelectObject(source, old);
+  DeleteDC(source);
 }
 
 LRESULT CALLBACK PictureBox::WindowProc(HWND window, UINT message, WPARAM wParam,
@@ -115,7 +116,7 @@ LRESULT CALLBACK PictureBox::WindowProc(HWND window, UINT message, WPARAM wParam
     case WM_ERASEBKGND:
       return PictureOf(window) != nullptr ? 1 : DefWindowProcW(window, message, wParam, lParam);
     case WM_NCDESTROY:
-      if (IPicture* picture = PictureOf(window)) picture->Release();
+      if (HBITMAP picture = PictureOf(window)) DeleteObject(picture);
       SetWindowLongPtrW(window, GWLP_USERDATA, 0);
       break;
     default:

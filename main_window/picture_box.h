@@ -2,23 +2,23 @@
 #pragma once
 
 #include <windows.h>
-#include <ole2.h>
-#include <olectl.h>
 
 namespace brindlemark {
 
-// Loads a picture (GIF, BMP, ICO) from an RCDATA resource of the module; null on failure.
-// The caller owns the reference.
-IPicture* LoadPictureResource(HINSTANCE instance, int resourceId);
+// Decodes a GIF from an RCDATA resource of the module into a 32-bit DIB section, with our own
+// decoder (forms/gif_image.h): the system's picture loader would load its image codecs into the
+// process at start-up for this one picture. Transparent pixels take the face colour of buttons,
+// the box's own background. Null on failure; the caller owns the bitmap.
+HBITMAP LoadGifResource(HINSTANCE instance, int resourceId);
 
 class PictureBox {
  public:
-  // Creates the control as a child of parent; it takes over the reference to picture (may be
-  // null: the control then shows only its background).
-  static HWND Create(HWND parent, int id, RECT place, IPicture* picture);
+  // Creates the control as a child of parent; it takes over the bitmap (may be null: the control
+  // then shows only its background).
+  static HWND Create(HWND parent, int id, RECT place, HBITMAP picture);
 
-  // The picture's size in pixels, from its HIMETRIC size at the given DPI; 0 x 0 without one.
-  static SIZE PictureSizeInPixels(HWND box, int dpiX, int dpiY);
+  // The picture's own size in pixels; 0 x 0 without one.
+  static SIZE PictureSize(HWND box);
 
  private:
   static void Paint(HWND window, HDC dc);

@@ -12,6 +12,7 @@
 #include <cwchar>
 #include <thread>
 
+#include "basics/decimal_text.h"
 #include "slots/game_file.h"
 #include "slots/system_error.h"
 
@@ -23,7 +24,7 @@ std::wstring SystemErrorText(unsigned long code) {
   const char* text = std::strerror(static_cast<int>(code));
   std::wstring wide;
   for (const char* p = text; *p != '\0'; ++p) wide.push_back(static_cast<wchar_t>(static_cast<unsigned char>(*p)));
-  return wide + L". (error " + std::to_wstring(code) + L")";
+  return wide + L". (error " + DecimalText(code) + L")";
 }
 
 std::wstring PathForDisplay(const GamePath& path) {

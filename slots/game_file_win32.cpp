@@ -1,6 +1,7 @@
 // Win32 file calls for the game file: exact sharing modes, FlushFileBuffers, the system's reasons.
 #include <windows.h>
 
+#include "basics/decimal_text.h"
 #include "slots/game_file.h"
 #include "slots/system_error.h"
 #include "basics/windows_device_path.h"
@@ -20,7 +21,7 @@ std::wstring SystemErrorText(unsigned long code) {
     text.pop_back();
   }
   if (text.empty()) text = L"Unknown error.";
-  return text + L" (error " + std::to_wstring(code) + L")";
+  return text + L" (error " + DecimalText(code) + L")";
 }
 
 std::wstring PathForDisplay(const GamePath& path) { return path; }

@@ -1,5 +1,6 @@
 #include "slots/slot_block.h"
 
+#include "basics/decimal_text.h"
 #include "slots/game_file.h"
 #include "slots/system_error.h"
 
@@ -60,8 +61,8 @@ FileError Reason(std::wstring what, const SystemFailure& failure) {
 }
 
 FileError TooShort(const GamePath& path, std::uint64_t length) {
-  FileError error{Quoted(path) + L" is " + std::to_wstring(length) +
-                  L" bytes long; the slot block needs " + std::to_wstring(kSlotBlockEnd) + L"."};
+  FileError error{Quoted(path) + L" is " + DecimalText(length) +
+                  L" bytes long; the slot block needs " + DecimalText(kSlotBlockEnd) + L"."};
   error.shortLength = length;
   return error;
 }
@@ -79,7 +80,7 @@ FileError Shortened(const GameFile& file, const GamePath& path, bool mayBeWritte
   auto length = file.Length();
   std::wstring message = Quoted(path) + L" was cut short by another program while its slots " +
                          L"were being changed";
-  if (length) message += L"; it is now " + std::to_wstring(*length) + L" bytes long";
+  if (length) message += L"; it is now " + DecimalText(*length) + L" bytes long";
   message += L". Nothing was written past its end.";
   return {std::move(message), mayBeWritten};
 }

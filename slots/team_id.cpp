@@ -1,8 +1,10 @@
 #include "slots/team_id.h"
 
+#include "basics/decimal_text.h"
+
 namespace brindlemark {
 
-std::wstring TeamIdToText(TeamId id) { return std::to_wstring(static_cast<int>(id)); }
+std::wstring TeamIdToText(TeamId id) { return DecimalText(static_cast<int>(id)); }
 
 std::wstring_view DescribeFailure(TeamIdTextFailure failure) {
   switch (failure) {

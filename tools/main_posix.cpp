@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <clocale>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,12 +37,11 @@ int main(int argc, char** argv) {
 
   std::vector<std::wstring> args;
   for (int i = 1; i < argc; ++i) args.push_back(WideFromUtf8(argv[i]));
-  std::wostringstream out;
-  std::wostringstream err;
-  int status = RunSlotTool(args, out, err, ToolSettings{L'.'});
+  std::wstring out;
+  std::wstring errors;
+  int status = RunSlotTool(args, out, errors, ToolSettings{L'.'});
 
-  std::wstring errors = err.str();
-  if (!WriteAll(STDOUT_FILENO, Utf8FromWide(out.str()))) {
+  if (!WriteAll(STDOUT_FILENO, Utf8FromWide(out))) {
     // Only a command that did its work has output to lose; say so, with the system's reason.
     errors += OutputFailureMessage(brindlemark::SystemErrorText(static_cast<unsigned long>(errno)));
     status = kExitOutput;

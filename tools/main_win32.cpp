@@ -3,7 +3,7 @@
 // with CRLF line ends.
 #include <windows.h>
 
-#include <sstream>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -69,12 +69,11 @@ int wmain(int argc, wchar_t** argv) {
   using namespace brindlemark::tool;
   std::vector<std::wstring> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-  std::wostringstream out;
-  std::wostringstream err;
-  int status = RunSlotTool(args, out, err, ToolSettings{LocaleDecimalSeparator()});
+  std::wstring out;
+  std::wstring errors;
+  int status = RunSlotTool(args, out, errors, ToolSettings{LocaleDecimalSeparator()});
 
-  std::wstring errors = err.str();
-  if (!WriteText(STD_OUTPUT_HANDLE, out.str())) {
+  if (!WriteText(STD_OUTPUT_HANDLE, out)) {
     // Only a command that did its work has output to lose; say so, with the system's reason.
     errors += OutputFailureMessage(brindlemark::SystemErrorText(GetLastError()));
     status = kExitOutput;

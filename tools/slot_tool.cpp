@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "basics/decimal_text.h"
 #include "slots/slot_block.h"
 #include "slots/team_catalogue.h"
 #include "slots/team_id.h"
@@ -136,7 +137,7 @@ Expected<TeamId, std::wstring> ResolveValue(const Assignment& assignment,
   if (auto id = TeamIdForName(assignment.value)) return *id;
   auto converted = TeamIdFromText(assignment.value, settings.decimalSeparator);
   if (converted) return *converted;
-  const std::wstring what = L"slot " + std::to_wstring(assignment.slot + 1) + L": \"" +
+  const std::wstring what = L"slot " + DecimalText(assignment.slot + 1) + L": \"" +
                             assignment.value + L"\" ";
   const std::wstring kind(DescribeFailure(converted.error()));
   if (converted.error() == TeamIdTextFailure::Overflow) {
@@ -146,55 +147,61 @@ Expected<TeamId, std::wstring> ResolveValue(const Assignment& assignment,
               L" teams\" nor a number (" + kind + L")");
 }
 
-void PrintBlock(const SlotBlock& block, bool json, std::wostream& out) {
+void PrintBlock(const SlotBlock& block, bool json, std::wstring& out) {
   if (json) {
-    out << L"{\"slots\":[";
+    out += L"{\"slots\":[";
     for (size_t i = 0; i < block.slots.size(); ++i) {
       const auto name = TeamNameForText(TeamIdToText(block.slots[i]));
-      out << (i == 0 ? L"" : L",") << L"{\"slot\":" << (i + 1) << L",\"id\":"
-          << TeamIdToText(block.slots[i])
-          << L",\"name\":" << (name ? JsonString(*name) : std::wstring(L"null")) << L"}";
+      out += i == 0 ? L"" : L",";
+      out += L"{\"slot\":" + DecimalText(i + 1) + L",\"id\":" + TeamIdToText(block.slots[i]);
+      out += L",\"name\":" + (name ? JsonString(*name) : std::wstring(L"null")) + L"}";
     }
-    out << L"]}\n";
+    out += L"]}\n";
     return;
   }
   for (size_t i = 0; i < block.slots.size(); ++i) {
-    out << (i + 1) << L'\t' << TeamIdToText(block.slots[i]);
-    if (auto name = TeamNameForText(TeamIdToText(block.slots[i]))) out << L'\t' << *name;
-    out << L'\n';
+    out += DecimalText(i + 1) + L'\t' + TeamIdToText(block.slots[i]);
+    if (auto name = TeamNameForText(TeamIdToText(block.slots[i]))) {
+      out += L'\t';
+      out += *name;
+    }
+    out += L'\n';
   }
 }
 
-void PrintTeams(bool json, std::wostream& out) {
+void PrintTeams(bool json, std::wstring& out) {
   if (json) {
-    out << L"[";
+    out += L"[";
     for (size_t i = 0; i < TeamCatalogue.size(); ++i) {
-      out << (i == 0 ? L"" : L",") << L"{\"id\":" << TeamIdToText(TeamCatalogue[i].id)
-          << L",\"name\":" << JsonString(TeamCatalogue[i].name) << L"}";
+      out += i == 0 ? L"" : L",";
+      out += L"{\"id\":" + TeamIdToText(TeamCatalogue[i].id) + L",\"name\":" +
+             JsonString(TeamCatalogue[i].name) + L"}";
     }
-    out << L"]\n";
+    out += L"]\n";
     return;
   }
   for (const TeamEntry& team : TeamCatalogue) {
-    out << TeamIdToText(team.id) << L'\t' << team.name << L'\n';
+    out += TeamIdToText(team.id) + L'\t';
+    out += team.name;
+    out += L'\n';
   }
 }
 
-int Error(std::wostream& err, int status, const std::wstring& message) {
+int Error(std::wstring& err, int status, const std::wstring& message) {
   // Messages quote paths and values as given: none of them may drive the terminal.
-  err << kProgram << L": " << EscapeControlCharacters(message) << L'\n';
-  if (status == kExitUsage) err << L"Try \"" << kProgram << L" --help\".\n";
+  err += std::wstring(kProgram) + L": " + EscapeControlCharacters(message) + L'\n';
+  if (status == kExitUsage) err += L"Try \"" + std::wstring(kProgram) + L" --help\".\n";
   return status;
 }
 
-int Show(const Command& command, std::wostream& out, std::wostream& err) {
+int Show(const Command& command, std::wstring& out, std::wstring& err) {
   auto block = ReadSlotBlock(PathFromArgument(command.operands[0]));
   if (!block) return Error(err, kExitFileError, block.error().message);
   PrintBlock(*block, command.json, out);
   return kExitOk;
 }
 
-int Set(const Command& command, std::wostream& out, std::wostream& err,
+int Set(const Command& command, std::wstring& out, std::wstring& err,
         const ToolSettings& settings) {
   std::vector<Assignment> assignments;
   const std::span<const std::wstring> texts(command.operands.begin() + 1,
@@ -221,7 +228,7 @@ int Set(const Command& command, std::wostream& out, std::wostream& err,
   if (!block) {
     Error(err, kExitFileError, block.error().message);
     if (block.error().mayBeWritten) {
-      err << L"\"" << kProgram << L" show FILE\" shows what the file holds now.\n";
+      err += L"\"" + std::wstring(kProgram) + L" show FILE\" shows what the file holds now.\n";
     }
     return kExitFileError;
   }
@@ -262,16 +269,16 @@ std::wstring JsonString(std::wstring_view text) {
   return out;
 }
 
-int RunSlotTool(std::span<const std::wstring> args, std::wostream& out, std::wostream& err,
+int RunSlotTool(std::span<const std::wstring> args, std::wstring& out, std::wstring& err,
                 const ToolSettings& settings) {
   const Parsed parsed = Parse(args);
   int status = kExitOk;
   if (!parsed.usageError.empty()) {
     status = Error(err, kExitUsage, parsed.usageError);
   } else if (parsed.help) {
-    out << kHelp;
+    out += kHelp;
   } else if (parsed.version) {
-    out << kProgram << L" " << BRINDLEMARK_VERSION << L'\n';
+    out += std::wstring(kProgram) + L" " BRINDLEMARK_VERSION L"\n";
   } else if (parsed.command.name == L"show") {
     status = Show(parsed.command, out, err);
   } else if (parsed.command.name == L"set") {
@@ -279,8 +286,6 @@ int RunSlotTool(std::span<const std::wstring> args, std::wostream& out, std::wos
   } else {
     PrintTeams(parsed.command.json, out);
   }
-  out.flush();
-  err.flush();
   return status;
 }
 

@@ -2,7 +2,6 @@
 // tool is RunSlotTool; the per-platform mains only turn argv into text and text into bytes.
 #pragma once
 
-#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,8 +21,10 @@ struct ToolSettings {
   wchar_t decimalSeparator = L'.';  // the user's locale's, for TeamId texts with a fraction
 };
 
-// args are the arguments after the program name. Normal output goes to out, every error to err.
-int RunSlotTool(std::span<const std::wstring> args, std::wostream& out, std::wostream& err,
+// args are the arguments after the program name. Normal output is appended to out, every error
+// to err; the mains write them out (plain text, not streams: the stream and locale machinery
+// would be most of a static program).
+int RunSlotTool(std::span<const std::wstring> args, std::wstring& out, std::wstring& err,
                 const ToolSettings& settings = {});
 
 // The line the mains write to stderr when standard output cannot be written (the status then

@@ -4,11 +4,13 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <ole2.h>
+#include <olectl.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,7 @@
 
 #include "main_window/error_reports.h"
 #include "main_window/frm_main.h"
+#include "main_window/main_window_resources.h"
 #include "main_window/picture_box.h"
 #include "slots/slot_block.h"
 #include "slots/system_error.h"
@@ -304,7 +307,7 @@ TEST_F(FrmMainTest, LayoutAt96Dpi) {
   EXPECT_EQ(GetMenuItemID(menu, 0), frmMain::kMnuOpen);
 
   // Our own 265 x 184 picture is loaded into Image1 (and drawn stretched to its 185 x 183).
-  const SIZE picture = PictureBox::PictureSizeInPixels(form_.Image1(), 96, 96);
+  const SIZE picture = PictureBox::PictureSize(form_.Image1());
   EXPECT_EQ(picture.cx, 265);
   EXPECT_EQ(picture.cy, 184);
 }
@@ -374,6 +377,83 @@ TEST_F(FrmMainTest, Image1KeepsThePitchsShapeOnScreen) {
   const auto [low, high] = std::minmax_element(radii.begin(), radii.end());
   EXPECT_LE(*high - *low, 2.0) << "radii from " << *low << " to " << *high;
   EXPECT_GT(*low, 8.0);
+}
+
+// The pixels `draw` leaves on a white 32-bit surface of `size`, rows top to bottom.
+template <typename Draw>
+std::vector<std::uint32_t> Drawing(SIZE size, Draw draw) {
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(info.bmiHeader), size.cx, -size.cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP surface = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, surface);
+  PatBlt(dc, 0, 0, size.cx, size.cy, WHITENESS);
+  draw(dc);
+  GdiFlush();
+  const auto* first = static_cast<const std::uint32_t*>(bits);
+  std::vector<std::uint32_t> pixels(first, first + size.cx * size.cy);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(surface);
+  return pixels;
+}
+
+// Image1's GIF as the system's picture object draws it stretched into `size`: how Image1 drew
+// it before it decoded the GIF itself.
+std::vector<std::uint32_t> SystemPictureDrawing(SIZE size) {
+  HMODULE module = GetModuleHandleW(nullptr);
+  HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(IDR_IMAGE1), RT_RCDATA);
+  const DWORD length = SizeofResource(module, found);
+  HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, length);
+  std::memcpy(GlobalLock(copy), LockResource(LoadResource(module, found)), length);
+  GlobalUnlock(copy);
+  IStream* stream = nullptr;
+  IPicture* picture = nullptr;
+  if (FAILED(CreateStreamOnHGlobal(copy, TRUE, &stream)) ||
+      FAILED(OleLoadPicture(stream, static_cast<LONG>(length), FALSE, __uuidof(IPicture),
+                            reinterpret_cast<void**>(&picture)))) {
+    ADD_FAILURE() << "the system's picture loader refused Image1's GIF";
+    if (stream != nullptr) stream->Release();
+    return {};
+  }
+  stream->Release();
+  OLE_XSIZE_HIMETRIC width = 0;
+  OLE_YSIZE_HIMETRIC height = 0;
+  picture->get_Width(&width);
+  picture->get_Height(&height);
+  auto pixels = Drawing(size, [&](HDC dc) {
+    picture->Render(dc, 0, 0, size.cx, size.cy, 0, height, width, -height, nullptr);
+  });
+  picture->Release();
+  return pixels;
+}
+
+// Image1 decodes its GIF itself: the window up and painted has not loaded the system's image
+// codecs. And it looks as before, pixel for pixel what the system's picture object drew.
+TEST_F(FrmMainTest, Image1LooksAsTheSystemsPictureDrewIt) {
+  ShowAndActivate();
+  UpdateWindow(form_.hwnd());
+  EXPECT_EQ(GetModuleHandleW(L"windowscodecs.dll"), nullptr)
+      << "the first window loaded the system's image codecs";
+  HWND box = form_.Image1();
+  RECT r{};
+  GetClientRect(box, &r);
+  const SIZE size{r.right, r.bottom};
+  const auto ours = Drawing(size, [&](HDC dc) {
+    SendMessageW(box, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  });
+  const auto system = SystemPictureDrawing(size);
+  ASSERT_EQ(ours.size(), system.size());
+  const auto width = static_cast<std::size_t>(size.cx);
+  std::size_t different = 0;
+  for (std::size_t i = 0; i < ours.size(); ++i) {
+    if ((ours[i] & 0xFFFFFF) != (system[i] & 0xFFFFFF) && different++ < 5) {
+      ADD_FAILURE() << "pixel " << i % width << "," << i / width << ": " << std::hex
+                    << ours[i] << " where the system's picture drew " << system[i];
+    }
+  }
+  EXPECT_EQ(different, 0u) << "of " << ours.size() << " pixels";
 }
 
 // Cancelling the first Open reads and creates nothing and leaves everything disabled.

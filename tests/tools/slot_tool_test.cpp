@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -35,12 +34,8 @@ struct Result {
 };
 
 Result RunTool(std::vector<std::wstring> args, ToolSettings settings = {}) {
-  std::wostringstream out;
-  std::wostringstream err;
   Result result;
-  result.status = RunSlotTool(args, out, err, settings);
-  result.out = out.str();
-  result.err = err.str();
+  result.status = RunSlotTool(args, result.out, result.err, settings);
   return result;
 }
 

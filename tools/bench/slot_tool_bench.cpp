@@ -15,7 +15,6 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -150,7 +149,7 @@ int main(int argc, char** argv) {
   ddSync[7] = "conv=notrunc,fsync";
 
   auto inProcess = [](const std::vector<std::wstring>& args) {
-    std::wostringstream out, err;
+    std::wstring out, err;
     int status = brindlemark::tool::RunSlotTool(args, out, err);
     Expect(status == 0, "the tool failed in-process");
   };
