@@ -26,6 +26,7 @@
 #include "forms/host/user_control_host.h"
 #include "main_window/cmd_save_settings.h"
 #include "tests/button_xp/test_pictures.h"
+#include "tests/button_xp/test_system.h"
 
 namespace {
 
@@ -33,6 +34,8 @@ using brindlemark::Button_XP;
 using brindlemark::ButtonXpSystem;
 using brindlemark::kFalse;
 using brindlemark::kTrue;
+using brindlemark::testing::CountGdi;
+using brindlemark::testing::GdiCount;
 
 constexpr int kWidth = 289;
 constexpr int kHeight = 25;
@@ -62,28 +65,6 @@ Figures Time(int repaints, const std::function<void()>& step) {
   }
   std::sort(means.begin(), means.end());
   return {means[means.size() / 2], means.front(), means.back()};
-}
-
-// The process's GDI objects: GetGuiResources where the system has it (Wine 8 returns 0); and,
-// everywhere, the highest handle slot that 64 new objects take. Freed slots are given out again
-// first, the last freed first, so a second probe takes the same 64 slots unless something in
-// between kept an object.
-struct GdiCount {
-  DWORD objects = 0;
-  unsigned highestSlot = 0;
-};
-
-GdiCount CountGdi() {
-  GdiCount count;
-  count.objects = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-  std::vector<HBRUSH> probes;
-  for (int i = 0; i < 64; ++i) probes.push_back(CreateSolidBrush(RGB(1, 2, 3)));
-  for (HBRUSH probe : probes) {
-    count.highestSlot = std::max(
-        count.highestSlot, static_cast<unsigned>(reinterpret_cast<UINT_PTR>(probe) & 0xFFFF));
-  }
-  for (HBRUSH probe : probes) DeleteObject(probe);
-  return count;
 }
 
 std::string Describe(const GdiCount& count) {

@@ -14,6 +14,7 @@
 #include "forms/picture.h"
 #include "tests/button_xp/recording_container.h"
 #include "tests/button_xp/test_pictures.h"
+#include "tests/button_xp/test_system.h"
 
 namespace brindlemark {
 
@@ -25,33 +26,13 @@ using testing::kIconColour;
 using testing::kKeyColour;
 using testing::kPictureColour;
 using testing::RecordingContainer;
+using testing::SysColours;
 
 constexpr COLORREF kFace = RGB(240, 230, 140);       // BackColor of the tests
 constexpr COLORREF kShadow = RGB(90, 60, 30);         // COLOR_BTNSHADOW while a test runs
 constexpr COLORREF kHighlight = RGB(250, 240, 100);   // COLOR_BTNHIGHLIGHT
 constexpr COLORREF kSilhouette = RGB(146, 146, 146);
 constexpr COLORREF kBlue = RGB(30, 60, 200);
-
-// Sets system colours for one test and puts the old ones back.
-class SysColours {
- public:
-  explicit SysColours(std::initializer_list<std::pair<int, COLORREF>> colours) {
-    for (const auto& [index, colour] : colours) {
-      indices_.push_back(index);
-      saved_.push_back(GetSysColor(index));
-      news_.push_back(colour);
-    }
-    SetSysColors(static_cast<int>(indices_.size()), indices_.data(), news_.data());
-  }
-  ~SysColours() { SetSysColors(static_cast<int>(indices_.size()), indices_.data(), saved_.data()); }
-  SysColours(const SysColours&) = delete;
-  SysColours& operator=(const SysColours&) = delete;
-
- private:
-  std::vector<int> indices_;
-  std::vector<COLORREF> saved_;
-  std::vector<COLORREF> news_;
-};
 
 // Where a colour lies on the surface: its bounding box and how many pixels have it.
 struct Found {

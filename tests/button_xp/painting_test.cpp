@@ -11,6 +11,8 @@
 #include "controls/button_xp/primitives.h"
 #include "forms/picture.h"
 #include "tests/button_xp/recording_container.h"
+#include "tests/button_xp/test_pictures.h"
+#include "tests/button_xp/test_system.h"
 
 namespace brindlemark {
 
@@ -29,54 +31,12 @@ class PaintingProbe {
 
 namespace {
 
+using testing::PatternAt;
+using testing::PatternPicture;
 using testing::RecordingContainer;
+using testing::SysColours;
 
 constexpr COLORREF Rgb(int r, int g, int b) { return RGB(r, g, b); }
-
-// Sets system colours for one test and puts the old ones back.
-class SysColours {
- public:
-  explicit SysColours(std::initializer_list<std::pair<int, COLORREF>> colours) {
-    for (const auto& [index, colour] : colours) {
-      indices_.push_back(index);
-      saved_.push_back(GetSysColor(index));
-      news_.push_back(colour);
-    }
-    SetSysColors(static_cast<int>(indices_.size()), indices_.data(), news_.data());
-  }
-  ~SysColours() { SetSysColors(static_cast<int>(indices_.size()), indices_.data(), saved_.data()); }
-  SysColours(const SysColours&) = delete;
-  SysColours& operator=(const SysColours&) = delete;
-
- private:
-  std::vector<int> indices_;
-  std::vector<COLORREF> saved_;
-  std::vector<COLORREF> news_;
-};
-
-// A parent picture whose pixel (x, y) is RGB(x, y, 77) for x < 256 and y < 256.
-PictureRef PatternPicture(int width, int height) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;  // top-down
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (bitmap == nullptr) throw std::runtime_error("CreateDIBSection failed");
-  auto* pixel = static_cast<uint32_t*>(bits);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      pixel[y * width + x] = static_cast<uint32_t>((x & 255) << 16 | (y & 255) << 8 | 77);
-    }
-  }
-  auto picture = forms::Picture::FromBitmap(bitmap, true);
-  if (!picture) throw std::runtime_error(picture.error().message);
-  return *picture;
-}
-
-COLORREF PatternAt(int x, int y) { return Rgb(x, y, 77); }
 
 PictureRef IconPicture() {
   std::vector<BYTE> andMask(32 * 32 / 8, 0x00);

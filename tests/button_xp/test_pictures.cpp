@@ -77,6 +77,10 @@ PictureRef SolidBitmap(int width, int height, COLORREF colour) {
       MakeBitmap(width, height, [colour](int, int) { return colour; }), true));
 }
 
+PictureRef PatternPicture(int width, int height) {
+  return Take(forms::Picture::FromBitmap(MakeBitmap(width, height, PatternAt), true));
+}
+
 PictureRef MetafilePicture() {
   HDC recorder = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
   if (recorder == nullptr) throw std::runtime_error("CreateEnhMetaFileW failed");

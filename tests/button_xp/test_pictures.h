@@ -23,6 +23,10 @@ PictureRef TransparentIcon();
 // A bitmap of one colour (the hover picture of another size, a picture larger than the control).
 PictureRef SolidBitmap(int width, int height, COLORREF colour);
 
+// A parent picture whose pixel (x, y) is PatternAt(x, y): RGB(x, y, 77) for x and y below 256.
+PictureRef PatternPicture(int width, int height);
+constexpr COLORREF PatternAt(int x, int y) { return RGB(x & 255, y & 255, 77); }
+
 // An enhanced metafile picture that fills (0, 0)-(16, 16) with kPictureColour.
 PictureRef MetafilePicture();
 

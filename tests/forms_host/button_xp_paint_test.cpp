@@ -11,54 +11,15 @@
 #include "forms/font.h"
 #include "forms/picture.h"
 #include "tests/button_xp/test_pictures.h"
+#include "tests/button_xp/test_system.h"
 #include "tests/forms_host/host_fixture.h"
 
 namespace brindlemark::forms::testing {
 namespace {
 
-// A parent picture whose pixel (x, y) is RGB(x, y, 77).
-PictureRef PatternPicture(int width, int height) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (bitmap == nullptr) throw std::runtime_error("CreateDIBSection failed");
-  auto* pixel = static_cast<uint32_t*>(bits);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      pixel[y * width + x] = static_cast<uint32_t>((x & 255) << 16 | (y & 255) << 8 | 77);
-    }
-  }
-  auto picture = Picture::FromBitmap(bitmap, true);
-  if (!picture) throw std::runtime_error(picture.error().message);
-  return *picture;
-}
-
-// The process's GDI objects, as far as the system tells: GetGuiResources where it exists (Wine 8
-// answers 0), and the highest handle slot that 64 new objects take. Freed slots are given out
-// again first, the last freed first, so after one such probe the next probe takes the same 64
-// slots unless something in between kept an object: that one is missing from the set.
-struct GdiCount {
-  DWORD objects = 0;
-  unsigned highestSlot = 0;
-};
-
-GdiCount CountGdi() {
-  GdiCount count;
-  count.objects = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-  std::vector<HBRUSH> probes;
-  for (int i = 0; i < 64; ++i) probes.push_back(CreateSolidBrush(RGB(1, 2, 3)));
-  for (HBRUSH probe : probes) {
-    count.highestSlot = std::max(
-        count.highestSlot, static_cast<unsigned>(reinterpret_cast<UINT_PTR>(probe) & 0xFFFF));
-  }
-  for (HBRUSH probe : probes) DeleteObject(probe);
-  return count;
-}
+using brindlemark::testing::CountGdi;
+using brindlemark::testing::GdiCount;
+using brindlemark::testing::PatternPicture;
 
 class ButtonXpPaintWindow : public HostFixture {
  protected:
