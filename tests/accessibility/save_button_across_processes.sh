@@ -22,10 +22,7 @@ fail() {
 }
 
 # read_button [press]: the client's lines in $work/read.txt; fails when any call failed.
-read_button() {
-  wine "$client" "$@" </dev/null 2>"$work/read.err" | tr -d '\r' >"$work/read.txt"
-  [ "${PIPESTATUS[0]}" -eq 0 ]
-}
+read_button() { wine_client "$work/read.txt" "$work/read.err" "$client" "$@"; }
 # reads_as LINE: the Save button, read now, has this line.
 reads_as() { read_button && grep -qxF "$1" "$work/read.txt"; }
 expect_line() {
@@ -41,10 +38,7 @@ printf '\xe7\x03\x79\x00\x47\x01\xc0\x00' |
 [ "$(stat -c %s "$game")" -eq 18507804 ] || fail "fixture has the wrong length"
 wine_path="Z:${game//\//\\}"
 
-(cd "$(dirname "$exe")" && exec wine "$exe" </dev/null >"$work/app.log" 2>&1) &
-app_pid=$!
-
-wait_for "the main window" visible_window '^Brindlemark by Olvaster$'
+start_app "$exe" '^Brindlemark by Olvaster$'
 main="$(visible_window '^Brindlemark by Olvaster$' | head -1)"
 eval "$(xdotool getwindowgeometry --shell "$main")"
 # With no window manager the X window is the menu bar and the client area (210 pixels high);

@@ -46,3 +46,47 @@ stays_absent() {
     sleep 0.1
   done
 }
+
+# Now and then Wine ends a starting process within milliseconds, before it ran at all (status
+# 1, not a word; seen for the test programs about once in 2,000 starts with both lanes busy).
+# The two helpers below start such a program once more, and say so; a program that printed
+# anything, or showed its window, keeps its own result.
+
+# start_app EXE WINDOW: starts the program in its folder in the background ($app_pid, its output
+# in $work/app.log) and waits for its visible window of that name (a grep pattern).
+start_app() {
+  local exe="$1" window="$2" attempt i
+  for attempt in 1 2; do
+    (cd "$(dirname "$exe")" && exec wine "$exe" </dev/null >"$work/app.log" 2>&1) &
+    app_pid=$!
+    for i in $(seq $((wait_seconds * 10))); do
+      if visible_window "$window" >/dev/null 2>&1; then return 0; fi
+      if ! kill -0 "$app_pid" 2>/dev/null; then break; fi
+      sleep 0.1
+    done
+    if kill -0 "$app_pid" 2>/dev/null || [ -s "$work/app.log" ] || [ "$attempt" -eq 2 ]; then
+      break
+    fi
+    wait "$app_pid" 2>/dev/null || true
+    echo "driver: Wine ended $(basename "$exe") before it showed a window or printed anything;" \
+         "starting it once more" >&2
+  done
+  fail "timed out waiting for the window \"$window\" of $(basename "$exe")"
+}
+
+# wine_client OUT ERR PROGRAM ARG...: runs the Windows program to its end, its output in OUT
+# (carriage returns removed) and ERR; the status is the program's.
+wine_client() {
+  local out="$1" err="$2" status attempt
+  shift 2
+  for attempt in 1 2; do
+    status=0
+    wine "$@" </dev/null >"$out.raw" 2>"$err" || status=$?
+    tr -d '\r' <"$out.raw" >"$out"
+    rm -f "$out.raw"
+    if [ "$status" -eq 0 ] || [ -s "$out" ] || [ -s "$err" ] || [ "$attempt" -eq 2 ]; then break; fi
+    echo "driver: Wine ended $(basename "$1") with status $status before it printed anything;" \
+         "starting it once more" >&2
+  done
+  return "$status"
+}

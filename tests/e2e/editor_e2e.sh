@@ -31,10 +31,7 @@ cp "$game" "$work/original.exe"
 wine_path="Z:${game//\//\\}"
 
 mkdir -p "$(dirname "$screenshot")"
-(cd "$(dirname "$exe")" && exec wine "$exe" </dev/null >"$work/app.log" 2>&1) &
-app_pid=$!
-
-wait_for "the main window" visible_window '^Brindlemark by Olvaster$'
+start_app "$exe" '^Brindlemark by Olvaster$'
 main="$(visible_window '^Brindlemark by Olvaster$' | head -1)"
 eval "$(xdotool getwindowgeometry --shell "$main")"
 # With no window manager the X window is the menu bar and the client area (491 x 210 at 96 dpi).

@@ -22,10 +22,7 @@ fail() {
 }
 
 mkdir -p "$(dirname "$screenshot")"
-(cd "$(dirname "$exe")" && exec wine "$exe" </dev/null >"$work/app.log" 2>&1) &
-app_pid=$!
-
-wait_for "the gallery window" visible_window '^Button_XP gallery$'
+start_app "$exe" '^Button_XP gallery$'
 gallery="$(visible_window '^Button_XP gallery$' | head -1)"
 eval "$(xdotool getwindowgeometry --shell "$gallery")"
 # With no window manager the X window is the client area (842 x 260 at 96 dpi).

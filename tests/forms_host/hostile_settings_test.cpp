@@ -8,29 +8,19 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "controls/button_xp/load_button_xp.h"
 #include "forms/font.h"
 #include "tests/forms_host/host_fixture.h"
+#include "tests/forms_host/shell_recorder.h"
 
 namespace brindlemark::forms::testing {
 namespace {
 
+using brindlemark::shell_test::ShellRecorder;
 using std::chrono::milliseconds;
-
-std::filesystem::path FromUnix(const char* unixPath) {
-  std::wstring path = L"Z:";
-  for (const char* c = unixPath; *c != '\0'; ++c) path += *c == '/' ? L'\\' : wchar_t(*c);
-  return path;
-}
-
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 // The text form of a wide text inside a bag's quotes.
 std::string Quoted(const std::wstring& text) {
@@ -50,16 +40,12 @@ class HostileSettings : public HostFixture {
   void SetUp() override {
     HostFixture::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\WineBrowser", 0, nullptr, 0,
-                              KEY_ALL_ACCESS, nullptr, &key_, nullptr),
-              ERROR_SUCCESS);
-    std::wstring recorder;
-    for (const char* c = BM_RECORDER_UNIX_PATH; *c != '\0'; ++c) recorder += wchar_t(*c);
-    for (const wchar_t* name : {L"Browsers", L"Mailers"}) {
-      RegSetValueExW(key_, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(recorder.c_str()),
-                     static_cast<DWORD>((recorder.size() + 1) * sizeof(wchar_t)));
-    }
-    std::filesystem::remove(log_);
+    recorder_ = std::make_unique<ShellRecorder>(BM_RECORDER_UNIX_PATH, BM_OPENED_LOG_UNIX_PATH,
+                                                std::initializer_list<const wchar_t*>{
+                                                    L"Browsers", L"Mailers"});
+    ASSERT_TRUE(recorder_->ready());
+    marker_ = recorder_->log().parent_path() / "hostile_started.txt";
+    batch_ = recorder_->log().parent_path() / "hostile_marker.bat";
     std::filesystem::remove(marker_);
     {
       std::ofstream file(batch_);
@@ -80,11 +66,7 @@ class HostileSettings : public HostFixture {
   }
 
   void TearDown() override {
-    if (key_ != nullptr) {
-      RegDeleteValueW(key_, L"Browsers");
-      RegDeleteValueW(key_, L"Mailers");
-      RegCloseKey(key_);
-    }
+    recorder_.reset();
     HostFixture::TearDown();
   }
 
@@ -97,10 +79,9 @@ class HostileSettings : public HostFixture {
     SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
   }
 
-  HKEY key_ = nullptr;
-  std::filesystem::path log_ = FromUnix(BM_OPENED_LOG_UNIX_PATH);
-  std::filesystem::path marker_ = log_.parent_path() / "hostile_started.txt";
-  std::filesystem::path batch_ = log_.parent_path() / "hostile_marker.bat";
+  std::unique_ptr<ShellRecorder> recorder_;
+  std::filesystem::path marker_;
+  std::filesystem::path batch_;
   ButtonXpSystem system_;
   UserControlPlacement placement_;
   std::vector<std::wstring> played_;
@@ -143,19 +124,23 @@ TEST_F(HostileSettings, ClickedAddressesAndSoundsStartNothing) {
     shelled_.clear();
     auto loaded = Load("URL = text " + Quoted(c.url) + "\nSoundClick = text " + Quoted(c.sound));
     ASSERT_TRUE(loaded) << loaded.error().message;
-    Click(loaded->button->hwnd());
+    const HWND button = loaded->button->hwnd();
+    if (c.opened.empty()) {
+      Click(button);
+    } else {
+      EXPECT_TRUE(recorder_->OpenedAfter(c.opened, [&] { Click(button); }, PumpUntil))
+          << recorder_->Log();
+    }
     EXPECT_EQ(!played_.empty(), c.played);
     EXPECT_EQ(!shelled_.empty(), c.shelled);
-    if (!c.opened.empty()) {
-      EXPECT_TRUE(PumpUntil(
-          [&] { return ReadAll(log_).find(c.opened + "\n") != std::string::npos; },
-          milliseconds(15000)));
-    }
     loaded->host->Destroy();
   }
   PumpFor(milliseconds(500));
   EXPECT_FALSE(std::filesystem::exists(marker_)) << "a stored address started a program";
-  EXPECT_EQ(ReadAll(log_), "http://example.invalid/hostile\n") << "something else was opened";
+  std::istringstream lines(recorder_->Log());
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_EQ(line, "http://example.invalid/hostile") << "something else was opened";
+  }
 
   // Handed to the shell directly, the first address does start the program: the check above
   // could see it.

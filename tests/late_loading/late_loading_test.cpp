@@ -7,15 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cwctype>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <functional>
 #include <string>
 
 #include "controls/button_xp/button_xp.h"
 #include "dialogs/scn_common_dialog.h"
 #include "main_window/frm_main.h"
+#include "tests/forms_host/shell_recorder.h"
 
 namespace brindlemark {
 namespace {
@@ -38,12 +39,6 @@ std::wstring SystemFolder() {
   wchar_t folder[MAX_PATH]{};
   GetSystemDirectoryW(folder, MAX_PATH);
   return Lower(folder) + L"\\";
-}
-
-std::wstring WideOf(const char* text) {
-  std::wstring wide;
-  for (const char* c = text; *c != '\0'; ++c) wide += static_cast<wchar_t>(*c);
-  return wide;
 }
 
 // The first visible dialog-class window of this thread whose caption is `caption` (any caption
@@ -100,47 +95,15 @@ Closed ShowAndClose(Show show) {
   return closed;
 }
 
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
+// Polls, without a message loop (this test has no window to serve).
+bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    Sleep(50);
+  }
+  return true;
 }
-
-std::filesystem::path FromUnix(const char* unixPath) {
-  std::wstring path = L"Z:";
-  for (const char* c = unixPath; *c != '\0'; ++c) path += *c == '/' ? L'\\' : wchar_t(*c);
-  return path;
-}
-
-// The prefix's mail program records what it is asked to open.
-class MailRecorder {
- public:
-  MailRecorder() {
-    std::filesystem::remove(log_);
-    RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\WineBrowser", 0, nullptr, 0,
-                    KEY_ALL_ACCESS, nullptr, &key_, nullptr);
-    const std::wstring recorder = WideOf(BM_RECORDER_UNIX_PATH);
-    RegSetValueExW(key_, L"Mailers", 0, REG_SZ, reinterpret_cast<const BYTE*>(recorder.c_str()),
-                   static_cast<DWORD>((recorder.size() + 1) * sizeof(wchar_t)));
-  }
-  ~MailRecorder() {
-    RegDeleteValueW(key_, L"Mailers");
-    RegCloseKey(key_);
-  }
-  // Waits (polling) up to 15 s for the address to be recorded.
-  bool Opened(const std::string& address) const {
-    for (int i = 0; i < 300; ++i) {
-      if (ReadAll(log_).find(address + "\n") != std::string::npos) return true;
-      Sleep(50);
-    }
-    return false;
-  }
-
- private:
-  HKEY key_ = nullptr;
-  std::filesystem::path log_ = FromUnix(BM_OPENED_LOG_UNIX_PATH);
-};
 
 // None of the three is loaded before its command runs; each then comes from the system folder.
 TEST(LateLoading, EachCommandLoadsItsDllFromTheSystemFolder) {
@@ -159,9 +122,14 @@ TEST(LateLoading, EachCommandLoadsItsDllFromTheSystemFolder) {
   const std::wstring click = std::filesystem::absolute(L"click.wav").wstring();
   EXPECT_TRUE(system.playSound(click)) << "PlaySoundW was not found or refused the sound";
 
-  MailRecorder recorder;
-  system.shellOpen(nullptr, L"mailto:late@example.invalid");
-  EXPECT_TRUE(recorder.Opened("mailto:late@example.invalid"));
+  // The prefix's mail program records what it is asked to open.
+  const shell_test::ShellRecorder recorder(BM_RECORDER_UNIX_PATH, BM_OPENED_LOG_UNIX_PATH,
+                                        {L"Mailers"});
+  ASSERT_TRUE(recorder.ready());
+  EXPECT_TRUE(recorder.OpenedAfter(
+      "mailto:late@example.invalid",
+      [&] { system.shellOpen(nullptr, L"mailto:late@example.invalid"); }, PollUntil))
+      << recorder.Log();
 
   for (const wchar_t* dll : {L"comdlg32.dll", L"winmm.dll", L"shell32.dll"}) {
     EXPECT_EQ(LoadedFrom(dll), SystemFolder() + dll);
