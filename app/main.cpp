@@ -26,23 +26,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   ShowWindow(form.hwnd(), showCommand);
   UpdateWindow(form.hwnd());
 
-  MSG message{};
-  int exitCode = 0;
-  while (true) {
-    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-    if (got == 0) {
-      exitCode = static_cast<int>(message.wParam);
-      break;
-    }
-    if (got == -1) {
-      exitCode = 1;
-      break;
-    }
-    if (form.TranslateKeyboard(message)) continue;
-    if (brindlemark::forms::UserControlHost::TranslateAccessKey(message)) continue;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
+  const int exitCode = brindlemark::forms::UserControlHost::RunMessageLoop(
+      [&](const MSG& message) { return form.TranslateKeyboard(message); });
   if (SUCCEEDED(ole)) OleUninitialize();
   return exitCode;
 }

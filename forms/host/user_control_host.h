@@ -67,6 +67,22 @@ class UserControlHost final : public UserControlContainer {
   // not take characters); Enter goes to the control marked Default, Escape to the one marked
   // Cancel. True when the message was taken and must not be dispatched.
   static bool TranslateAccessKey(const MSG& message);
+  // A program's message loop for a window that holds user controls: `translateKeyboard(msg)`
+  // (the window's own keyboard handling; true when it took the message), then the access keys,
+  // then the dispatch. Returns WM_QUIT's exit code, or 1 when GetMessageW fails.
+  template <typename Keyboard>
+  static int RunMessageLoop(Keyboard&& translateKeyboard) {
+    MSG message{};
+    for (;;) {
+      const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+      if (got == 0) return static_cast<int>(message.wParam);
+      if (got == -1) return 1;
+      if (translateKeyboard(static_cast<const MSG&>(message))) continue;
+      if (TranslateAccessKey(message)) continue;
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
   // The enabled, visible user control under `topLevel` that has `key` among its access keys.
   static UserControlHost* FindAccessKeyOwner(HWND topLevel, wchar_t key);
 
