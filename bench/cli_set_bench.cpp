@@ -2,8 +2,6 @@
 // into the same game-sized file: runs the two in turn and prints the medians and their ratio.
 //   cli_set_bench [--runs N] BRINDLEMARK_SLOTS
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,7 +13,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "bench/quiet_process.h"
 
 namespace {
 
@@ -37,25 +35,13 @@ void WriteFile(const std::string& path, const std::vector<unsigned char>& bytes)
 
 // Milliseconds from spawning argv to its exit; its output goes to /dev/null.
 double TimeProcess(const std::vector<std::string>& argv) {
-  std::vector<char*> raw;
-  for (const auto& arg : argv) raw.push_back(const_cast<char*>(arg.c_str()));
-  raw.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  const int failed = posix_spawnp(&pid, raw[0], &actions, nullptr, raw.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) {
-    errno = failed;
-    Die("cannot start " + argv[0]);
-  }
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid) Die("waitpid");
+  const pid_t pid = brindlemark::bench::StartQuiet(argv);
+  if (pid < 0) Die("cannot start " + argv[0]);
+  const int status = brindlemark::bench::WaitExit(pid);
   const auto end = std::chrono::steady_clock::now();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  if (status < 0) Die("waitpid");
+  if (status != 0) {
     errno = 0;
     Die(argv[0] + " failed");
   }

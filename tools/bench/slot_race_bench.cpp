@@ -7,9 +7,7 @@
 //
 //   brindlemark-slots-race [--cycles N] [--tool PATH]
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,9 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "bench/quiet_process.h"
 #include "slots/slot_block.h"
-
-extern char** environ;
 
 namespace {
 
@@ -80,27 +77,15 @@ FileState StateOf(const std::string& path) {
 }
 
 pid_t Start(const std::vector<std::string>& argv) {
-  std::vector<char*> raw;
-  for (const auto& arg : argv) raw.push_back(const_cast<char*>(arg.c_str()));
-  raw.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int failed = posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) {
-    errno = failed;
-    Die("cannot start " + argv[0]);
-  }
+  const pid_t pid = brindlemark::bench::StartQuiet(argv);
+  if (pid < 0) Die("cannot start " + argv[0]);
   return pid;
 }
 
 int Wait(pid_t pid) {
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid) Die("waitpid");
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  const int status = brindlemark::bench::WaitExit(pid);
+  if (status < 0) Die("waitpid");
+  return status;
 }
 
 void SpinFor(std::chrono::microseconds delay) {

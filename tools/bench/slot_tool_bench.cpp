@@ -3,9 +3,7 @@
 //
 //   brindlemark-slots-bench [--runs N] [--tool PATH]
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,10 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/quiet_process.h"
 #include "slots/slot_block.h"
 #include "tools/slot_tool.h"
-
-extern char** environ;
 
 namespace {
 
@@ -56,23 +53,11 @@ void MakeFile(const fs::path& path, std::uint64_t length, bool fill) {
 
 // Runs argv[0] (searched on PATH) with output to /dev/null; the exit status.
 int Spawn(const std::vector<std::string>& argv) {
-  std::vector<char*> raw;
-  for (const auto& arg : argv) raw.push_back(const_cast<char*>(arg.c_str()));
-  raw.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  int failed = posix_spawnp(&pid, raw[0], &actions, nullptr, raw.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) {
-    errno = failed;
-    Die("cannot start " + argv[0]);
-  }
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid) Die("waitpid");
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+  const pid_t pid = brindlemark::bench::StartQuiet(argv);
+  if (pid < 0) Die("cannot start " + argv[0]);
+  const int status = brindlemark::bench::WaitExit(pid);
+  if (status < 0) Die("waitpid");
+  return status;
 }
 
 struct Figures {
