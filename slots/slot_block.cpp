@@ -100,7 +100,7 @@ Expected<SlotBlock, FileError> ReadSlotBlock(const GamePath& path) {
 }
 
 Expected<SlotBlock, FileError> ChangeSlots(const GamePath& path, const SlotChanges& changes,
-                                           const SlotChangeHooks& hooks) {
+                                           const SlotChangeHooks& hooks, SlotBlock* before) {
   auto file = GameFile::Open(path, GameFile::Access::Change, hooks.whileWaiting);
   if (!file) return Fail(OpenError(path, file.error(), L"for writing"));
   // Under the lock: what is checked and read here stays so until the file is closed, for
@@ -112,6 +112,7 @@ Expected<SlotBlock, FileError> ChangeSlots(const GamePath& path, const SlotChang
     return Fail(Reason(L"Cannot read the slot block of " + Quoted(path), read.error()));
   }
   SlotBlock block = DecodeSlotBlock(current);
+  if (before != nullptr) *before = block;
   for (size_t i = 0; i < block.slots.size(); ++i) {
     if (changes[i]) block.slots[i] = *changes[i];
   }

@@ -62,9 +62,11 @@ struct SlotChangeHooks {
 // (Windows: the share mode; POSIX: an exclusive lock), check its length, read the block,
 // change only the named slots, write them in place, flush, read back, close. Never creates or
 // grows the file and never touches a byte outside the block. Gives the block now on the disk;
-// succeeds only when those bytes are on the disk in the file that the path names.
+// succeeds only when those bytes are on the disk in the file that the path names. `before`,
+// when given, receives the block as it was read under the lock, before the change.
 Expected<SlotBlock, FileError> ChangeSlots(const GamePath& path, const SlotChanges& changes,
-                                           const SlotChangeHooks& hooks = {});
+                                           const SlotChangeHooks& hooks = {},
+                                           SlotBlock* before = nullptr);
 
 // ChangeSlots with all four slots named: what the editor's Save writes.
 Expected<void, FileError> WriteSlotBlock(const GamePath& path, const SlotBlock& block);

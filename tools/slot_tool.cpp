@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "basics/decimal_text.h"
+#include "basics/licence.h"
 #include "slots/slot_block.h"
 #include "slots/team_catalogue.h"
 #include "slots/team_id.h"
+#include "tools/team_names.h"
 #include "tools/text_encoding.h"
 
 #ifndef BRINDLEMARK_VERSION
@@ -25,21 +27,28 @@ constexpr std::wstring_view kHelp =
     L"Usage: brindlemark-slots show FILE [--json]\n"
     L"       brindlemark-slots set FILE SLOT=VALUE... [--json]\n"
     L"       brindlemark-slots teams [--json]\n"
-    L"       brindlemark-slots --help | --version\n"
+    L"       brindlemark-slots -h | --help | --version\n"
     L"\n"
     L"Reads and sets the four team slots of the game executable, in place.\n"
     L"\n"
     L"  show   prints the four slots, one a line: slot number, team identifier and, for a team\n"
     L"         of the catalogue, its name (separated by tabs).\n"
-    L"  set    sets slots 1 to 4 and prints the new slots as show does. VALUE is a team name\n"
-    L"         exactly as \"teams\" lists it, or an identifier from -32768 to 32767 (a fraction,\n"
-    L"         with the locale's decimal separator, rounds to the nearest, halves to even).\n"
+    L"  set    sets slots 1 to 4 and prints each slot it set as old -> new: slot number, old\n"
+    L"         identifier and name, \"->\", new identifier and name (separated by tabs; a\n"
+    L"         name is empty for an identifier that is no team of the catalogue). VALUE is a\n"
+    L"         team name as \"teams\" lists it, in any case (\"santos\" is SANTOS), or an\n"
+    L"         identifier from -32768 to 32767 (a fraction, with the locale's decimal\n"
+    L"         separator, rounds to the nearest, halves to even); for a name it does not\n"
+    L"         know, it suggests the closest ones.\n"
     L"         Slots not named keep their values: the slots are read and written under one\n"
     L"         open, with other writers kept out meanwhile. Every VALUE is checked before the\n"
     L"         file is opened; the file is never created or grown, and the 8 bytes of the\n"
     L"         slots are the only ones written.\n"
     L"  teams  prints the catalogue of teams in order: identifier and name.\n"
-    L"  --json one JSON object for show and set, a JSON array for teams.\n"
+    L"  FILE   is always the name of a file, \"-\" included (never standard input); an empty\n"
+    L"         FILE is a usage error.\n"
+    L"  --json one JSON object for show and set, a JSON array for teams; set's object holds\n"
+    L"         \"slots\" (all four, as show) and \"changes\" (each slot set, old and new).\n"
     L"  --     ends the options, for a FILE whose name starts with \"-\".\n"
     L"\n"
     L"Exit status: 0 done, 1 the output could not be written, 2 usage error,\n"
@@ -102,6 +111,10 @@ Parsed Parse(std::span<const std::wstring> args) {
   } else {
     parsed.usageError = L"unknown command \"" + name + L"\" (show, set or teams)";
   }
+  // An empty text names no file: a slip of the caller (an unset variable), not a missing file.
+  if (parsed.usageError.empty() && name != L"teams" && parsed.command.operands.front().empty()) {
+    parsed.usageError = L"FILE is empty: " + name + L" needs the name of the game's executable";
+  }
   return parsed;
 }
 
@@ -131,10 +144,22 @@ std::optional<std::wstring> ParseAssignments(std::span<const std::wstring> texts
   return std::nullopt;
 }
 
-// A catalogue name first (exact), else the text as Save converts it.
+// "did you mean "A" or "B"?" for the names closest to a value that is none; empty for none.
+std::wstring Suggestion(std::wstring_view value) {
+  const auto names = ClosestTeamNames(value);
+  std::wstring text;
+  for (size_t i = 0; i < names.size(); ++i) {
+    text += i == 0 ? L"; did you mean \"" : (i + 1 == names.size() ? L" or \"" : L", \"");
+    text += names[i];
+    text += L"\"";
+  }
+  return text.empty() ? text : text + L"?";
+}
+
+// A catalogue name first (in any case), else the text as Save converts it.
 Expected<TeamId, std::wstring> ResolveValue(const Assignment& assignment,
                                             const ToolSettings& settings) {
-  if (auto id = TeamIdForName(assignment.value)) return *id;
+  if (auto id = TeamIdForNameIgnoringCase(assignment.value)) return *id;
   auto converted = TeamIdFromText(assignment.value, settings.decimalSeparator);
   if (converted) return *converted;
   const std::wstring what = L"slot " + DecimalText(assignment.slot + 1) + L": \"" +
@@ -144,28 +169,67 @@ Expected<TeamId, std::wstring> ResolveValue(const Assignment& assignment,
     return Fail(what + L"is outside the team identifiers -32768 to 32767 (" + kind + L")");
   }
   return Fail(what + L"is neither a team name of \"" + std::wstring(kProgram) +
-              L" teams\" nor a number (" + kind + L")");
+              L" teams\" nor a number (" + kind + L")" + Suggestion(assignment.value));
+}
+
+std::optional<std::wstring_view> NameOf(TeamId id) { return TeamNameForText(TeamIdToText(id)); }
+
+// "id":100,"name":"MANCHESTER UNITED" (name null for no team of the catalogue).
+std::wstring JsonTeamFields(TeamId id) {
+  const auto name = NameOf(id);
+  return L"\"id\":" + TeamIdToText(id) + L",\"name\":" +
+         (name ? JsonString(*name) : std::wstring(L"null"));
+}
+
+std::wstring JsonSlots(const SlotBlock& block) {
+  std::wstring out = L"[";
+  for (size_t i = 0; i < block.slots.size(); ++i) {
+    out += i == 0 ? L"" : L",";
+    out += L"{\"slot\":" + DecimalText(i + 1) + L"," + JsonTeamFields(block.slots[i]) + L"}";
+  }
+  return out + L"]";
 }
 
 void PrintBlock(const SlotBlock& block, bool json, std::wstring& out) {
   if (json) {
-    out += L"{\"slots\":[";
-    for (size_t i = 0; i < block.slots.size(); ++i) {
-      const auto name = TeamNameForText(TeamIdToText(block.slots[i]));
-      out += i == 0 ? L"" : L",";
-      out += L"{\"slot\":" + DecimalText(i + 1) + L",\"id\":" + TeamIdToText(block.slots[i]);
-      out += L",\"name\":" + (name ? JsonString(*name) : std::wstring(L"null")) + L"}";
-    }
-    out += L"]}\n";
+    out += L"{\"slots\":" + JsonSlots(block) + L"}\n";
     return;
   }
   for (size_t i = 0; i < block.slots.size(); ++i) {
     out += DecimalText(i + 1) + L'\t' + TeamIdToText(block.slots[i]);
-    if (auto name = TeamNameForText(TeamIdToText(block.slots[i]))) {
+    if (auto name = NameOf(block.slots[i])) {
       out += L'\t';
       out += *name;
     }
     out += L'\n';
+  }
+}
+
+// Each slot that set named, as old -> new. The arrow is ASCII: it shows on every console and
+// code page, where U+2192 would come out as "?" or as mojibake on some of them.
+void PrintChanges(const SlotBlock& before, const SlotBlock& after, const SlotChanges& changes,
+                  bool json, std::wstring& out) {
+  if (json) {
+    out += L"{\"slots\":" + JsonSlots(after) + L",\"changes\":[";
+    bool first = true;
+    for (size_t i = 0; i < changes.size(); ++i) {
+      if (!changes[i]) continue;
+      out += first ? L"" : L",";
+      first = false;
+      out += L"{\"slot\":" + DecimalText(i + 1) + L",\"old\":{" +
+             JsonTeamFields(before.slots[i]) + L"},\"new\":{" + JsonTeamFields(after.slots[i]) +
+             L"}}";
+    }
+    out += L"]}\n";
+    return;
+  }
+  auto team = [](TeamId id) {
+    return TeamIdToText(id) + L'\t' + std::wstring(NameOf(id).value_or(L""));
+  };
+  for (size_t i = 0; i < changes.size(); ++i) {
+    if (!changes[i]) continue;
+    out += DecimalText(i + 1) + L'\t' + team(before.slots[i]) + L"\t->\t" + team(after.slots[i]) +
+           L'\n';
   }
 }
 
@@ -224,7 +288,8 @@ int Set(const Command& command, std::wstring& out, std::wstring& err,
 
   SlotChanges changes;
   for (size_t i = 0; i < assignments.size(); ++i) changes[assignments[i].slot] = ids[i];
-  auto block = ChangeSlots(PathFromArgument(command.operands[0]), changes);
+  SlotBlock before;
+  auto block = ChangeSlots(PathFromArgument(command.operands[0]), changes, {}, &before);
   if (!block) {
     Error(err, kExitFileError, block.error().message);
     if (block.error().mayBeWritten) {
@@ -232,7 +297,7 @@ int Set(const Command& command, std::wstring& out, std::wstring& err,
     }
     return kExitFileError;
   }
-  PrintBlock(*block, command.json, out);
+  PrintChanges(before, *block, changes, command.json, out);
   return kExitOk;
 }
 
@@ -279,6 +344,8 @@ int RunSlotTool(std::span<const std::wstring> args, std::wstring& out, std::wstr
     out += kHelp;
   } else if (parsed.version) {
     out += std::wstring(kProgram) + L" " BRINDLEMARK_VERSION L"\n";
+    out += std::wstring(kCopyright) + L"\n";
+    out += L"Licence: " + std::wstring(kLicenceName) + L" (" + std::wstring(kLicenceWhere) + L")\n";
   } else if (parsed.command.name == L"show") {
     status = Show(parsed.command, out, err);
   } else if (parsed.command.name == L"set") {

@@ -56,9 +56,11 @@ TEST(ChangeSlots, ChangesTheNamedSlotsOnly) {
   SlotChanges changes;
   changes[1] = 1254;
   changes[3] = -2;
-  auto changed = ChangeSlots(path, changes);
+  SlotBlock replaced;
+  auto changed = ChangeSlots(path, changes, {}, &replaced);
   ASSERT_TRUE(changed) << Narrow(changed.error().message);
   EXPECT_EQ(*changed, (SlotBlock{{100, 1254, 327, -2}}));
+  EXPECT_EQ(replaced, (SlotBlock{{100, -1, 327, 5}}));
   EXPECT_EQ(ReadFile(path), GameBytes({{100, 1254, 327, -2}}));
 }
 
@@ -137,6 +139,7 @@ TEST(ChangeSlots, TwoWritersOnDifferentSlots) {
   bool secondWaiting = false;
   bool secondDone = false;
   std::optional<Expected<SlotBlock, FileError>> second;
+  SlotBlock secondBefore;
   std::thread secondWriter;
 
   SlotChangeHooks firstHooks;
@@ -149,7 +152,7 @@ TEST(ChangeSlots, TwoWritersOnDifferentSlots) {
         secondWaiting = true;
         changed.notify_all();
       };
-      auto result = ChangeSlots(path, Slot(1, 121), hooks);
+      auto result = ChangeSlots(path, Slot(1, 121), hooks, &secondBefore);
       std::lock_guard lock(mutex);
       second.emplace(std::move(result));
       secondDone = true;
@@ -178,6 +181,7 @@ TEST(ChangeSlots, TwoWritersOnDifferentSlots) {
   EXPECT_TRUE(secondWaiting) << "the second writer did not wait for the lock";
   ASSERT_TRUE(*second) << Narrow(second->error().message);
   EXPECT_EQ(**second, (SlotBlock{{100, 121, 0, 0}})) << "the second did not read the first's value";
+  EXPECT_EQ(secondBefore, (SlotBlock{{100, 0, 0, 0}})) << "what the second replaced is not what it read";
   EXPECT_EQ(onDisk, (SlotBlock{{100, 121, 0, 0}}));
 #endif
 }

@@ -37,9 +37,9 @@ want=$'1\t100\tMANCHESTER UNITED\n2\t-1\n3\t327\tS.S.C. NAPOLI\n4\t0'
 [ "$out" = "$want" ] || fail "show printed [$out]"
 [ -z "$err" ] || fail "show wrote to stderr: $err"
 
-run set "$game" "1=FC PORTO" 4=101.5
+run set "$game" "1=fc porto" 4=101.5
 expect_status 0 "set"
-want=$'1\t192\tFC PORTO\n2\t-1\n3\t327\tS.S.C. NAPOLI\n4\t102'
+want=$'1\t100\tMANCHESTER UNITED\t->\t192\tFC PORTO\n4\t0\t\t->\t102\t'
 [ "$out" = "$want" ] || fail "set printed [$out]"
 [ "$(slot_bytes "$game")" = "c000ffff47016600" ] || fail "set wrote $(slot_bytes "$game")"
 [ "$(stat -c %s "$game")" = 18507804 ] || fail "set changed the length"
@@ -53,6 +53,11 @@ expect_status 3 "set with abc"
 
 run set "$game" 9=SANTOS
 expect_status 2 "set with slot 9"
+
+# An empty FILE arrives as an empty argument and is a usage error, not a missing file.
+run show ""
+expect_status 2 "show of an empty FILE"
+[[ "$err" == 'brindlemark-slots: FILE is empty: '* ]] || fail "empty FILE: stderr [$err]"
 
 # A value that holds a terminal command is quoted with its control characters escaped.
 run set "$game" $'3=\e[31m1'

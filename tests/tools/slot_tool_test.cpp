@@ -97,8 +97,9 @@ TEST(SlotToolTeams, ListsTheCatalogueInItsOrder) {
             L"{\"id\":1252,\"name\":\"INTERNACIONAL\"},{\"id\":1263,\"name\":\"PENAROL\"}]\n");
 }
 
-// Each VALUE lands in its slot as a catalogue name or as Save converts a text (the locale's
-// separator, halves to even); the other slots, the length and every byte outside the block stay.
+// Each VALUE lands in its slot as a catalogue name in any case or as Save converts a text (the
+// locale's separator, halves to even); the other slots, the length and every byte outside the
+// block stay.
 TEST(SlotToolSet, WritesEachKindOfValueIntoItsSlotOnly) {
   struct Case {
     const wchar_t* assignment;
@@ -107,6 +108,7 @@ TEST(SlotToolSet, WritesEachKindOfValueIntoItsSlotOnly) {
   };
   const Case cases[] = {
       {L"2=SANTOS", L'.', 1254},    {L"2=FC PORTO", L'.', 192},   {L"2=327", L'.', 327},
+      {L"2=santos", L'.', 1254},    {L"2=Fc Porto", L'.', 192},   {L"2=a.c. milan", L'.', 121},
       {L"2= 1254 ", L'.', 1254},    {L"2=100.5", L'.', 100},      {L"2=101.5", L'.', 102},
       {L"2=-32768", L'.', -32768},  {L"2=+32767", L'.', 32767},   {L"2=100,5", L',', 100},
       {L"2=-0.5", L'.', 0},
@@ -127,23 +129,40 @@ TEST(SlotToolSet, WritesEachKindOfValueIntoItsSlotOnly) {
     SlotBlock expected = kStart;
     expected.slots[1] = c.expected;
     EXPECT_EQ(SlotsOf(after), expected);
-    // set prints the new block exactly as show then reads it from the file.
-    EXPECT_EQ(set.out, RunTool({L"show", path.wstring()}).out);
+    // One line: the slot named, from its old value to the new one.
+    EXPECT_EQ(set.out.rfind(L"2\t-1\t\t->\t" + TeamIdToText(c.expected) + L"\t", 0), 0u)
+        << Narrow(set.out);
+    EXPECT_EQ(set.out.find(L'\n'), set.out.size() - 1) << Narrow(set.out);
     WriteFile(path, before);
   }
 }
 
-TEST(SlotToolSet, SetsSeveralSlotsAndKeepsTheOthers) {
+// set prints each slot it was given, in slot order, as old -> new: in text six fields
+// separated by tabs (an empty name for no team), in JSON all four slots and the changes. A slot
+// given its own value is still listed; the others are not.
+TEST(SlotToolSet, PrintsEachSlotSetAsOldToNew) {
   TempDir dir;
   const auto path = dir / "game.exe";
   WriteFile(path, GameBytes(kStart));
-  Result set = RunTool({L"set", path.wstring(), L"4=PENAROL", L"--json", L"1=-2"});
+  Result set = RunTool({L"set", path.wstring(), L"4=PENAROL", L"1=-2", L"3=-32768"});
   ASSERT_EQ(set.status, kExitOk) << Narrow(set.err);
   EXPECT_EQ(SlotsOf(ReadFile(path)), (SlotBlock{{-2, -1, -32768, 1263}}));
   EXPECT_EQ(set.out,
-            L"{\"slots\":[{\"slot\":1,\"id\":-2,\"name\":null},{\"slot\":2,\"id\":-1,\"name\":null},"
+            L"1\t100\tMANCHESTER UNITED\t->\t-2\t\n"
+            L"3\t-32768\t\t->\t-32768\t\n"
+            L"4\t327\tS.S.C. NAPOLI\t->\t1263\tPENAROL\n");
+
+  Result json = RunTool({L"set", path.wstring(), L"2=internacional", L"--json", L"1=100"});
+  ASSERT_EQ(json.status, kExitOk) << Narrow(json.err);
+  EXPECT_EQ(json.out,
+            L"{\"slots\":[{\"slot\":1,\"id\":100,\"name\":\"MANCHESTER UNITED\"},"
+            L"{\"slot\":2,\"id\":1252,\"name\":\"INTERNACIONAL\"},"
             L"{\"slot\":3,\"id\":-32768,\"name\":null},"
-            L"{\"slot\":4,\"id\":1263,\"name\":\"PENAROL\"}]}\n");
+            L"{\"slot\":4,\"id\":1263,\"name\":\"PENAROL\"}],"
+            L"\"changes\":[{\"slot\":1,\"old\":{\"id\":-2,\"name\":null},"
+            L"\"new\":{\"id\":100,\"name\":\"MANCHESTER UNITED\"}},"
+            L"{\"slot\":2,\"old\":{\"id\":-1,\"name\":null},"
+            L"\"new\":{\"id\":1252,\"name\":\"INTERNACIONAL\"}}]}\n");
 }
 
 // A bad slot is a usage error and a VALUE that does not convert is a value error; either way
@@ -166,7 +185,7 @@ TEST(SlotToolSet, WritesNothingWhenAnyAssignmentFails) {
       {{L"1=abc"}, kExitBadValue, L"slot 1: \"abc\" is neither a team name"},
       {{L"2=100", L"3=40000"}, kExitBadValue, L"slot 3: \"40000\" is outside the team identifiers -32768 to 32767 (overflow)"},
       {{L"1=-32769"}, kExitBadValue, L"slot 1: \"-32769\" is outside"},
-      {{L"4=Santos"}, kExitBadValue, L"slot 4: \"Santos\" is neither a team name of \"brindlemark-slots teams\" nor a number (type mismatch)"},
+      {{L"4=Santo"}, kExitBadValue, L"slot 4: \"Santo\" is neither a team name of \"brindlemark-slots teams\" nor a number (type mismatch); did you mean \"SANTOS\"?"},
       {{L"1=SANTOS", L"2=SANTOS "}, kExitBadValue, L"slot 2: \"SANTOS \""},
       {{L"3="}, kExitBadValue, L"slot 3: \"\" is neither"},
       {{L"1=1e3"}, kExitBadValue, L"slot 1: \"1e3\" is neither"},
@@ -329,7 +348,71 @@ TEST(SlotToolUsage, HelpAndVersionGoToStdout) {
 
   Result version = RunTool({L"--version"});
   EXPECT_EQ(version.status, kExitOk);
-  EXPECT_EQ(version.out, L"brindlemark-slots " BRINDLEMARK_VERSION L"\n");
+  EXPECT_EQ(version.out, L"brindlemark-slots " BRINDLEMARK_VERSION L"\n"
+                         L"Copyright (c) 2026 the Brindlemark developers\n"
+                         L"Licence: MIT License (the file LICENSE that comes with the program)\n");
+}
+
+std::wstring FirstLine(const std::wstring& text) { return text.substr(0, text.find(L'\n')); }
+
+// The tool's conventions, each by its exit status and the first line it prints: -h is in the
+// help; FILE is always a file name ("-" too) and an empty one is a usage error; team names match
+// in any case and an unknown one gets the closest known names; set shows old -> new.
+TEST(SlotToolUsage, FollowsTheConventionsOfSmallTools) {
+  struct Case {
+    std::vector<std::wstring> args;  // GAME stands for a game file holding 100, -1, -32768, 327
+    int status;
+    std::wstring out;  // first line of each; the message of an error starts with it
+    std::wstring err;
+  };
+  const std::wstring usage = L"Usage: brindlemark-slots show FILE [--json]";
+  const std::wstring neither = L"\" is neither a team name of \"brindlemark-slots teams\" nor a number (type mismatch)";
+  const Case cases[] = {
+      {{L"-h"}, kExitOk, usage, L""},
+      {{L"teams", L"-h"}, kExitOk, usage, L""},
+      {{L"show", L""}, kExitUsage, L"", L"brindlemark-slots: FILE is empty: show needs the name of the game's executable"},
+      {{L"set", L"", L"1=100"}, kExitUsage, L"", L"brindlemark-slots: FILE is empty: set needs the name of the game's executable"},
+      {{L"show", L"-"}, kExitFileError, L"", L"\"-\""},
+      {{L"set", L"-", L"1=100"}, kExitFileError, L"", L"\"-\""},
+      {{L"set", L"GAME", L"1=santos"}, kExitOk, L"1\t100\tMANCHESTER UNITED\t->\t1254\tSANTOS", L""},
+      {{L"set", L"GAME", L"4=Penarol", L"2=CLUB america"}, kExitOk, L"2\t-1\t\t->\t1264\tCLUB AMERICA", L""},
+      {{L"set", L"GAME", L"1=Santo"}, kExitBadValue, L"", L"brindlemark-slots: slot 1: \"Santo" + neither + L"; did you mean \"SANTOS\"?"},
+      {{L"set", L"GAME", L"1=porto"}, kExitBadValue, L"", L"brindlemark-slots: slot 1: \"porto" + neither + L"; did you mean \"FC PORTO\"?"},
+      {{L"set", L"GAME", L"1=AC Milan"}, kExitBadValue, L"", L"brindlemark-slots: slot 1: \"AC Milan" + neither + L"; did you mean \"A.C. MILAN\"?"},
+      {{L"set", L"GAME", L"1=ter"}, kExitBadValue, L"", L"brindlemark-slots: slot 1: \"ter" + neither + L"; did you mean \"MANCHESTER UNITED\" or \"INTERNACIONAL\"?"},
+      {{L"set", L"GAME", L"1=xyz"}, kExitBadValue, L"", L"brindlemark-slots: slot 1: \"xyz" + neither},
+      {{L"--version"}, kExitOk, L"brindlemark-slots " BRINDLEMARK_VERSION, L""},
+  };
+  TempDir dir;
+  const auto path = dir / "game.exe";
+  const auto start = GameBytes(kStart);
+  for (const Case& c : cases) {
+    WriteFile(path, start);
+    std::vector<std::wstring> args = c.args;
+    for (std::wstring& arg : args) {
+      if (arg == L"GAME") arg = path.wstring();
+    }
+    SCOPED_TRACE(Narrow(args.front() + L" " + args.back()));
+    Result run = RunTool(args);
+    EXPECT_EQ(run.status, c.status) << Narrow(run.err);
+    EXPECT_EQ(FirstLine(run.out), c.out);
+    if (c.status == kExitFileError) {
+      // No file "-" here: the message names it as the file it could not open.
+      EXPECT_TRUE(Contains(FirstLine(run.err), L"brindlemark-slots: ")) << Narrow(run.err);
+      EXPECT_TRUE(Contains(FirstLine(run.err), c.err)) << Narrow(run.err);
+    } else {
+      EXPECT_EQ(FirstLine(run.err), c.err);
+    }
+    if (c.status == kExitBadValue) {
+      EXPECT_EQ(ReadFile(path), start);
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists("-")) << "\"-\" was created";
+
+  // The help names -h and says what FILE is.
+  const std::wstring help = RunTool({L"--help"}).out;
+  EXPECT_TRUE(Contains(help, L"brindlemark-slots -h | --help | --version\n")) << Narrow(help);
+  EXPECT_TRUE(Contains(help, L"FILE   is always the name of a file, \"-\" included")) << Narrow(help);
 }
 
 // Messages quote values and paths as given, but a control character in them is written as an
