@@ -80,6 +80,8 @@ bool frmMain::Create(HINSTANCE instance, int dpi) {
   HMENU menu = CreatePopupMenu();
   if (bar == nullptr || menu == nullptr) return false;
   AppendMenuW(menu, MF_STRING, kMnuOpen, L"Open");
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu, MF_STRING, kMnuAbout, L"About Brindlemark");
   AppendMenuW(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(menu), L"Menu");
 
   const RECT client = ToPixels(0, 0, layout::kClientWidth, layout::kClientHeight);
@@ -330,6 +332,8 @@ LRESULT frmMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 void frmMain::OnCommand(UINT id, UINT code) {
   if (id == kMnuOpen && code == 0) {
     mnuOpen_Click();
+  } else if (id == kMnuAbout && code == 0) {
+    mnuAbout_Click();
   } else if (id > kComboId && id <= kComboId + 4 && code == CBN_SELCHANGE) {
     Combo_Click(static_cast<int>(id) - kComboId);
   }

@@ -44,6 +44,7 @@ class frmMain {
       L"pes2012.exe (*.exe)|*.exe| All Files (*.*)|*.*";
   static constexpr std::wstring_view kReady = L"Ready!!!";
   static constexpr UINT kMnuOpen = 1001;
+  static constexpr UINT kMnuAbout = 1002;
 
   // endsProgram: closing the window posts the quit message (the program's own window does;
   // a window made by a test does not).
@@ -65,6 +66,8 @@ class frmMain {
   void mnuOpen_Click();
   void Combo_Click(int n);
   void Save();
+  // Menu, About Brindlemark: the version, the licence and the program's folder.
+  void mnuAbout_Click();
 
   // The controls, for the message loop and for tests.
   HWND txt(int index) const { return txt_[static_cast<size_t>(index)]; }

@@ -301,10 +301,14 @@ TEST_F(FrmMainTest, LayoutAt96Dpi) {
   EXPECT_EQ(std::wstring(caption), L"Menu");
   HMENU menu = GetSubMenu(bar, 0);
   ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(GetMenuItemCount(menu), 1);
+  ASSERT_EQ(GetMenuItemCount(menu), 3);
   GetMenuStringW(menu, 0, caption, 32, MF_BYPOSITION);
   EXPECT_EQ(std::wstring(caption), L"Open");
   EXPECT_EQ(GetMenuItemID(menu, 0), frmMain::kMnuOpen);
+  EXPECT_EQ(GetMenuState(menu, 1, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
+  GetMenuStringW(menu, 2, caption, 32, MF_BYPOSITION);
+  EXPECT_EQ(std::wstring(caption), L"About Brindlemark");
+  EXPECT_EQ(GetMenuItemID(menu, 2), frmMain::kMnuAbout);
 
   // Our own 265 x 184 picture is loaded into Image1 (and drawn stretched to its 185 x 183).
   const SIZE picture = PictureBox::PictureSize(form_.Image1());
@@ -318,6 +322,26 @@ TEST_F(FrmMainTest, MenuOpenCommandRunsOpen) {
   EXPECT_EQ(prompts_.requests[0].owner, form_.hwnd());
   EXPECT_EQ(prompts_.requests[0].title, L"pes2012.exe");
   EXPECT_EQ(prompts_.requests[0].filter, L"pes2012.exe (*.exe)|*.exe| All Files (*.*)|*.*");
+}
+
+// About: one information box owned by the window, with the version, the licence and the
+// folder of the running program; nothing else happens.
+TEST_F(FrmMainTest, MenuAboutShowsVersionLicenceAndFolder) {
+  SendMessageW(form_.hwnd(), WM_COMMAND, MAKEWPARAM(frmMain::kMnuAbout, 0), 0);
+  EXPECT_TRUE(prompts_.requests.empty());
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  const auto& about = prompts_.messages[0];
+  EXPECT_EQ(about.caption, L"About Brindlemark");
+  EXPECT_EQ(about.type, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
+  wchar_t exe[1024]{};
+  ASSERT_GT(GetModuleFileNameW(nullptr, exe, 1024), 0u);
+  const std::wstring folder = std::filesystem::path(exe).parent_path().wstring();
+  EXPECT_EQ(about.text,
+            L"Brindlemark " BRINDLEMARK_VERSION L"\n"
+            L"Edits the four team slots of pes2012.exe.\n\n"
+            L"Copyright (c) 2026 the Brindlemark developers\n"
+            L"Licence: MIT License (the file LICENSE that comes with the program)\n\n"
+            L"Program folder:\n" + folder);
 }
 
 // Image1's picture is drawn for the box it is stretched into: on screen the pitch has a pitch's
