@@ -18,7 +18,9 @@ using Kind = JournalSystemFailure::Kind;
 
 JournalSystemFailure Failure() {
   const int code = errno;
-  return {static_cast<unsigned long>(code), code == ENOENT ? Kind::kMissing : Kind::kSystem};
+  // ENOTDIR: a file stands where a folder of the path should be; making the folders says so.
+  const bool missing = code == ENOENT || code == ENOTDIR;
+  return {static_cast<unsigned long>(code), missing ? Kind::kMissing : Kind::kSystem};
 }
 
 int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
