@@ -115,7 +115,8 @@ Expected<void, JournalSystemFailure> JournalFile::WriteAt(std::uint64_t offset,
 }
 
 Expected<void, JournalSystemFailure> JournalFile::Flush() const {
-  if (::fsync(Fd(handle_)) != 0) return Fail(Failure());
+  // The appended bytes and the length that reaches them; the times of the file need not wait.
+  if (::fdatasync(Fd(handle_)) != 0) return Fail(Failure());
   return {};
 }
 

@@ -236,7 +236,16 @@ bool HasJournalHeader(std::string_view text, std::string* otherFormat) {
 void ParseJournalText(std::string_view text, std::wstring_view fileName, bool fromMiddle,
                       JournalContents& into) {
   const std::wstring file(fileName);
+  // Every damaged line is named up to a limit, then only counted: a file of a million broken
+  // lines costs no more than a few.
+  std::size_t named = 0;
+  std::size_t unnamed = 0;
   const auto damaged = [&](std::size_t line, std::wstring what) {
+    if (named == kJournalDamageNamed) {
+      ++unnamed;
+      return;
+    }
+    ++named;
     into.damage.push_back({file, line, std::move(what)});
   };
   if (!fromMiddle && !text.empty() && !HasJournalHeader(text)) {
@@ -322,6 +331,10 @@ void ParseJournalText(std::string_view text, std::wstring_view fileName, bool fr
     }
     byId.emplace(record.id, into.records.size());
     into.records.push_back(std::move(record));
+  }
+  if (unnamed > 0) {
+    into.damage.push_back({file, 0, DecimalText(unnamed) + L" more lines that do not hold were "
+                                    L"skipped as well"});
   }
 }
 

@@ -37,6 +37,9 @@ inline constexpr std::string_view kJournalExplanation =
 // fits with room to spare); the reader skips it without keeping it.
 inline constexpr std::size_t kJournalLineLimit = 256 * 1024;
 
+// Damaged lines named one by one in each file; the rest are counted in one more entry.
+inline constexpr std::size_t kJournalDamageNamed = 100;
+
 struct JournalRecord {
   enum class Kind { kWrite, kUndo };
   Kind kind = Kind::kWrite;

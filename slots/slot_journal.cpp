@@ -146,7 +146,7 @@ Expected<void, JournalFailure> SlotJournal::AppendText(const std::string& text, 
     }
     ours = HasJournalHeader(*head);
     cutHeader = !ours && *length < kHeadBytes && FreshStart().starts_with(*head);
-    if (last->empty() || last->back() != '\n') out = "\n";  // a line cut short stays apart
+    if (last->empty() || last->back() != '\n') out.push_back('\n');  // a line cut short stays apart
   }
   if (*length > 0 && (!ours || *length + out.size() + text.size() > limits_.rotateBytes)) {
     // Set the old records aside in journal-old.txt and start afresh. A crash between the two

@@ -181,6 +181,15 @@ TEST(JournalFormat, DamagedLinesAreSkippedAndNamed) {
           << Narrow(read.damage[i].Text());
     }
   }
+  // A file of broken lines is named line by line only up to a limit, then counted.
+  std::string broken = Journal({good});
+  for (int i = 0; i < 5000; ++i) broken += "x\n";
+  const JournalContents many = Parse(broken);
+  EXPECT_EQ(many.records.size(), 1u);
+  ASSERT_EQ(many.damage.size(), kJournalDamageNamed + 1);
+  EXPECT_EQ(many.damage.back().Text(),
+            L"journal.txt: 4900 more lines that do not hold were skipped as well");
+
   // A completed record knows it; the one after it does not.
   const JournalContents whole = Parse(Journal({good, done, other}));
   ASSERT_EQ(whole.records.size(), 2u);
