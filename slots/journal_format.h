@@ -4,15 +4,13 @@
 //
 //   # Brindlemark journal of slot writes, format 1
 //   write id=5f3a9c0d11e2a4b7 time=2025-01-14T10:15:02.123Z volume=2049 index=1311742
-//         size=18507804 offset=18507796 found=6400790047014000 wrote=e604790047014000
+//         size=18507804 offset=18507796 found=640079004701c000 wrote=e60479004701c000
 //         path="/home/p/pes2012.exe"                                  (one line in the file)
 //   done id=5f3a9c0d11e2a4b7 time=2025-01-14T10:15:02.140Z
 //
 // "found" is the 8 slot bytes the write replaced, "wrote" the 8 it put there, both as hex in
 // file order; an undo is journaled as an "undo" line of the same form. The path is the last
-// field, quoted: a backslash, a quote and every byte that could end the line or disguise it on a
-// screen (control characters, line separators, bidirectional controls, bytes that are not UTF-8)
-// are escaped ("\\", "\"", "\xNN"), so no path can forge a record.
+// field, quoted and escaped (slots/journal_path_text.h), so no path can forge a record.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +20,7 @@
 #include <vector>
 
 #include "slots/file_identity.h"
+#include "slots/journal_path_text.h"
 #include "slots/slot_block.h"
 
 namespace brindlemark {
@@ -91,16 +90,6 @@ void ParseJournalText(std::string_view text, std::wstring_view fileName, bool fr
 // Whether `text` starts with this format's header line; for a header of another format, the
 // format's words ("format 2") go into `otherFormat`.
 bool HasJournalHeader(std::string_view text, std::string* otherFormat = nullptr);
-
-// The path field: escaping as described above, and its inverse (false for text that is not an
-// escaped path: a bad escape, a raw control character, an unescaped quote).
-std::string EscapeJournalPath(std::string_view path);
-bool UnescapeJournalPath(std::string_view text, std::string& path);
-
-// A path as the journal stores it: POSIX names as their bytes; Windows names (UTF-16) as UTF-8,
-// with an unpaired surrogate encoded as if it were a character (WTF-8), so every name survives.
-std::string Wtf8FromUtf16(std::u16string_view text);
-std::u16string Utf16FromWtf8(std::string_view text);  // bytes that are not WTF-8 become U+FFFD
 
 // "2025-01-14T10:15:02.123Z" for milliseconds since 1970 (UTC).
 std::string JournalTimeText(std::int64_t millisecondsSinceEpoch);

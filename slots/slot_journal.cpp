@@ -72,7 +72,11 @@ std::string NewRecordId() {
   value ^= Mix(static_cast<std::uint64_t>(
                    std::chrono::steady_clock::now().time_since_epoch().count()) ^
                (counter.fetch_add(1) << 48) ^ reinterpret_cast<std::uintptr_t>(&local));
-  return HexText<std::string>(value, 16);
+  std::string id = HexText<std::string>(value, 16);
+  for (char& c : id) {
+    if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');  // as the bytes are written
+  }
+  return id;
 }
 
 std::string Now() {
