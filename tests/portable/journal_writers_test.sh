@@ -30,13 +30,16 @@ else
   root="$1"
   shift
   windows=("$@")
-  # The Linux writer from the portable sources, as the native build compiles them.
+  # The Linux writer from the portable sources (every file of slots/ but the Windows calls), as
+  # the native build compiles them.
   linux=("$work/journal_writer")
+  slots=()
+  for source in "$root"/slots/*.cpp; do
+    case "$source" in *_win32.cpp) ;; *) slots+=("$source") ;; esac
+  done
   if ! g++ -std=c++23 -O1 -I"$root" -o "$work/journal_writer" \
       "$root/tests/portable/journal_writer.cpp" "$root/tests/portable/test_files.cpp" \
-      "$root/slots/journal_format.cpp" "$root/slots/slot_journal.cpp" \
-      "$root/slots/journal_file_posix.cpp" "$root/slots/slot_block.cpp" \
-      "$root/slots/game_file_posix.cpp" "$root/slots/team_id.cpp"; then
+      "$root/tests/portable/game_program.cpp" "${slots[@]}"; then
     echo "FAIL: the Linux writer did not build" >&2
     exit 1
   fi
