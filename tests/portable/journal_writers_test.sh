@@ -39,7 +39,7 @@ else
   done
   if ! g++ -std=c++23 -O1 -I"$root" -o "$work/journal_writer" \
       "$root/tests/portable/journal_writer.cpp" "$root/tests/portable/test_files.cpp" \
-      "$root/tests/portable/game_program.cpp" "${slots[@]}"; then
+      "${slots[@]}"; then
     echo "FAIL: the Linux writer did not build" >&2
     exit 1
   fi
