@@ -1,0 +1,87 @@
+// The journal's files through the platform's own calls, behind one small interface, so that the
+// journal's rules (lock, append, flush, bounded reads, rotation) are the same everywhere.
+//
+// Every program that keeps the journal locks one byte of journal.txt far past any data
+// (kJournalLockOffset): exclusively to change the journal, shared to read it. Windows takes it
+// with LockFileEx, POSIX with an open-file-description lock (F_OFD_SETLK); Wine turns a Windows
+// program's lock into the POSIX lock on the same file, so a Windows and a Linux program that
+// share a journal folder also keep out of each other. A byte past the data keeps Windows'
+// enforced byte-range locks from refusing a plain reader (a text editor) the text itself.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "basics/expected.h"
+#include "slots/game_path.h"
+
+namespace brindlemark {
+
+inline constexpr std::uint64_t kJournalLockOffset = std::uint64_t{1} << 62;
+
+struct JournalSystemFailure {
+  enum class Kind {
+    kSystem,    // a system call failed: `code` says why
+    kMissing,   // no file (or folder) at the path
+    kNotAFile,  // the path names a folder, FIFO or device: never opened for use
+    kBusy,      // another program held the journal's lock for longer than we wait
+  };
+  unsigned long code = 0;
+  Kind kind = Kind::kSystem;
+};
+
+class JournalFile {
+ public:
+  // Read: an existing regular file only (kMissing otherwise), under the shared lock.
+  // Append: read and write, created (readable by its owner only) when missing, under the
+  // exclusive lock. A lock held by another program is waited for up to `lockWait`.
+  enum class Access { Read, Append };
+  static Expected<JournalFile, JournalSystemFailure> Open(const GamePath& path, Access access,
+                                                          std::chrono::milliseconds lockWait);
+
+  JournalFile(JournalFile&& other) noexcept;
+  JournalFile& operator=(JournalFile&& other) noexcept;
+  JournalFile(const JournalFile&) = delete;
+  JournalFile& operator=(const JournalFile&) = delete;
+  ~JournalFile();  // also ends the lock
+
+  Expected<std::uint64_t, JournalSystemFailure> Length() const;
+  // Up to bytes.size() bytes at offset; fewer only where the file ends.
+  Expected<std::size_t, JournalSystemFailure> ReadAt(std::uint64_t offset,
+                                                     std::span<std::uint8_t> bytes) const;
+  // All of bytes at offset, in one call where the system allows.
+  Expected<void, JournalSystemFailure> WriteAt(std::uint64_t offset,
+                                               std::span<const std::uint8_t> bytes) const;
+  Expected<void, JournalSystemFailure> Flush() const;  // on the disk before it returns
+  Expected<void, JournalSystemFailure> Truncate(std::uint64_t length) const;
+
+ private:
+  explicit JournalFile(std::intptr_t handle) : handle_(handle) {}
+  void Close() noexcept;
+
+  std::intptr_t handle_ = -1;
+};
+
+// Creates a folder and any of its parents that are missing; an existing folder is fine.
+Expected<void, JournalSystemFailure> MakeFolders(const GamePath& folder);
+
+// Makes the file at `path` hold exactly `bytes` (created when missing), flushed to the disk.
+Expected<void, JournalSystemFailure> ReplaceFileContents(const GamePath& path,
+                                                         std::span<const std::uint8_t> bytes);
+
+// `folder` and a file name in it, with the platform's separator.
+GamePath PathInFolder(const GamePath& folder, const char* name);
+
+// Where the journal lives unless a caller names a folder: %LOCALAPPDATA%\Brindlemark on Windows
+// (under Wine inside the prefix); $XDG_STATE_HOME/brindlemark, or ~/.local/state/brindlemark
+// when that is not set to an absolute path, elsewhere. Fails, in words, when the environment
+// names no such place.
+Expected<GamePath, std::wstring> DefaultJournalFolder();
+
+// The absolute form of a path, as the journal stores it: on Windows GetFullPathNameW; on POSIX
+// the real path (links resolved) of an existing file, else the path made absolute.
+Expected<GamePath, JournalSystemFailure> FullPathForJournal(const GamePath& path);
+
+}  // namespace brindlemark

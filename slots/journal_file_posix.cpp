@@ -1,0 +1,197 @@
+// POSIX calls for the journal's files: the native build (Linux tool, portable tests).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <thread>
+
+#include "slots/journal_file.h"
+
+namespace brindlemark {
+
+namespace {
+
+using Kind = JournalSystemFailure::Kind;
+
+JournalSystemFailure Failure() {
+  const int code = errno;
+  // ENOTDIR: a file stands where a folder of the path should be; making the folders says so.
+  const bool missing = code == ENOENT || code == ENOTDIR;
+  return {static_cast<unsigned long>(code), missing ? Kind::kMissing : Kind::kSystem};
+}
+
+int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
+
+}  // namespace
+
+Expected<JournalFile, JournalSystemFailure> JournalFile::Open(const GamePath& path, Access access,
+                                                              std::chrono::milliseconds lockWait) {
+  // O_NONBLOCK: a FIFO put at the path must not hold the program in open(); it is refused below.
+  const int flags = (access == Access::Read ? O_RDONLY : O_RDWR | O_CREAT) | O_CLOEXEC |
+                    O_NOCTTY | O_NONBLOCK;
+  const int fd = ::open(path.c_str(), flags, 0600);
+  if (fd < 0) {
+    JournalSystemFailure failure = Failure();
+    if (failure.code == EISDIR) failure.kind = Kind::kNotAFile;
+    return Fail(failure);
+  }
+  JournalFile file(fd);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return Fail(Failure());
+  if (!S_ISREG(info.st_mode)) return Fail(JournalSystemFailure{EINVAL, Kind::kNotAFile});
+
+  struct flock lock {};
+  lock.l_type = access == Access::Read ? F_RDLCK : F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = static_cast<off_t>(kJournalLockOffset);
+  lock.l_len = 1;
+  const auto deadline = std::chrono::steady_clock::now() + lockWait;
+  while (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EACCES) return Fail(Failure());
+    if (std::chrono::steady_clock::now() >= deadline) {
+      return Fail(JournalSystemFailure{EAGAIN, Kind::kBusy});
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  return file;
+}
+
+JournalFile::JournalFile(JournalFile&& other) noexcept : handle_(other.handle_) {
+  other.handle_ = -1;
+}
+
+JournalFile& JournalFile::operator=(JournalFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    handle_ = other.handle_;
+    other.handle_ = -1;
+  }
+  return *this;
+}
+
+JournalFile::~JournalFile() { Close(); }
+
+void JournalFile::Close() noexcept {
+  if (handle_ >= 0) ::close(Fd(handle_));
+  handle_ = -1;
+}
+
+Expected<std::uint64_t, JournalSystemFailure> JournalFile::Length() const {
+  struct stat info {};
+  if (::fstat(Fd(handle_), &info) != 0) return Fail(Failure());
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+Expected<std::size_t, JournalSystemFailure> JournalFile::ReadAt(std::uint64_t offset,
+                                                                std::span<std::uint8_t> bytes) const {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = ::pread(Fd(handle_), bytes.data() + done, bytes.size() - done,
+                                static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return Fail(Failure());
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+}
+
+Expected<void, JournalSystemFailure> JournalFile::WriteAt(std::uint64_t offset,
+                                                          std::span<const std::uint8_t> bytes) const {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = ::pwrite(Fd(handle_), bytes.data() + done, bytes.size() - done,
+                                 static_cast<off_t>(offset + done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return Fail(Failure());
+    if (put == 0) return Fail(JournalSystemFailure{EIO});
+    done += static_cast<std::size_t>(put);
+  }
+  return {};
+}
+
+Expected<void, JournalSystemFailure> JournalFile::Flush() const {
+  // The appended bytes and the length that reaches them; the times of the file need not wait.
+  if (::fdatasync(Fd(handle_)) != 0) return Fail(Failure());
+  return {};
+}
+
+Expected<void, JournalSystemFailure> JournalFile::Truncate(std::uint64_t length) const {
+  if (::ftruncate(Fd(handle_), static_cast<off_t>(length)) != 0) return Fail(Failure());
+  return {};
+}
+
+Expected<void, JournalSystemFailure> MakeFolders(const GamePath& folder) {
+  if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) return {};
+  if (errno != ENOENT) return Fail(Failure());
+  // A parent is missing: make it first, then this one.
+  std::size_t end = folder.find_last_not_of('/');
+  std::size_t slash = end == GamePath::npos ? GamePath::npos : folder.rfind('/', end);
+  if (slash == GamePath::npos || slash == 0) return Fail(Failure());
+  if (auto parent = MakeFolders(folder.substr(0, slash)); !parent) return parent;
+  if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) return {};
+  return Fail(Failure());
+}
+
+Expected<void, JournalSystemFailure> ReplaceFileContents(const GamePath& path,
+                                                         std::span<const std::uint8_t> bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                        0600);
+  if (fd < 0) return Fail(Failure());
+  JournalSystemFailure failure{};
+  bool ok = true;
+  std::size_t done = 0;
+  while (ok && done < bytes.size()) {
+    const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      failure = put < 0 ? Failure() : JournalSystemFailure{EIO};
+      ok = false;
+    } else {
+      done += static_cast<std::size_t>(put);
+    }
+  }
+  if (ok && ::fsync(fd) != 0) {
+    failure = Failure();
+    ok = false;
+  }
+  ::close(fd);
+  if (!ok) return Fail(failure);
+  return {};
+}
+
+GamePath PathInFolder(const GamePath& folder, const char* name) {
+  if (!folder.empty() && folder.back() == '/') return folder + name;
+  return folder + "/" + name;
+}
+
+Expected<GamePath, std::wstring> DefaultJournalFolder() {
+  // An XDG base folder that is not absolute is to be ignored.
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (state != nullptr && state[0] == '/') return PathInFolder(state, "brindlemark");
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] != '/') {
+    return Fail(std::wstring(L"neither XDG_STATE_HOME nor HOME names an absolute folder, so "
+                             L"there is no place for the journal"));
+  }
+  return PathInFolder(PathInFolder(PathInFolder(home, ".local"), "state"), "brindlemark");
+}
+
+Expected<GamePath, JournalSystemFailure> FullPathForJournal(const GamePath& path) {
+  if (char* real = ::realpath(path.c_str(), nullptr)) {
+    GamePath full(real);
+    std::free(real);
+    return full;
+  }
+  if (!path.empty() && path[0] == '/') return path;
+  std::string folder(PATH_MAX, '\0');
+  if (::getcwd(folder.data(), folder.size()) == nullptr) return Fail(Failure());
+  folder.resize(folder.find('\0'));
+  return PathInFolder(folder, path.c_str());
+}
+
+}  // namespace brindlemark

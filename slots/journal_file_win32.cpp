@@ -1,0 +1,229 @@
+// Win32 calls for the journal's files: the Windows build (the editor, the Windows tool).
+#include <windows.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "slots/journal_file.h"
+
+namespace brindlemark {
+
+namespace {
+
+using Kind = JournalSystemFailure::Kind;
+
+HANDLE H(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+JournalSystemFailure Failure() {
+  const DWORD code = GetLastError();
+  const bool missing = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+  return {code, missing ? Kind::kMissing : Kind::kSystem};
+}
+
+OVERLAPPED At(std::uint64_t offset) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return at;
+}
+
+// Everyone may read, write and rename the journal while we hold it: the lock, not the share
+// mode, orders the programs that keep it.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+}  // namespace
+
+Expected<JournalFile, JournalSystemFailure> JournalFile::Open(const GamePath& path, Access access,
+                                                              std::chrono::milliseconds lockWait) {
+  const DWORD desired = access == Access::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
+  const DWORD disposition = access == Access::Read ? OPEN_EXISTING : OPEN_ALWAYS;
+  HANDLE handle = CreateFileW(path.c_str(), desired, kShareAll, nullptr, disposition,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    JournalSystemFailure failure = Failure();
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      failure.kind = Kind::kNotAFile;
+    }
+    return Fail(failure);
+  }
+  JournalFile file(reinterpret_cast<std::intptr_t>(handle));
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    return Fail(JournalSystemFailure{ERROR_INVALID_FUNCTION, Kind::kNotAFile});
+  }
+  const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY |
+                      (access == Access::Read ? 0 : LOCKFILE_EXCLUSIVE_LOCK);
+  const auto deadline = std::chrono::steady_clock::now() + lockWait;
+  for (;;) {
+    OVERLAPPED at = At(kJournalLockOffset);
+    if (LockFileEx(handle, flags, 0, 1, 0, &at)) break;
+    const DWORD code = GetLastError();
+    if (code != ERROR_LOCK_VIOLATION && code != ERROR_IO_PENDING) {
+      return Fail(JournalSystemFailure{code});
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      return Fail(JournalSystemFailure{ERROR_LOCK_VIOLATION, Kind::kBusy});
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  return file;
+}
+
+JournalFile::JournalFile(JournalFile&& other) noexcept : handle_(other.handle_) {
+  other.handle_ = -1;
+}
+
+JournalFile& JournalFile::operator=(JournalFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    handle_ = other.handle_;
+    other.handle_ = -1;
+  }
+  return *this;
+}
+
+JournalFile::~JournalFile() { Close(); }
+
+void JournalFile::Close() noexcept {
+  // Closing the handle ends its lock.
+  if (handle_ != -1) CloseHandle(H(handle_));
+  handle_ = -1;
+}
+
+Expected<std::uint64_t, JournalSystemFailure> JournalFile::Length() const {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(H(handle_), &size)) return Fail(Failure());
+  return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+Expected<std::size_t, JournalSystemFailure> JournalFile::ReadAt(std::uint64_t offset,
+                                                                std::span<std::uint8_t> bytes) const {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    OVERLAPPED at = At(offset + done);
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+    DWORD got = 0;
+    if (!ReadFile(H(handle_), bytes.data() + done, want, &got, &at)) {
+      if (GetLastError() == ERROR_HANDLE_EOF) break;
+      return Fail(Failure());
+    }
+    if (got == 0) break;
+    done += got;
+  }
+  return done;
+}
+
+Expected<void, JournalSystemFailure> JournalFile::WriteAt(std::uint64_t offset,
+                                                          std::span<const std::uint8_t> bytes) const {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    OVERLAPPED at = At(offset + done);
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+    DWORD put = 0;
+    if (!WriteFile(H(handle_), bytes.data() + done, want, &put, &at)) return Fail(Failure());
+    if (put == 0) return Fail(JournalSystemFailure{ERROR_WRITE_FAULT});
+    done += put;
+  }
+  return {};
+}
+
+Expected<void, JournalSystemFailure> JournalFile::Flush() const {
+  if (!FlushFileBuffers(H(handle_))) return Fail(Failure());
+  return {};
+}
+
+Expected<void, JournalSystemFailure> JournalFile::Truncate(std::uint64_t length) const {
+  FILE_END_OF_FILE_INFO end{};
+  end.EndOfFile.QuadPart = static_cast<LONGLONG>(length);
+  if (!SetFileInformationByHandle(H(handle_), FileEndOfFileInfo, &end, sizeof end)) {
+    return Fail(Failure());
+  }
+  return {};
+}
+
+Expected<void, JournalSystemFailure> MakeFolders(const GamePath& folder) {
+  if (CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) return {};
+  if (GetLastError() != ERROR_PATH_NOT_FOUND) return Fail(Failure());
+  // A parent is missing: make it first, then this one.
+  const std::size_t end = folder.find_last_not_of(L"\\/");
+  const std::size_t separator = end == GamePath::npos ? GamePath::npos : folder.find_last_of(L"\\/", end);
+  if (separator == GamePath::npos || separator == 0) return Fail(Failure());
+  const GamePath parent = folder.substr(0, separator);
+  if (parent.size() == 2 && parent[1] == L':') return Fail(Failure());  // no such drive
+  if (auto made = MakeFolders(parent); !made) return made;
+  if (CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) return {};
+  return Fail(Failure());
+}
+
+Expected<void, JournalSystemFailure> ReplaceFileContents(const GamePath& path,
+                                                         std::span<const std::uint8_t> bytes) {
+  HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return Fail(Failure());
+  JournalSystemFailure failure{};
+  bool ok = GetFileType(handle) == FILE_TYPE_DISK;
+  if (!ok) failure = JournalSystemFailure{ERROR_INVALID_FUNCTION, Kind::kNotAFile};
+  std::size_t done = 0;
+  while (ok && done < bytes.size()) {
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+    DWORD put = 0;
+    if (!WriteFile(handle, bytes.data() + done, want, &put, nullptr)) {
+      failure = Failure();
+      ok = false;
+    } else if (put == 0) {
+      failure = JournalSystemFailure{ERROR_WRITE_FAULT};
+      ok = false;
+    } else {
+      done += put;
+    }
+  }
+  if (ok && !FlushFileBuffers(handle)) {
+    failure = Failure();
+    ok = false;
+  }
+  CloseHandle(handle);
+  if (!ok) return Fail(failure);
+  return {};
+}
+
+GamePath PathInFolder(const GamePath& folder, const char* name) {
+  GamePath path = folder;
+  if (path.empty() || (path.back() != L'\\' && path.back() != L'/')) path += L'\\';
+  for (const char* c = name; *c != '\0'; ++c) path += static_cast<wchar_t>(*c);
+  return path;
+}
+
+Expected<GamePath, std::wstring> DefaultJournalFolder() {
+  wchar_t buffer[MAX_PATH + 1];
+  DWORD length = GetEnvironmentVariableW(L"LOCALAPPDATA", buffer, MAX_PATH + 1);
+  std::wstring folder;
+  if (length > MAX_PATH) {
+    folder.resize(length);
+    length = GetEnvironmentVariableW(L"LOCALAPPDATA", folder.data(), length);
+    folder.resize(length < folder.size() ? length : 0);
+  } else {
+    folder.assign(buffer, length);
+  }
+  // Only an absolute folder: a drive ("C:\...") or a share ("\\server\...").
+  const bool absolute = (folder.size() >= 3 && folder[1] == L':' &&
+                         (folder[2] == L'\\' || folder[2] == L'/')) ||
+                        (folder.size() >= 2 && folder[0] == L'\\' && folder[1] == L'\\');
+  if (!absolute) {
+    return Fail(std::wstring(L"LOCALAPPDATA does not name an absolute folder, so there is no "
+                             L"place for the journal"));
+  }
+  GamePath path = PathInFolder(folder, "Brindlemark");
+  return path;
+}
+
+Expected<GamePath, JournalSystemFailure> FullPathForJournal(const GamePath& path) {
+  DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return Fail(Failure());
+  std::wstring full(needed, L'\0');
+  DWORD length = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+  if (length == 0 || length >= needed) return Fail(Failure());
+  full.resize(length);
+  return full;
+}
+
+}  // namespace brindlemark

@@ -1,0 +1,343 @@
+#include "slots/journal_format.h"
+
+#include <optional>
+#include <unordered_map>
+
+#include "basics/decimal_text.h"
+#include "slots/journal_path_text.h"
+
+namespace brindlemark {
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+std::wstring Widen(std::string_view ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+void AppendHexByte(std::string& out, std::uint8_t byte) {
+  out.push_back(kHexDigits[byte >> 4]);
+  out.push_back(kHexDigits[byte & 0xF]);
+}
+
+// Reads a line's fields left to right; every step either takes what it expects or fails.
+class Fields {
+ public:
+  explicit Fields(std::string_view line) : rest_(line) {}
+
+  bool Literal(std::string_view text) {
+    if (rest_.substr(0, text.size()) != text) return false;
+    rest_.remove_prefix(text.size());
+    return true;
+  }
+
+  // "name=" and the value up to the next blank (or the end), which is consumed too.
+  std::optional<std::string_view> Value(std::string_view name) {
+    if (!Literal(name) || !Literal("=")) return std::nullopt;
+    const std::size_t end = rest_.find(' ');
+    std::string_view value = rest_.substr(0, end);
+    rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
+    return value;
+  }
+
+  std::string_view Rest() const { return rest_; }
+
+ private:
+  std::string_view rest_;
+};
+
+bool IsHexId(std::string_view text) {
+  if (text.size() != 16) return false;
+  for (char c : text) {
+    if (HexValue(c) < 0) return false;
+  }
+  return true;
+}
+
+// "2025-01-14T10:15:02.123Z": digits where digits belong, the separators in their places.
+bool IsTime(std::string_view text) {
+  constexpr std::string_view kShape = "0000-00-00T00:00:00.000Z";
+  if (text.size() != kShape.size()) return false;
+  for (std::size_t i = 0; i < kShape.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (kShape[i] == '0' ? !digit : text[i] != kShape[i]) return false;
+  }
+  return true;
+}
+
+// Plain decimal: no sign, no leading zeros, no more than fits 64 bits.
+std::optional<std::uint64_t> Number(std::string_view text) {
+  if (text.empty() || text.size() > 20 || (text.size() > 1 && text[0] == '0')) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const auto digit = static_cast<std::uint64_t>(c - '0');
+    if (value > (UINT64_MAX - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
+std::optional<SlotBytes> Bytes(std::string_view text) {
+  SlotBytes bytes{};
+  if (text.size() != 2 * bytes.size()) return std::nullopt;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const int high = HexValue(text[2 * i]);
+    const int low = HexValue(text[2 * i + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    bytes[i] = static_cast<std::uint8_t>(high * 16 + low);
+  }
+  return bytes;
+}
+
+std::wstring Malformed(std::wstring_view field, std::wstring_view should) {
+  return L"its \"" + std::wstring(field) + L"\" field is missing or is not " + std::wstring(should);
+}
+
+// A write or undo line after its first word; the reason it does not hold, if it does not.
+std::optional<std::wstring> ParseWriteFields(Fields& fields, JournalRecord& record) {
+  auto id = fields.Value("id");
+  if (!id || !IsHexId(*id)) return Malformed(L"id", L"16 hex digits");
+  record.id = std::string(*id);
+  auto time = fields.Value("time");
+  if (!time || !IsTime(*time)) return Malformed(L"time", L"a time such as 2025-01-14T10:15:02.123Z");
+  record.time = std::string(*time);
+  const std::pair<std::string_view, std::uint64_t*> numbers[] = {
+      {"volume", &record.identity.volume},
+      {"index", &record.identity.index},
+      {"size", &record.identity.size},
+      {"offset", &record.offset}};
+  for (const auto& [name, into] : numbers) {
+    auto text = fields.Value(name);
+    auto value = text ? Number(*text) : std::nullopt;
+    if (!value) return Malformed(Widen(name), L"a whole number");
+    *into = *value;
+  }
+  if (record.offset != SlotBlockOffset) {
+    return L"its offset " + DecimalText(record.offset) + L" is not the slot block's (" +
+           DecimalText(SlotBlockOffset) + L")";
+  }
+  const std::pair<std::string_view, SlotBytes*> blocks[] = {{"found", &record.found},
+                                                            {"wrote", &record.wrote}};
+  for (const auto& [name, into] : blocks) {
+    auto text = fields.Value(name);
+    auto value = text ? Bytes(*text) : std::nullopt;
+    if (!value) return Malformed(Widen(name), L"16 hex digits");
+    *into = *value;
+  }
+  // The path is the rest of the line: a quoted, escaped text, and nothing after it.
+  if (!fields.Literal("path=\"")) return Malformed(L"path", L"a quoted path");
+  std::string_view quoted = fields.Rest();
+  if (quoted.empty() || quoted.back() != '"' ||
+      !UnescapeJournalPath(quoted.substr(0, quoted.size() - 1), record.path)) {
+    return Malformed(L"path", L"a quoted path");
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool JournalRecord::SameWrite(const JournalRecord& other) const {
+  return kind == other.kind && id == other.id && time == other.time &&
+         identity == other.identity && offset == other.offset && found == other.found &&
+         wrote == other.wrote && path == other.path;
+}
+
+std::wstring JournalDamage::Text() const {
+  if (line == 0) return file + L": " + what;
+  return file + L" line " + DecimalText(line) + L": " + what;
+}
+
+std::string FormatWriteLine(const JournalRecord& record) {
+  std::string line = record.kind == JournalRecord::Kind::kUndo ? "undo" : "write";
+  const auto number = [&](std::string_view name, std::uint64_t value) {
+    line += ' ';
+    line += name;
+    line += '=';
+    line += std::to_string(value);
+  };
+  line += " id=" + record.id + " time=" + record.time;
+  number("volume", record.identity.volume);
+  number("index", record.identity.index);
+  number("size", record.identity.size);
+  number("offset", record.offset);
+  line += " found=";
+  for (std::uint8_t byte : record.found) AppendHexByte(line, byte);
+  line += " wrote=";
+  for (std::uint8_t byte : record.wrote) AppendHexByte(line, byte);
+  line += " path=\"" + EscapeJournalPath(record.path) + "\"\n";
+  return line;
+}
+
+std::string FormatDoneLine(std::string_view id, std::string_view time) {
+  return "done id=" + std::string(id) + " time=" + std::string(time) + "\n";
+}
+
+bool HasJournalHeader(std::string_view text, std::string* otherFormat) {
+  std::string_view first = text.substr(0, text.find('\n'));
+  if (!first.empty() && first.back() == '\r') first.remove_suffix(1);
+  if (first == kJournalHeader) return true;
+  if (otherFormat != nullptr && first.substr(0, kJournalHeaderPrefix.size()) == kJournalHeaderPrefix) {
+    std::string_view format = first.substr(kJournalHeaderPrefix.size(), 20);
+    *otherFormat = "format ";
+    for (char c : format) otherFormat->push_back(c >= '0' && c <= '9' ? c : '?');
+  }
+  return false;
+}
+
+void ParseJournalText(std::string_view text, std::wstring_view fileName, bool fromMiddle,
+                      JournalContents& into) {
+  const std::wstring file(fileName);
+  // Every damaged line is named up to a limit, then only counted: a file of a million broken
+  // lines costs no more than a few.
+  std::size_t named = 0;
+  std::size_t unnamed = 0;
+  const auto damaged = [&](std::size_t line, std::wstring what) {
+    if (named == kJournalDamageNamed) {
+      ++unnamed;
+      return;
+    }
+    ++named;
+    into.damage.push_back({file, line, std::move(what)});
+  };
+  if (!fromMiddle && !text.empty() && !HasJournalHeader(text)) {
+    std::string other;
+    HasJournalHeader(text, &other);
+    damaged(0, other.empty()
+                   ? L"does not begin with the journal's header line; none of it was read"
+                   : L"was written by another version of the journal (" + Widen(other) +
+                         L"); none of it was read");
+    return;
+  }
+  std::unordered_map<std::string, std::size_t> byId;
+  for (std::size_t i = 0; i < into.records.size(); ++i) byId.emplace(into.records[i].id, i);
+
+  std::size_t lineNumber = 0;
+  std::size_t at = 0;
+  if (fromMiddle) {
+    const std::size_t end = text.find('\n');
+    at = end == std::string_view::npos ? text.size() : end + 1;
+  }
+  while (at < text.size()) {
+    const std::size_t end = text.find('\n', at);
+    const bool cut = end == std::string_view::npos;
+    std::string_view line = text.substr(at, cut ? std::string_view::npos : end - at);
+    at = cut ? text.size() : end + 1;
+    ++lineNumber;
+    if (line.size() > kJournalLineLimit) {
+      damaged(lineNumber, L"is longer than " + DecimalText(kJournalLineLimit / 1024) +
+                              L" KiB, longer than any record; it was skipped");
+      continue;
+    }
+    if (cut) {
+      damaged(lineNumber, L"is cut short: the file ends inside it");
+      break;
+    }
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() || line[0] == '#') continue;
+
+    Fields fields(line);
+    if (fields.Literal("done ")) {
+      auto id = fields.Value("id");
+      auto time = fields.Value("time");
+      if (!id || !IsHexId(*id) || !time || !IsTime(*time) || !fields.Rest().empty()) {
+        damaged(lineNumber, L"is a \"done\" line that is not whole");
+        continue;
+      }
+      auto known = byId.find(std::string(*id));
+      if (known == byId.end()) {
+        damaged(lineNumber, L"marks as done a write that the journal does not hold");
+        continue;
+      }
+      JournalRecord& record = into.records[known->second];
+      if (!record.complete) {
+        record.complete = true;
+        record.completedTime = std::string(*time);
+      }
+      continue;
+    }
+    JournalRecord record;
+    if (fields.Literal("write ")) {
+      record.kind = JournalRecord::Kind::kWrite;
+    } else if (fields.Literal("undo ")) {
+      record.kind = JournalRecord::Kind::kUndo;
+    } else {
+      damaged(lineNumber, L"is not a line of this journal's format");
+      continue;
+    }
+    if (auto wrong = ParseWriteFields(fields, record)) {
+      damaged(lineNumber, std::move(*wrong));
+      continue;
+    }
+    record.line = lineNumber;
+    record.file = file;
+    auto known = byId.find(record.id);
+    if (known != byId.end()) {
+      // The same line read twice (a copy of the journal beside it) is one record.
+      const JournalRecord& earlier = into.records[known->second];
+      if (!earlier.SameWrite(record)) {
+        damaged(lineNumber, L"repeats the id of the record at " + earlier.file + L" line " +
+                                DecimalText(earlier.line) + L" with other contents");
+      }
+      continue;
+    }
+    byId.emplace(record.id, into.records.size());
+    into.records.push_back(std::move(record));
+  }
+  if (unnamed > 0) {
+    into.damage.push_back({file, 0, DecimalText(unnamed) + L" more lines that do not hold were "
+                                    L"skipped as well"});
+  }
+}
+
+std::string JournalTimeText(std::int64_t millisecondsSinceEpoch) {
+  std::int64_t milliseconds = millisecondsSinceEpoch % 86400000;
+  std::int64_t days = millisecondsSinceEpoch / 86400000;
+  if (milliseconds < 0) {
+    milliseconds += 86400000;
+    --days;
+  }
+  // Days since 1970-01-01 to the civil date (proleptic Gregorian), era by era of 400 years.
+  days += 719468;
+  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const std::int64_t dayOfEra = days - era * 146097;
+  const std::int64_t yearOfEra =
+      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const std::int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;
+  const std::int64_t day = dayOfYear - (153 * shiftedMonth + 2) / 5 + 1;
+  const std::int64_t month = shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
+  const std::int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+
+  std::string text;
+  const auto digits = [&](std::int64_t value, int width) {
+    std::string part(static_cast<std::size_t>(width), '0');
+    for (int k = width - 1; k >= 0; --k, value /= 10) {
+      part[static_cast<std::size_t>(k)] = static_cast<char>('0' + value % 10);
+    }
+    text += part;
+  };
+  digits(year < 0 ? 0 : year % 10000, 4);
+  text += '-';
+  digits(month, 2);
+  text += '-';
+  digits(day, 2);
+  text += 'T';
+  digits(milliseconds / 3600000, 2);
+  text += ':';
+  digits(milliseconds / 60000 % 60, 2);
+  text += ':';
+  digits(milliseconds / 1000 % 60, 2);
+  text += '.';
+  digits(milliseconds % 1000, 3);
+  text += 'Z';
+  return text;
+}
+
+}  // namespace brindlemark

@@ -1,0 +1,97 @@
+// The journal of slot writes as text: one line for each write, appended and flushed before the
+// game file is written, and one "done" line once the write was read back. A person can read it;
+// the program reads it without trusting it (a damaged line is skipped and named, never guessed).
+//
+//   # Brindlemark journal of slot writes, format 1
+//   write id=5f3a9c0d11e2a4b7 time=2025-01-14T10:15:02.123Z volume=2049 index=1311742
+//         size=18507804 offset=18507796 found=640079004701c000 wrote=e60479004701c000
+//         path="/home/p/pes2012.exe"                                  (one line in the file)
+//   done id=5f3a9c0d11e2a4b7 time=2025-01-14T10:15:02.140Z
+//
+// "found" is the 8 slot bytes the write replaced, "wrote" the 8 it put there, both as hex in
+// file order; an undo is journaled as an "undo" line of the same form. The path is the last
+// field, quoted and escaped (slots/journal_path_text.h), so no path can forge a record.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "slots/file_identity.h"
+#include "slots/journal_path_text.h"
+#include "slots/slot_block.h"
+
+namespace brindlemark {
+
+inline constexpr std::string_view kJournalHeader = "# Brindlemark journal of slot writes, format 1";
+inline constexpr std::string_view kJournalHeaderPrefix = "# Brindlemark journal of slot writes, format ";
+// What the file says of itself to a person opening it, after the header.
+inline constexpr std::string_view kJournalExplanation =
+    "# A \"write\" or \"undo\" line is flushed before the game file is written; \"done\" follows "
+    "its read-back. Bytes are in file order, as hex.";
+
+// A line longer than this is not one of ours (the longest path of either platform, escaped,
+// fits with room to spare); the reader skips it without keeping it.
+inline constexpr std::size_t kJournalLineLimit = 256 * 1024;
+
+// Damaged lines named one by one in each file; the rest are counted in one more entry.
+inline constexpr std::size_t kJournalDamageNamed = 100;
+
+struct JournalRecord {
+  enum class Kind { kWrite, kUndo };
+  Kind kind = Kind::kWrite;
+  std::string id;          // 16 hex digits, unique to this record
+  std::string time;        // UTC, "2025-01-14T10:15:02.123Z"
+  FileIdentity identity;   // of the game file when the bytes were found
+  std::uint64_t offset = SlotBlockOffset;
+  SlotBytes found{};       // the slot bytes before the write
+  SlotBytes wrote{};       // the slot bytes the write put there
+  std::string path;        // the file's full path as JournalPathText gives it
+  bool complete = false;   // a "done" line followed: the write was read back
+  std::string completedTime;
+  std::size_t line = 0;    // where the record's line is in its file, for messages (from 1)
+  std::wstring file;       // which journal file it was read from ("journal.txt")
+
+  // Everything a write line says (not where it was read from or whether it was completed).
+  bool SameWrite(const JournalRecord& other) const;
+};
+
+// One line that was skipped: where it is and what is wrong with it. `line` 0 means the file as
+// a whole (another version, read only in part).
+struct JournalDamage {
+  std::wstring file;
+  std::size_t line = 0;
+  std::wstring what;
+
+  std::wstring Text() const;  // "journal.txt line 7: its "found" field is not 16 hex digits"
+};
+
+struct JournalContents {
+  std::vector<JournalRecord> records;  // oldest first, each read whole
+  std::vector<JournalDamage> damage;   // what was skipped, in reading order
+};
+
+// The write line for a record, ending in "\n"; its `complete`, `line` and `file` are not part of
+// it (completion is a line of its own).
+std::string FormatWriteLine(const JournalRecord& record);
+std::string FormatDoneLine(std::string_view id, std::string_view time);
+
+// Reads one journal file's text into `into`: records are added, a "done" line completes the
+// record it names (also one read from an earlier file, so several files read in order form one
+// journal), and every line that does not hold is added to `into.damage`. `fileName` names the
+// file in records and damage. With `fromMiddle` the text starts inside the file: its first line
+// (a part of a line) is dropped and no header is expected. A record already read (the same id and
+// the same write) is not added twice.
+void ParseJournalText(std::string_view text, std::wstring_view fileName, bool fromMiddle,
+                      JournalContents& into);
+
+// Whether `text` starts with this format's header line; for a header of another format, the
+// format's words ("format 2") go into `otherFormat`.
+bool HasJournalHeader(std::string_view text, std::string* otherFormat = nullptr);
+
+// "2025-01-14T10:15:02.123Z" for milliseconds since 1970 (UTC).
+std::string JournalTimeText(std::int64_t millisecondsSinceEpoch);
+
+}  // namespace brindlemark

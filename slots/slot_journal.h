@@ -1,0 +1,94 @@
+// The write-ahead journal of slot writes, shared by the editor's Save and the tool's `set` and
+// `undo`: before the game file is written, one record (what was found, what will be written, which
+// file) is appended and flushed; after the read-back it is marked complete. The text format is in
+// slots/journal_format.h, what undo does with the records in slots/undo_decision.h.
+//
+// Where: journal.txt in the folder DefaultJournalFolder names (slots/journal_file.h), created on
+// first use. Bounded: when journal.txt would grow past JournalLimits::rotateBytes (1 MiB, about
+// 5,000 Saves of a file with a short path), it becomes journal-old.txt (replacing the one before)
+// and a new journal.txt starts; so the newest 1 to 2 MiB of records are kept. Reading never
+// takes more than JournalLimits::readBytes of either file (their ends, where the newest records
+// are) and names what it skipped.
+//
+// Failures come back as explicit results with the system's reason; the caller's write goes on
+// without them and says that this change cannot be undone, and why.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "basics/expected.h"
+#include "slots/file_identity.h"
+#include "slots/game_path.h"
+#include "slots/journal_format.h"
+#include "slots/slot_block.h"
+
+namespace brindlemark {
+
+// What could not be done with the journal, in words ("Cannot create the journal's folder
+// "/home/p/.local/state/brindlemark": Permission denied. (error 13)"): it completes the sentence
+// "This change cannot be undone, because ...".
+struct JournalFailure {
+  std::wstring message;
+  unsigned long systemCode = 0;  // 0 when no system call failed
+};
+
+struct JournalLimits {
+  std::uint64_t rotateBytes = 1024 * 1024;
+  std::uint64_t readBytes = 4 * 1024 * 1024;
+  std::chrono::milliseconds lockWait{2000};  // another program's append takes a millisecond
+};
+
+// What a write is about to do to the game file.
+struct JournalWrite {
+  JournalRecord::Kind kind = JournalRecord::Kind::kWrite;
+  GamePath path;           // as the caller opened it; the journal stores its full path
+  FileIdentity identity;   // of the open file
+  SlotBytes found{};       // the slot bytes read under the write's lock
+  SlotBytes wrote{};       // the slot bytes about to be written
+};
+
+// Names the record an append made, for marking it complete.
+struct JournalTicket {
+  std::string id;
+};
+
+class SlotJournal {
+ public:
+  explicit SlotJournal(GamePath folder, JournalLimits limits = {});
+  // The journal in DefaultJournalFolder.
+  static Expected<SlotJournal, JournalFailure> AtDefaultFolder(JournalLimits limits = {});
+
+  const GamePath& Folder() const { return folder_; }
+  GamePath CurrentFile() const;  // journal.txt
+  GamePath OlderFile() const;    // journal-old.txt
+
+  // Appends the write's record (creating the folder and the file when missing) in one write and
+  // flushes it to the disk before returning. Call it with the game file locked, after reading
+  // the bytes found and before writing.
+  Expected<JournalTicket, JournalFailure> Append(const JournalWrite& write) const;
+  // Marks the record complete: call it after the written bytes were read back. Not flushed: a
+  // crash that loses it leaves a record that is not complete, which undo treats with care.
+  Expected<void, JournalFailure> MarkComplete(const JournalTicket& ticket) const;
+
+  // Both files, older first. A missing journal is an empty one; what does not hold is skipped
+  // and named in the contents' damage.
+  Expected<JournalContents, JournalFailure> Read() const;
+
+ private:
+  Expected<void, JournalFailure> AppendText(const std::string& text, bool flush) const;
+
+  GamePath folder_;
+  JournalLimits limits_;
+};
+
+// A game file's path as records hold it (FullPathForJournal, then JournalPathText): what a caller
+// compares records with.
+Expected<std::string, JournalFailure> JournalPathOf(const GamePath& path);
+// A full path as records hold it: its bytes on POSIX, its WTF-8 on Windows.
+std::string JournalPathText(const GamePath& fullPath);
+// A record's path for messages.
+std::wstring JournalPathForDisplay(const std::string& pathText);
+
+}  // namespace brindlemark

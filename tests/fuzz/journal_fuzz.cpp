@@ -1,0 +1,59 @@
+// Any bytes as a journal (split at the first NUL into an older and a current file): reading
+// never crashes or reads past them; every record it gives back was read whole, so writing it
+// again and reading that gives the same record; the undo decisions over the records hold their
+// promises whatever the file holds now.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "slots/journal_format.h"
+#include "slots/undo_decision.h"
+
+using namespace brindlemark;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 9) return 0;
+  // The first 8 bytes are what the file holds now; the ninth says which way to read the rest.
+  SlotBytes now{};
+  std::memcpy(now.data(), data, now.size());
+  const bool fromMiddle = (data[8] & 1) != 0;
+  const std::string_view text(reinterpret_cast<const char*>(data + 9), size - 9);
+  const std::size_t split = text.find('\0');
+
+  JournalContents contents;
+  ParseJournalText(text.substr(0, split), L"journal-old.txt", fromMiddle, contents);
+  if (split != std::string_view::npos) {
+    ParseJournalText(text.substr(split + 1), L"journal.txt", false, contents);
+  }
+  for (const JournalDamage& damage : contents.damage) {
+    if (damage.what.empty()) std::abort();
+  }
+  for (const JournalRecord& record : contents.records) {
+    JournalContents again;
+    ParseJournalText(std::string(kJournalHeader) + "\n" + FormatWriteLine(record), L"x", false,
+                     again);
+    if (again.records.size() != 1 || !again.damage.empty() || !again.records[0].SameWrite(record)) {
+      std::abort();
+    }
+    if (record.offset != SlotBlockOffset) std::abort();
+  }
+
+  const std::string path = contents.records.empty() ? "" : contents.records.back().path;
+  const FileIdentity identity = contents.records.empty() ? FileIdentity{} : contents.records.back().identity;
+  auto plan = PlanUndo(contents.records, {path, identity, now});
+  const bool available = UndoAvailable(contents.records, path, now);
+  if (plan) {
+    // Undo writes only bytes of a record read whole, and only over what that record wrote.
+    if (plan->expect != now || plan->basis.wrote != now || plan->write != plan->basis.found) {
+      std::abort();
+    }
+    if (!available) std::abort();
+  }
+  if (FileHistory(contents.records, path).size() > contents.records.size()) std::abort();
+
+  // Any bytes as a path survive the journal's escaping.
+  std::string back;
+  if (!UnescapeJournalPath(EscapeJournalPath(text), back) || back != text) std::abort();
+  return 0;
+}

@@ -1,0 +1,488 @@
+// The journal of slot writes: its text keeps every field and every path byte exactly and cannot
+// be forged by a path; a journal on disk is appended, completed and read back in both worlds; a
+// damaged, cut, huge or foreign journal is read without trusting it; two writers at once lose
+// nothing; it stays bounded; and a journal that cannot be made says why.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+#include "slots/journal_file.h"
+#include "slots/slot_journal.h"
+#include "slots/undo_decision.h"
+#include "tests/portable/test_files.h"
+
+namespace brindlemark {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Narrow;
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+bool Contains(const std::wstring& text, const std::wstring& part) {
+  return text.find(part) != std::wstring::npos;
+}
+
+std::string Text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+SlotBytes Slots(const SlotBlock& block) { return EncodeSlotBlock(block); }
+
+JournalRecord Record(std::string id, std::string path) {
+  JournalRecord record;
+  record.id = std::move(id);
+  record.time = "2025-01-14T10:15:02.123Z";
+  record.identity = {2049, 1311742, 18508288};
+  record.found = Slots({{100, 121, 327, 192}});
+  record.wrote = Slots({{1254, 121, 327, -1}});
+  record.path = std::move(path);
+  return record;
+}
+
+std::string Journal(std::initializer_list<std::string> lines) {
+  std::string text = std::string(kJournalHeader) + "\n";
+  for (const std::string& line : lines) text += line;
+  return text;
+}
+
+JournalContents Parse(std::string_view text) {
+  JournalContents contents;
+  ParseJournalText(text, L"journal.txt", false, contents);
+  return contents;
+}
+
+std::string Damage(const JournalContents& contents) {
+  std::string all;
+  for (const JournalDamage& damage : contents.damage) all += Narrow(damage.Text()) + "\n";
+  return all;
+}
+
+// A path can hold any byte but NUL: every one comes back exactly, the line stays one line, and
+// nothing that ends a line or turns text around on a screen is written as it is.
+TEST(JournalFormat, EveryPathByteComesBackAndNoneForgesARecord) {
+  const std::string cases[] = {
+      "/home/p/pes2012.exe",
+      "/games/a \"quoted\" name\\with\\backslashes.exe",
+      "/tmp/x\nwrite id=0000000000000000 forged\n",
+      "/tmp/cr\rtab\tesc\x1b" "del\x7f.exe",
+      "/tmp/\xff\xfe not UTF-8 \xc0\xaf \xed\xa0\x80 surrogate",
+      "/tmp/exe.\xe2\x80\xae" "txt",                // right-to-left override
+      "/tmp/line\xe2\x80\xa8" "separator\xc2\x85nel",  // U+2028 and NEL
+      "C:\\Spiele\\Fu\xc3\x9f" "ball \xe8\xb6\xb3\xe7\x90\x83\\pes2012.exe",  // kept readable
+  };
+  for (const std::string& path : cases) {
+    SCOPED_TRACE(path);
+    const std::string line = FormatWriteLine(Record("5f3a9c0d11e2a4b7", path));
+    ASSERT_EQ(line.find('\n'), line.size() - 1);
+    for (char c : line.substr(0, line.size() - 1)) {
+      const auto byte = static_cast<unsigned char>(c);
+      EXPECT_TRUE(byte >= 0x20 && byte != 0x7F) << "raw control byte " << int{byte};
+    }
+    EXPECT_EQ(line.find("\xe2\x80\xae"), std::string::npos);
+    EXPECT_EQ(line.find("\xe2\x80\xa8"), std::string::npos);
+    const JournalContents read = Parse(Journal({line}));
+    ASSERT_EQ(read.records.size(), 1u) << Damage(read);
+    EXPECT_TRUE(read.damage.empty()) << Damage(read);
+    EXPECT_TRUE(read.records[0].SameWrite(Record("5f3a9c0d11e2a4b7", path)));
+    EXPECT_EQ(read.records[0].path, path);
+  }
+  // Readable where it can be: letters of any script stay letters.
+  EXPECT_EQ(EscapeJournalPath("C:\\Fu\xc3\x9f" "ball\\\"x\""), "C:\\\\Fu\xc3\x9f" "ball\\\\\\\"x\\\"");
+}
+
+// Windows names are UTF-16 and may hold unpaired surrogates; the journal keeps them all.
+TEST(JournalFormat, WindowsNamesSurviveAsWtf8) {
+  const std::u16string cases[] = {
+      u"C:\\games\\pes2012.exe",
+      u"C:\\Fu\u00dfball\\\u8db3\u7403.exe",
+      u"C:\\\U0001F3C6\\cup.exe",                    // a pair
+      std::u16string(u"C:\\lone-") + char16_t(0xD800) + u"-high",
+      std::u16string(u"C:\\lone-") + char16_t(0xDC00),
+      std::u16string(u"C:\\reversed-") + char16_t(0xDC00) + char16_t(0xD800),
+  };
+  for (const std::u16string& name : cases) {
+    const std::string stored = Wtf8FromUtf16(name);
+    EXPECT_EQ(Utf16FromWtf8(stored), name);
+    std::string back;
+    ASSERT_TRUE(UnescapeJournalPath(EscapeJournalPath(stored), back));
+    EXPECT_EQ(back, stored);
+  }
+  EXPECT_EQ(Utf16FromWtf8("a\xff" "b\xe2\x82"), u"a\uFFFDb\uFFFD\uFFFD");
+}
+
+TEST(JournalFormat, TimesInUtc) {
+  const std::pair<std::int64_t, const char*> cases[] = {
+      {0, "1970-01-01T00:00:00.000Z"},
+      {-1, "1969-12-31T23:59:59.999Z"},
+      {951782400000, "2000-02-29T00:00:00.000Z"},
+      {1736849702123, "2025-01-14T10:15:02.123Z"},
+      {4107542400000, "2100-03-01T00:00:00.000Z"},
+  };
+  for (const auto& [milliseconds, text] : cases) EXPECT_EQ(JournalTimeText(milliseconds), text);
+}
+
+// A journal is outside input: each line that does not hold is skipped and named by its line,
+// the rest is read, and nothing from a damaged line becomes a record.
+TEST(JournalFormat, DamagedLinesAreSkippedAndNamed) {
+  const std::string good = FormatWriteLine(Record("1111111111111111", "/g.exe"));
+  const std::string done = FormatDoneLine("1111111111111111", "2025-01-14T10:15:03.000Z");
+  const std::string other = FormatWriteLine(Record("2222222222222222", "/h.exe"));
+  const auto replaced = [](std::string line, std::string_view from, std::string_view to) {
+    return line.replace(line.find(from), from.size(), to);
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    std::size_t records;
+    std::vector<std::string> damage;  // a part of each damage text, in order
+  };
+  const Case cases[] = {
+      {"an empty file", "", 0, {}},
+      {"only the header", Journal({}), 0, {}},
+      {"whole", Journal({good, done, other}), 2, {}},
+      {"lines ending in CR LF", replaced(replaced(Journal({good, done}), "\n", "\r\n"), "\"\n", "\"\r\n"),
+       1, {}},
+      {"the last line cut short", Journal({good, other.substr(0, 90)}), 1,
+       {"journal.txt line 3: is cut short"}},
+      {"bytes that are not a line of ours", Journal({good, std::string("\x01\xff garbage\n"), other}),
+       2, {"line 3: is not a line of this journal's format"}},
+      {"found with 15 hex digits", Journal({replaced(good, "found=6400", "found=640")}), 0,
+       {"line 2: its \"found\" field is missing or is not 16 hex digits"}},
+      {"a size that overflows", Journal({replaced(good, "size=18508288", "size=99999999999999999999")}),
+       0, {"line 2: its \"size\" field"}},
+      {"an offset that is not the slot block's", Journal({replaced(good, "offset=18507796", "offset=0")}),
+       0, {"line 2: its offset 0 is not the slot block's"}},
+      {"a path with a bad escape", Journal({replaced(good, "/g.exe", "/g\\q.exe")}), 0,
+       {"its \"path\" field"}},
+      {"a path with text after its quote", Journal({replaced(good, "/g.exe\"", "/g.exe\" x\"")}), 0,
+       {"its \"path\" field"}},
+      {"a done line for no record", Journal({done}), 0,
+       {"line 2: marks as done a write that the journal does not hold"}},
+      {"an id used twice for other writes", Journal({good, replaced(other, "2222222222222222", "1111111111111111")}),
+       1, {"line 3: repeats the id of the record at journal.txt line 2"}},
+      {"a line too long to be a record",
+       Journal({good, "write " + std::string(kJournalLineLimit, 'x') + "\n", other}), 2,
+       {"line 3: is longer than 256 KiB"}},
+      {"another version", "# Brindlemark journal of slot writes, format 2\n" + good, 0,
+       {"journal.txt: was written by another version of the journal (format 2)"}},
+      {"no header", "write this down\n" + good, 0, {"does not begin with the journal's header line"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const JournalContents read = Parse(c.text);
+    EXPECT_EQ(read.records.size(), c.records) << Damage(read);
+    ASSERT_EQ(read.damage.size(), c.damage.size()) << Damage(read);
+    for (std::size_t i = 0; i < c.damage.size(); ++i) {
+      EXPECT_NE(Narrow(read.damage[i].Text()).find(c.damage[i]), std::string::npos)
+          << Narrow(read.damage[i].Text());
+    }
+  }
+  // A file of broken lines is named line by line only up to a limit, then counted.
+  std::string broken = Journal({good});
+  for (int i = 0; i < 5000; ++i) broken += "x\n";
+  const JournalContents many = Parse(broken);
+  EXPECT_EQ(many.records.size(), 1u);
+  ASSERT_EQ(many.damage.size(), kJournalDamageNamed + 1);
+  EXPECT_EQ(many.damage.back().Text(),
+            L"journal.txt: 4900 more lines that do not hold were skipped as well");
+
+  // A completed record knows it; the one after it does not.
+  const JournalContents whole = Parse(Journal({good, done, other}));
+  ASSERT_EQ(whole.records.size(), 2u);
+  EXPECT_TRUE(whole.records[0].complete);
+  EXPECT_EQ(whole.records[0].completedTime, "2025-01-14T10:15:03.000Z");
+  EXPECT_FALSE(whole.records[1].complete);
+  EXPECT_EQ(whole.records[1].line, 4u);  // the header is line 1
+}
+
+class JournalOnDisk : public ::testing::Test {
+ protected:
+  GamePath Folder() const { return (dir_ / "state" / "brindlemark").native(); }
+  GamePath Game() const { return (dir_ / "pes2012.exe").native(); }
+  fs::path Current() const { return dir_ / "state" / "brindlemark" / "journal.txt"; }
+  fs::path Older() const { return dir_ / "state" / "brindlemark" / "journal-old.txt"; }
+
+  JournalWrite Write(const SlotBlock& from, const SlotBlock& to,
+                     JournalRecord::Kind kind = JournalRecord::Kind::kWrite) const {
+    return {kind, Game(), identity_, Slots(from), Slots(to)};
+  }
+
+  void SetUp() override { WriteFile(dir_ / "pes2012.exe", Bytes("stands in for the game")); }
+
+  TempDir dir_;
+  FileIdentity identity_{7, 4242, 18508288};
+};
+
+// Save, Undo and a second Undo at the journal's level: each write is appended before and
+// completed after; the records read back whole, and the newest decides what undo does next.
+TEST_F(JournalOnDisk, SaveUndoRedoRoundTrip) {
+  const SlotJournal journal(Folder());
+  const SlotBlock opened{{100, 121, 327, 192}};
+  const SlotBlock saved{{1254, 121, 327, 192}};
+  auto path = JournalPathOf(Game());
+  ASSERT_TRUE(path) << Narrow(path.error().message);
+
+  auto save = journal.Append(Write(opened, saved));
+  ASSERT_TRUE(save) << Narrow(save.error().message);
+  ASSERT_TRUE(fs::exists(Current())) << "the folder and file are made on first use";
+  auto before = journal.Read();
+  ASSERT_TRUE(before) << Narrow(before.error().message);
+  ASSERT_EQ(before->records.size(), 1u);
+  EXPECT_FALSE(before->records[0].complete) << "completed before its read-back";
+  ASSERT_TRUE(journal.MarkComplete(*save));
+
+  // The file now holds what Save wrote: undo writes back what it found.
+  auto read = journal.Read();
+  ASSERT_TRUE(read) << Narrow(read.error().message);
+  EXPECT_TRUE(read->damage.empty());
+  ASSERT_EQ(read->records.size(), 1u);
+  const JournalRecord& record = read->records[0];
+  EXPECT_TRUE(record.complete);
+  EXPECT_EQ(record.path, *path);
+  EXPECT_EQ(record.identity, identity_);
+  EXPECT_EQ(record.found, Slots(opened));
+  EXPECT_EQ(record.wrote, Slots(saved));
+  EXPECT_TRUE(UndoAvailable(read->records, *path, Slots(saved)));
+  auto undo = PlanUndo(read->records, {*path, identity_, Slots(saved)});
+  ASSERT_TRUE(undo);
+  EXPECT_EQ(undo->write, Slots(opened));
+
+  // Undo journals itself; then the file holds the old values and a second undo redoes.
+  auto undone = journal.Append(Write(saved, opened, JournalRecord::Kind::kUndo));
+  ASSERT_TRUE(undone) << Narrow(undone.error().message);
+  ASSERT_TRUE(journal.MarkComplete(*undone));
+  read = journal.Read();
+  ASSERT_TRUE(read);
+  ASSERT_EQ(read->records.size(), 2u);
+  EXPECT_EQ(read->records[1].kind, JournalRecord::Kind::kUndo);
+  EXPECT_NE(read->records[0].id, read->records[1].id);
+  auto redo = PlanUndo(read->records, {*path, identity_, Slots(opened)});
+  ASSERT_TRUE(redo);
+  EXPECT_EQ(redo->write, Slots(saved));
+
+  // Another program changed the slots since: nothing to undo, and Menu says so by graying.
+  const SlotBytes elsewhere = Slots({{7, 7, 7, 7}});
+  EXPECT_FALSE(UndoAvailable(read->records, *path, elsewhere));
+  auto refused = PlanUndo(read->records, {*path, identity_, elsewhere});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind, UndoRefusal::Kind::kBytesChanged);
+
+  // A person can read it.
+  const std::string text = Text(ReadFile(Current()));
+  EXPECT_EQ(text.rfind(std::string(kJournalHeader) + "\n", 0), 0u) << text;
+  EXPECT_NE(text.find("write id=" + read->records[0].id), std::string::npos) << text;
+  EXPECT_NE(text.find("found=640079004701c000"), std::string::npos) << text;
+  EXPECT_NE(text.find("done id=" + read->records[1].id), std::string::npos) << text;
+}
+
+// Another program (or a crash) left the journal in a bad state: appending still works, the new
+// record reads back whole, and what was there is kept or set aside rather than overwritten.
+TEST_F(JournalOnDisk, AppendingAfterDamage) {
+  const SlotJournal journal(Folder());
+  ASSERT_TRUE(journal.Append(Write({{1, 1, 1, 1}}, {{2, 2, 2, 2}})));
+  // A crash cut the next record short.
+  std::string text = Text(ReadFile(Current())) + "write id=3333333333333333 time=2025-";
+  WriteFile(Current(), Bytes(text));
+  ASSERT_TRUE(journal.Append(Write({{2, 2, 2, 2}}, {{3, 3, 3, 3}})));
+  auto read = journal.Read();
+  ASSERT_TRUE(read) << Narrow(read.error().message);
+  ASSERT_EQ(read->records.size(), 2u) << Damage(*read);
+  EXPECT_EQ(read->records[1].wrote, Slots({{3, 3, 3, 3}}));
+  ASSERT_EQ(read->damage.size(), 1u) << Damage(*read);
+  EXPECT_TRUE(Contains(read->damage[0].what, L"not a line of this journal's format") ||
+              Contains(read->damage[0].what, L"missing"))
+      << Damage(*read);
+
+  // A journal of another version is set aside whole, and ours starts afresh.
+  const std::string foreign = "# Brindlemark journal of slot writes, format 9\nsomething new\n";
+  WriteFile(Current(), Bytes(foreign));
+  ASSERT_TRUE(journal.Append(Write({{3, 3, 3, 3}}, {{4, 4, 4, 4}})));
+  EXPECT_EQ(Text(ReadFile(Older())), foreign);
+  read = journal.Read();
+  ASSERT_TRUE(read);
+  ASSERT_EQ(read->records.size(), 1u) << Damage(*read);
+  EXPECT_EQ(read->records[0].wrote, Slots({{4, 4, 4, 4}}));
+  ASSERT_EQ(read->damage.size(), 1u);
+  EXPECT_EQ(read->damage[0].file, L"journal-old.txt");
+  EXPECT_TRUE(Contains(read->damage[0].what, L"format 9")) << Damage(*read);
+
+  // Only the start of a header (the first append cut short) is nothing to keep.
+  WriteFile(Current(), Bytes("# Brindlemark jour"));
+  ASSERT_TRUE(journal.Append(Write({{4, 4, 4, 4}}, {{5, 5, 5, 5}})));
+  EXPECT_EQ(Text(ReadFile(Older())), foreign) << "the older journal was replaced by a scrap";
+}
+
+// A journal far larger than it ever grows (written by someone else): only its end is read, and
+// the reader says so; its newest records are there.
+TEST_F(JournalOnDisk, HugeJournalIsReadOnlyAtItsEnd) {
+  const SlotJournal journal(Folder());
+  ASSERT_TRUE(journal.Append(Write({{1, 1, 1, 1}}, {{2, 2, 2, 2}})));
+  std::string text = Text(ReadFile(Current()));
+  const std::string filler = "# " + std::string(1000, '-') + "\n";
+  while (text.size() < 5 * 1024 * 1024) text += filler;
+  JournalRecord newest = Record("4444444444444444", "/g.exe");
+  text += FormatWriteLine(newest);
+  WriteFile(Current(), Bytes(text));
+
+  auto read = journal.Read();
+  ASSERT_TRUE(read) << Narrow(read.error().message);
+  ASSERT_EQ(read->records.size(), 1u) << Damage(*read);
+  EXPECT_EQ(read->records[0].id, newest.id);
+  ASSERT_EQ(read->damage.size(), 1u) << Damage(*read);
+  EXPECT_TRUE(Contains(read->damage[0].what, L"only its last 4194304 bytes were read"))
+      << Damage(*read);
+}
+
+// The journal keeps the newest records within twice its bound, in two files, whatever the
+// number of writes.
+TEST_F(JournalOnDisk, StaysBounded) {
+  JournalLimits limits;
+  limits.rotateBytes = 4096;
+  const SlotJournal journal(Folder(), limits);
+  for (TeamId i = 0; i < 200; ++i) {
+    auto added = journal.Append(Write({{i, 0, 0, 0}}, {{static_cast<TeamId>(i + 1), 0, 0, 0}}));
+    ASSERT_TRUE(added) << Narrow(added.error().message);
+    ASSERT_TRUE(journal.MarkComplete(*added));
+  }
+  EXPECT_LE(fs::file_size(Current()), limits.rotateBytes);
+  EXPECT_LE(fs::file_size(Older()), limits.rotateBytes);
+  auto read = journal.Read();
+  ASSERT_TRUE(read);
+  EXPECT_TRUE(read->damage.empty()) << Damage(*read);
+  ASSERT_GE(read->records.size(), 10u);
+  EXPECT_LT(read->records.size(), 200u);
+  EXPECT_EQ(read->records.back().wrote, Slots({{200, 0, 0, 0}}));
+  EXPECT_TRUE(read->records.back().complete);
+  for (std::size_t i = 1; i < read->records.size(); ++i) {
+    EXPECT_EQ(read->records[i].found, read->records[i - 1].wrote) << "a record between was lost";
+  }
+}
+
+// The editor and the tool append at once: the lock orders them, and no record is lost, torn
+// or left incomplete, also while one of them sets the old records aside.
+TEST_F(JournalOnDisk, WritersAtOnceLoseNothing) {
+  JournalLimits limits;
+  limits.rotateBytes = 96 * 1024;  // one setting aside halfway, no more
+  limits.lockWait = std::chrono::seconds(20);
+  constexpr int kWriters = 4;
+  constexpr int kEach = 100;
+  std::vector<std::thread> writers;
+  std::vector<std::string> failures(kWriters);
+  for (int w = 0; w < kWriters; ++w) {
+    writers.emplace_back([&, w] {
+      const SlotJournal journal(Folder(), limits);  // its own opens, as another program has
+      for (int i = 0; i < kEach && failures[static_cast<std::size_t>(w)].empty(); ++i) {
+        auto added = journal.Append(Write({{static_cast<TeamId>(w), 0, 0, 0}},
+                                          {{static_cast<TeamId>(w), static_cast<TeamId>(i), 0, 0}}));
+        auto done = added ? journal.MarkComplete(*added) : Expected<void, JournalFailure>{};
+        if (!added) failures[static_cast<std::size_t>(w)] = Narrow(added.error().message);
+        if (!done) failures[static_cast<std::size_t>(w)] = Narrow(done.error().message);
+      }
+    });
+  }
+  for (std::thread& writer : writers) writer.join();
+  for (const std::string& failure : failures) ASSERT_EQ(failure, "");
+
+  ASSERT_TRUE(fs::exists(Older())) << "the journal was never set aside: the test misses that case";
+  auto read = SlotJournal(Folder(), limits).Read();
+  ASSERT_TRUE(read) << Narrow(read.error().message);
+  EXPECT_TRUE(read->damage.empty()) << Damage(*read);
+  ASSERT_EQ(read->records.size(), std::size_t{kWriters * kEach});
+  std::set<std::pair<TeamId, TeamId>> seen;
+  for (const JournalRecord& record : read->records) {
+    EXPECT_TRUE(record.complete);
+    const SlotBlock wrote = DecodeSlotBlock(record.wrote);
+    seen.emplace(wrote.slots[0], wrote.slots[1]);
+  }
+  EXPECT_EQ(seen.size(), std::size_t{kWriters * kEach}) << "a record was lost or doubled";
+}
+
+// A journal that cannot be made or written says what and why; the caller's write goes on.
+TEST_F(JournalOnDisk, CannotBeMadeSaysWhy) {
+  WriteFile(dir_ / "state", Bytes("a file where the folder should be"));
+  const SlotJournal journal(Folder());
+  auto added = journal.Append(Write({{1, 1, 1, 1}}, {{2, 2, 2, 2}}));
+  ASSERT_FALSE(added);
+  EXPECT_TRUE(Contains(added.error().message, L"Cannot create the journal's folder \""))
+      << Narrow(added.error().message);
+  EXPECT_TRUE(Contains(added.error().message, L"(error ")) << Narrow(added.error().message);
+  EXPECT_NE(added.error().systemCode, 0u);
+  auto read = journal.Read();
+  ASSERT_TRUE(read) << "a journal that is not there reads as empty";
+  EXPECT_TRUE(read->records.empty());
+
+  // A folder where the journal file should be is refused, never read as a journal.
+  fs::create_directories(dir_ / "other" / "journal.txt");
+  const SlotJournal blocked((dir_ / "other").native());
+  auto blockedAppend = blocked.Append(Write({{1, 1, 1, 1}}, {{2, 2, 2, 2}}));
+  ASSERT_FALSE(blockedAppend);
+  EXPECT_TRUE(Contains(blockedAppend.error().message, L"journal.txt\" is not a file"))
+      << Narrow(blockedAppend.error().message);
+  EXPECT_FALSE(blocked.Read());
+}
+
+// Records name the file by its full path, however the caller spelled it.
+TEST_F(JournalOnDisk, FullPathWhateverTheSpelling) {
+  auto plain = JournalPathOf(Game());
+  auto dotted = JournalPathOf((dir_ / "." / "pes2012.exe").native());
+  ASSERT_TRUE(plain && dotted);
+  EXPECT_EQ(*plain, *dotted);
+  const std::wstring shown = JournalPathForDisplay(*plain);
+  EXPECT_EQ(shown.substr(shown.size() - 12), std::wstring(1, fs::path::preferred_separator) + L"pes2012.exe");
+}
+
+#if defined(_WIN32)
+// Under Wine the journal lives inside the prefix, where %LOCALAPPDATA% points.
+TEST(JournalPlace, LocalAppData) {
+  auto folder = DefaultJournalFolder();
+  ASSERT_TRUE(folder) << Narrow(folder.error());
+  EXPECT_EQ(folder->substr(folder->size() - 12), L"\\Brindlemark");
+  EXPECT_EQ(folder->substr(1, 2), L":\\");
+}
+#else
+// $XDG_STATE_HOME/brindlemark when it is absolute, else ~/.local/state/brindlemark.
+TEST(JournalPlace, XdgStateHome) {
+  const auto saved = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+  };
+  const auto state = saved("XDG_STATE_HOME");
+  const auto home = saved("HOME");
+  const auto set = [](const char* name, const std::optional<std::string>& value) {
+    if (value) ::setenv(name, value->c_str(), 1);
+    else ::unsetenv(name);
+  };
+  struct Case {
+    std::optional<std::string> state, home;
+    const char* folder;  // nullptr: no place
+  };
+  const Case cases[] = {
+      {"/xdg/state", "/home/p", "/xdg/state/brindlemark"},
+      {"/xdg/state/", "/home/p", "/xdg/state/brindlemark"},
+      {"relative/state", "/home/p", "/home/p/.local/state/brindlemark"},
+      {"", "/home/p", "/home/p/.local/state/brindlemark"},
+      {std::nullopt, "/home/p", "/home/p/.local/state/brindlemark"},
+      {std::nullopt, std::nullopt, nullptr},
+      {std::nullopt, "relative", nullptr},
+  };
+  for (const Case& c : cases) {
+    set("XDG_STATE_HOME", c.state);
+    set("HOME", c.home);
+    auto folder = DefaultJournalFolder();
+    if (c.folder == nullptr) {
+      EXPECT_FALSE(folder);
+    } else {
+      EXPECT_TRUE(folder && *folder == c.folder) << (folder ? *folder : Narrow(folder.error()));
+    }
+  }
+  set("XDG_STATE_HOME", state);
+  set("HOME", home);
+}
+#endif
+
+}  // namespace
+}  // namespace brindlemark

@@ -1,0 +1,135 @@
+// What "Undo Save" does, from the journal's records and the file as it is now: the newest record
+// that matters decides, an undo is itself a record (so a second undo redoes), an unconfirmed
+// write is used only when the file shows whether it landed, and a changed or replaced file is
+// refused with the reason.
+#include <gtest/gtest.h>
+
+#include "slots/undo_decision.h"
+
+namespace brindlemark {
+namespace {
+
+const SlotBytes kA = EncodeSlotBlock({{100, 121, 327, 192}});
+const SlotBytes kB = EncodeSlotBlock({{1254, 121, 327, 192}});
+const SlotBytes kC = EncodeSlotBlock({{1254, 1263, 327, 192}});
+const SlotBytes kD = EncodeSlotBlock({{7, 7, 7, 7}});
+const FileIdentity kFile{2049, 1311742, 18508288};
+constexpr char kPath[] = "/games/pes2012.exe";
+
+struct Write {
+  SlotBytes found, wrote;
+  bool complete = true;
+  const char* path = kPath;
+  JournalRecord::Kind kind = JournalRecord::Kind::kWrite;
+};
+
+std::vector<JournalRecord> Records(std::initializer_list<Write> writes) {
+  std::vector<JournalRecord> records;
+  for (const Write& write : writes) {
+    JournalRecord record;
+    record.kind = write.kind;
+    record.id = std::to_string(1000000000000000 + records.size());
+    record.identity = kFile;
+    record.found = write.found;
+    record.wrote = write.wrote;
+    record.complete = write.complete;
+    record.path = write.path;
+    records.push_back(record);
+  }
+  return records;
+}
+
+TEST(PlanUndo, TheNewestRecordThatMattersDecides) {
+  using Kind = UndoRefusal::Kind;
+  constexpr auto kUndo = JournalRecord::Kind::kUndo;
+  FileIdentity replaced = kFile;
+  replaced.index = 99;
+  FileIdentity regrown = kFile;
+  regrown.size = 20000000;
+  struct Case {
+    const char* what;
+    std::vector<JournalRecord> records;
+    SlotBytes now;
+    FileIdentity identity = kFile;
+    std::optional<SlotBytes> writes;  // or refused with `refusal`
+    Kind refusal = Kind::kNoRecord;
+    bool available = false;  // Menu "Undo Save"
+  };
+  const Case cases[] = {
+      {"an empty journal", {}, kA, kFile, {}, Kind::kNoRecord, false},
+      {"only another file's saves", Records({{kA, kB, true, "/games/other.exe"}}), kB, kFile, {},
+       Kind::kNoRecord, false},
+      {"a save: undo writes what it found", Records({{kA, kB}}), kB, kFile, kA, {}, true},
+      {"another program changed the slots since", Records({{kA, kB}}), kC, kFile, {},
+       Kind::kBytesChanged, false},
+      {"another file renamed over the path", Records({{kA, kB}}), kB, replaced, {},
+       Kind::kNotSameFile, true},
+      {"the file's length changed", Records({{kA, kB}}), kB, regrown, {}, Kind::kNotSameFile, true},
+      {"after an undo: a second undo redoes", Records({{kA, kB}, {kB, kA, true, kPath, kUndo}}), kA,
+       kFile, kB, {}, true},
+      {"a third undo undoes again",
+       Records({{kA, kB}, {kB, kA, true, kPath, kUndo}, {kA, kB, true, kPath, kUndo}}), kB, kFile,
+       kA, {}, true},
+      {"a save that changed nothing does not hide the one before", Records({{kA, kB}, {kB, kB}}),
+       kB, kFile, kA, {}, true},
+      {"unconfirmed, and the file holds its new bytes: it landed", Records({{kA, kB}, {kB, kC, false}}),
+       kC, kFile, kB, {}, true},
+      {"unconfirmed, and the file holds its old bytes: it never landed",
+       Records({{kA, kB}, {kB, kC, false}}), kB, kFile, kA, {}, true},
+      {"unconfirmed, and the file holds neither", Records({{kA, kB}, {kB, kC, false}}), kD, kFile,
+       {}, Kind::kBytesChanged, false},
+      {"only an unconfirmed write that never landed", Records({{kA, kB, false}}), kA, kFile, {},
+       Kind::kNoRecord, false},
+      {"an older save is never reached past a newer one",
+       Records({{kA, kB}, {kC, kD}}), kB, kFile, {}, Kind::kBytesChanged, false},
+      {"records of other files between do not count",
+       Records({{kA, kB}, {kD, kC, true, "/games/other.exe"}}), kB, kFile, kA, {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto plan = PlanUndo(c.records, {kPath, c.identity, c.now});
+    if (c.writes) {
+      ASSERT_TRUE(plan) << "refused, kind " << static_cast<int>(plan.error().kind);
+      EXPECT_EQ(plan->write, *c.writes);
+      EXPECT_EQ(plan->expect, c.now) << "undo must find what the record wrote";
+      EXPECT_EQ(plan->basis.wrote, c.now);
+    } else {
+      ASSERT_FALSE(plan);
+      EXPECT_EQ(plan.error().kind, c.refusal);
+    }
+    EXPECT_EQ(UndoAvailable(c.records, kPath, c.now), c.available);
+  }
+}
+
+// The refusal carries the record it is about, so the message can say what was written.
+TEST(PlanUndo, RefusalNamesItsRecord) {
+  const auto records = Records({{kA, kB}, {kB, kC}});
+  auto plan = PlanUndo(records, {kPath, kFile, kD});
+  ASSERT_FALSE(plan);
+  EXPECT_EQ(plan.error().basis.id, records[1].id);
+  EXPECT_EQ(plan.error().basis.wrote, kC);
+}
+
+TEST(FileHistory, TheFilesRecordsNewestFirst) {
+  const auto records = Records({{kA, kB}, {kD, kC, true, "/games/other.exe"}, {kB, kC, false}});
+  const auto history = FileHistory(records, kPath);
+  ASSERT_EQ(history.size(), 2u);
+  EXPECT_EQ(history[0].id, records[2].id);
+  EXPECT_FALSE(history[0].complete);
+  EXPECT_EQ(history[1].id, records[0].id);
+  EXPECT_TRUE(FileHistory(records, "/games/none.exe").empty());
+}
+
+// Windows compares names without regard to case; POSIX names differ by any byte.
+TEST(SameJournalPath, CaseAsTheFileSystemHasIt) {
+  EXPECT_TRUE(SameJournalPath("C:\\Games\\pes2012.exe", "C:\\Games\\pes2012.exe"));
+  EXPECT_FALSE(SameJournalPath("C:\\Games\\pes2012.exe", "C:\\Games\\pes2012.ex"));
+#if defined(_WIN32)
+  EXPECT_TRUE(SameJournalPath("C:\\Games\\pes2012.exe", "c:\\GAMES\\PES2012.EXE"));
+#else
+  EXPECT_FALSE(SameJournalPath("/games/pes2012.exe", "/games/PES2012.exe"));
+#endif
+}
+
+}  // namespace
+}  // namespace brindlemark
