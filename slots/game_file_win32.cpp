@@ -2,9 +2,6 @@
 // FlushFileBuffers, the system's reasons.
 #include <windows.h>
 
-#include <chrono>
-#include <thread>
-
 #include "basics/decimal_text.h"
 #include "basics/windows_device_path.h"
 #include "slots/game_file.h"
@@ -56,8 +53,8 @@ std::wstring PathForDisplay(const GamePath& path) { return path; }
 
 namespace {
 
-// How long an open waits for another program's lock of the same bytes to end.
-constexpr auto kLockWait = std::chrono::seconds(5);
+// How long an open waits for another program's lock of the same bytes to end, in milliseconds.
+constexpr ULONGLONG kLockWaitMs = 5000;
 
 HANDLE H(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 SystemFailure Failure() { return SystemFailure{GetLastError()}; }
@@ -122,7 +119,7 @@ Expected<void, SystemFailure> Lock(HANDLE file, GameFile::Access access, ByteRan
                                    const std::function<void()>& whileWaiting) {
   DWORD flags = LOCKFILE_FAIL_IMMEDIATELY;
   if (access == GameFile::Access::Change) flags |= LOCKFILE_EXCLUSIVE_LOCK;
-  const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+  const ULONGLONG deadline = GetTickCount64() + kLockWaitMs;
   bool told = false;
   for (;;) {
     OVERLAPPED at = At(range.offset);
@@ -134,10 +131,10 @@ Expected<void, SystemFailure> Lock(HANDLE file, GameFile::Access access, ByteRan
     if (code != ERROR_LOCK_VIOLATION && code != ERROR_IO_PENDING) return Fail(SystemFailure{code});
     if (!told && whileWaiting) whileWaiting();
     told = true;
-    if (std::chrono::steady_clock::now() >= deadline) {
+    if (GetTickCount64() >= deadline) {
       return Fail(SystemFailure{ERROR_LOCK_VIOLATION, SystemFailure::Kind::kBusy});
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    Sleep(2);
   }
 }
 
