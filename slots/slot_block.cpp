@@ -130,7 +130,9 @@ FileError ReadError(const GameFile& file, const GamePath& path, const SystemFail
 // The file and its block under the lock, as they are now.
 Expected<SlotFileRead, FileError> ReadLocked(const GameFile& file, const GamePath& path) {
   auto identity = file.Identity();
-  if (!identity) return Fail(Reason(L"Cannot tell which file " + Quoted(path) + L" is", identity.error()));
+  if (!identity) {
+    return Fail(Reason(L"Cannot tell which file " + Quoted(path) + L" is", identity.error()));
+  }
   if (auto fits = CheckLength(file, path); !fits) return Fail(fits.error());
   SlotFileRead read;
   read.identity = *identity;
@@ -164,9 +166,8 @@ Expected<void, FileError> CheckExpected(const SlotExpectation& expected, const S
   }
   if (expected.bytes != now.bytes) {
     const SlotBlock was = DecodeSlotBlock(expected.bytes);
-    FileError error = WithCause(L"The slots of " + Quoted(path) + L" were changed by another " +
-                                    L"program since they were read: " +
-                                    SlotsThatDiffer(was, now.block) + L".",
+    FileError error = WithCause(Quoted(path) + L" was changed by another program since its " +
+                                    L"slots were read: " + SlotsThatDiffer(was, now.block) + L".",
                                 Cause::kSlotsChanged);
     error.slotsChanged = std::pair{was, now.block};
     return Fail(error);

@@ -66,7 +66,7 @@ open_game
 xdotool type --delay 10 1254
 "$linux_tool" set "$game" 2=222 4=100 >/dev/null || fail "the Linux tool's set failed"
 click_save
-report_says 'were changed by another program since they were read: slot 2 from 121 to 222, slot 4 from 192 to 100. Nothing was written. Menu, Open shows the file as it is now.'
+report_says 'pes2012.exe" was changed by another program since its slots were read: slot 2 from 121 to 222, slot 4 from 192 to 100. Nothing was written. Menu, Open shows the file as it is now.'
 [ "$(slots)" = "100 222 327 100" ] || fail "Save over the Linux tool's values left $(slots)"
 
 # 2. Open shows the file as it is now. The Linux writer holds the block, paused between its read

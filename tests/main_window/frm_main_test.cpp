@@ -721,9 +721,11 @@ TEST(ErrorReports, FileFailures) {
   const Case cases[] = {
       {true, failure(L"Cannot open ...", Cause::kHeld, ERROR_SHARING_VIOLATION),
        L"Cannot save: \"Z:\\g.exe\" is in use by another program, most likely the running game " +
-           says(ERROR_SHARING_VIOLATION) + L". Nothing was written. Close the game and save again."},
+           says(ERROR_SHARING_VIOLATION) +
+           L". Nothing was written. Close the game and save again."},
       // A lock held past the wait: the same held file.
-      {true, failure(L"... has held its lock for 5 seconds ...", Cause::kHeld, ERROR_LOCK_VIOLATION),
+      {true,
+       failure(L"... has held its lock for 5 seconds ...", Cause::kHeld, ERROR_LOCK_VIOLATION),
        L"Cannot save: \"Z:\\g.exe\" is in use by another program, most likely the running game " +
            says(ERROR_LOCK_VIOLATION) + L". Nothing was written. Close the game and save again."},
       {true, failure(L"Cannot open ...", Cause::kRefused, ERROR_ACCESS_DENIED), refusedSave},
@@ -739,11 +741,10 @@ TEST(ErrorReports, FileFailures) {
                      L"at its path since.", Cause::kReplaced),
        L"Cannot save: \"Z:\\g.exe\" is not the file that was read: another file has been put at "
        L"its path since. Nothing was written. Menu, Open shows the file as it is now."},
-      {true, failure(L"The slots of \"Z:\\g.exe\" were changed by another program since they "
-                     L"were read: slot 2 from 121 to 222.", Cause::kSlotsChanged),
-       L"Cannot save: The slots of \"Z:\\g.exe\" were changed by another program since they "
-       L"were read: slot 2 from 121 to 222. Nothing was written. Menu, Open shows the file as "
-       L"it is now."},
+      {true, failure(L"\"Z:\\g.exe\" was changed by another program since its slots were "
+                     L"read: slot 2 from 121 to 222.", Cause::kSlotsChanged),
+       L"Cannot save: \"Z:\\g.exe\" was changed by another program since its slots were read: "
+       L"slot 2 from 121 to 222. Nothing was written. Menu, Open shows the file as it is now."},
       // Replaced after the write: the values went somewhere, so no "Nothing was written".
       {true, failure(L"\"Z:\\g.exe\" was replaced by another file while its slots were being "
                      L"changed: the new values went into the file that was replaced, which is "

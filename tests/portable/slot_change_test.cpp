@@ -79,8 +79,9 @@ class OtherProgramsLock {
     OVERLAPPED at{};
     at.Offset = static_cast<DWORD>(offset);
     held_ = handle_ != INVALID_HANDLE_VALUE &&
-            LockFileEx(handle_, LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0),
-                       0, kSlotBlockSize, 0, &at);
+            LockFileEx(handle_,
+                       LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0), 0,
+                       kSlotBlockSize, 0, &at);
 #else
     fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     struct flock lock {};
@@ -280,8 +281,8 @@ TEST(ChangeSlots, OnlyIntoTheFileReadAndOverTheSlotsRead) {
       {"slots 2 and 4 changed by another program",
        [](const fs::path& path) { WriteFile(path, GameBytes({{1, 222, 3, 44}})); },
        FileError::Cause::kSlotsChanged,
-       L"were changed by another program since they were read: slot 2 from 2 to 222, slot 4 "
-       L"from 4 to 44."},
+       L"\" was changed by another program since its slots were read: slot 2 from 2 to 222, "
+       L"slot 4 from 4 to 44."},
       {"a new file renamed over the path",
        [&](const fs::path& path) {
          WriteFile(path.parent_path() / "new.exe", GameBytes(other));
@@ -306,7 +307,8 @@ TEST(ChangeSlots, OnlyIntoTheFileReadAndOverTheSlotsRead) {
     EXPECT_EQ(read->block, start);
     c.meanwhile(path);
     const auto before = ReadFile(path);
-    auto changed = ChangeSlots(path, Slot(0, 100), {}, SlotExpectation{read->identity, read->bytes});
+    const SlotExpectation expected{read->identity, read->bytes};
+    auto changed = ChangeSlots(path, Slot(0, 100), {}, expected);
     if (!c.cause) {
       ASSERT_TRUE(changed) << Narrow(changed.error().message);
       EXPECT_EQ(BlockOf(ReadFile(path)), (SlotBlock{{100, 2, 3, 4}}));

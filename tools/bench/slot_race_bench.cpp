@@ -130,7 +130,9 @@ struct Counts {
 // reported.
 void CountWriter(Counts& counts, const char* who, bool in, bool reportedSuccess) {
   const std::string name(who);
-  if (in && !reportedSuccess) counts.Add("FAULT: " + name + "'s value in the file, failure reported");
+  if (in && !reportedSuccess) {
+    counts.Add("FAULT: " + name + "'s value in the file, failure reported");
+  }
   if (!in && reportedSuccess) counts.Add("FAULT: " + name + "'s value lost, success reported");
   if (!in && !reportedSuccess) counts.Add(name + "'s value not in the file, failure reported");
 }
