@@ -220,6 +220,7 @@ std::wstring FileErrorText(const FileError& error, bool writing) {
       break;
     case Cause::kReplaced:
     case Cause::kSlotsChanged:
+    case Cause::kWrittenToReplaced:
       advice = L"\"" + std::wstring(kProgram) + L" show FILE\" shows the file as it is now.";
       break;
     default: break;
