@@ -74,9 +74,10 @@ class GameFile {
   // Reads exactly bytes.size() bytes at offset; a short read is a failure.
   Expected<void, SystemFailure> ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) const;
   // Writes exactly bytes.size() bytes (all in one page) at offset, in place, through a mapping
-  // of the file as long as it is: a mapping cannot make the file longer. Bytes past the end
-  // (another program cut the file) fail with kShortened and nothing written; a page the system
-  // cannot store (a full disk) fails with the system's reason.
+  // of the file as long as it is: a mapping cannot make the file longer, and nothing lands past
+  // the end of a file that another program cut meanwhile (a page wholly past it fails with
+  // kShortened, nothing written; a byte past the end in the file's last page is dropped, which
+  // the read-back shows). A page the system cannot store (a full disk) fails with its reason.
   Expected<void, SystemFailure> WriteAt(std::uint64_t offset,
                                         std::span<const std::uint8_t> bytes) const;
   // Puts written bytes on the disk before returning.
