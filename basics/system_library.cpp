@@ -5,16 +5,21 @@
 namespace brindlemark {
 namespace {
 
-// "The specified module could not be found. (error 126)"
+// "(the system says: The specified module could not be found, error 126)": the system's
+// sentence once, in one line and without its own full stop, as the editor's other reports have it.
 std::wstring SystemReason(DWORD code) {
   wchar_t* text = nullptr;
   const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::wstring reason = length > 0 ? std::wstring(text, length) : std::wstring(L"Unknown error.");
+  std::wstring reason = length > 0 ? std::wstring(text, length) : std::wstring();
   LocalFree(text);
-  while (!reason.empty() && (reason.back() == L'\n' || reason.back() == L'\r')) reason.pop_back();
-  return reason + L" (error " + DecimalText(code) + L")";
+  for (wchar_t& c : reason) {
+    if (c == L'\r' || c == L'\n') c = L' ';
+  }
+  while (!reason.empty() && (reason.back() == L' ' || reason.back() == L'.')) reason.pop_back();
+  if (reason.empty()) reason = L"unknown error";
+  return L"(the system says: " + reason + L", error " + DecimalText(code) + L")";
 }
 
 std::wstring Wide(const char* ascii) {
@@ -28,7 +33,7 @@ std::wstring Wide(const char* ascii) {
 SystemFunction<FARPROC> LoadSystemFunction(const wchar_t* dll, const char* name) {
   HMODULE module = LoadLibraryExW(dll, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (module == nullptr) {
-    return {nullptr, std::wstring(dll) + L" could not be loaded from the system folder: " +
+    return {nullptr, std::wstring(dll) + L" could not be loaded from the system folder " +
                          SystemReason(GetLastError())};
   }
   FARPROC function = GetProcAddress(module, name);
@@ -36,7 +41,7 @@ SystemFunction<FARPROC> LoadSystemFunction(const wchar_t* dll, const char* name)
     const DWORD code = GetLastError();
     FreeLibrary(module);
     return {nullptr,
-            std::wstring(dll) + L" has no function " + Wide(name) + L": " + SystemReason(code)};
+            std::wstring(dll) + L" has no function " + Wide(name) + L" " + SystemReason(code)};
   }
   return {function, {}};
 }

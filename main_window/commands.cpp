@@ -15,7 +15,7 @@ std::wstring DesktopPrompts::OpenFileName(HWND owner, std::wstring_view title,
   readOnly = dialog.ReadOnlyChosen();
   // No dialog could be shown at all: say why, rather than let Open do nothing.
   if (!dialog.g_LoadFailure.empty()) {
-    ShowMessage(owner, L"The open-file dialog is not available: " + dialog.g_LoadFailure,
+    ShowMessage(owner, L"The open-file dialog is not available: " + dialog.g_LoadFailure + L".",
                 frmMain::kAppTitle, MB_OK | MB_ICONERROR);
   }
   return path;
@@ -61,13 +61,14 @@ void frmMain::mnuOpen_Click() {
   const std::wstring path = prompts_.OpenFileName(window_, kOpenTitle, kOpenFilter, readOnly);
   if (path == Scn_Common_Dialog::kCancelled) return;
 
-  auto block = ReadSlotBlock(path);
-  if (!block) {
-    ReportError(OpenFailureReport(path, block.error()));
+  auto read = ReadSlotFile(path);
+  if (!read) {
+    ReportError(OpenFailureReport(path, read.error()));
     return;
   }
   g_GamePath = path;
-  g_Slots = *block;
+  g_Slots = read->block;
+  g_OnDisk = SlotExpectation{read->identity, read->bytes};
   g_OpenedReadOnly = readOnly;
   for (size_t i = 0; i < 4; ++i) {
     SetWindowTextW(txt_[i], TeamIdToText(g_Slots.slots[i]).c_str());
@@ -140,11 +141,14 @@ void frmMain::Save() {
   }
   g_Slots = converted;
 
-  auto written = WriteSlotBlock(g_GamePath, g_Slots);
+  // Only into the file that Open read, and only over the slots it read or this Save last
+  // wrote: never into another file put at the path since, nor over another program's values.
+  auto written = WriteSlotBlock(g_GamePath, g_Slots, g_OnDisk);
   if (!written) {
     ReportError(SaveFailureReport(g_GamePath, written.error()));
     return;
   }
+  g_OnDisk.bytes = EncodeSlotBlock(g_Slots);
   prompts_.ShowMessage(window_, kReady, kAppTitle, MB_OK);
 }
 

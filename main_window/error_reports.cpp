@@ -3,19 +3,16 @@
 #include <windows.h>
 
 #include "basics/decimal_text.h"
+#include "basics/display_text.h"
 #include "slots/system_error.h"
 
 namespace brindlemark {
 
 namespace {
 
-// C0, DEL and C1 controls, and the two Unicode line breaks: each would break or steer the
-// message instead of being read.
-bool IsControl(wchar_t c) {
-  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
-}
+using Cause = FileError::Cause;
 
-std::wstring Escaped(wchar_t c) {
+std::wstring Escaped(std::uint32_t c) {
   switch (c) {
     case L'\t': return L"\\t";
     case L'\n': return L"\\n";
@@ -25,18 +22,26 @@ std::wstring Escaped(wchar_t c) {
   return c <= 0xFF ? L"\\x" + HexText(c, 2) : L"\\u" + HexText(c, 4);
 }
 
-bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+std::uint32_t Code(wchar_t c) { return static_cast<std::uint32_t>(static_cast<std::uint16_t>(c)); }
 
 std::wstring Quote(std::wstring_view text, size_t limit) {
   std::wstring shown;
   size_t i = 0;
   for (; i < text.size(); ++i) {
-    std::wstring piece = IsControl(text[i]) ? Escaped(text[i]) : std::wstring(1, text[i]);
-    // A surrogate pair is one character: kept or cut whole.
-    if (IsHighSurrogate(text[i]) && i + 1 < text.size()) piece.push_back(text[i + 1]);
+    // A surrogate pair is one character: kept or cut whole. Half of one on its own is not text.
+    const bool pair = IsHighSurrogate(Code(text[i])) && i + 1 < text.size() &&
+                      IsLowSurrogate(Code(text[i + 1]));
+    std::wstring piece;
+    if (pair) {
+      piece = text.substr(i, 2);
+    } else if (ShowsEscaped(Code(text[i]))) {
+      piece = Escaped(Code(text[i]));
+    } else {
+      piece.assign(1, text[i]);
+    }
     if (shown.size() + piece.size() > limit) break;
     shown += piece;
-    if (piece.size() == 2 && IsHighSurrogate(piece[0])) ++i;
+    if (pair) ++i;
   }
   std::wstring quoted = L"\"" + shown + L"\"";
   if (i < text.size()) quoted.insert(quoted.size() - 1, L"...");
@@ -59,7 +64,7 @@ std::wstring Sentence(std::wstring_view text) {
   return sentence;
 }
 
-std::wstring Because(unsigned long code) { return L" (" + SystemErrorText(code) + L")"; }
+std::wstring Because(unsigned long code) { return L" " + SystemErrorText(code); }
 
 std::wstring TooShortReport(std::wstring_view path, std::uint64_t length) {
   return QuotePathForReport(path) + L" is " + DecimalText(length) +
@@ -68,17 +73,14 @@ std::wstring TooShortReport(std::wstring_view path, std::uint64_t length) {
          L" bytes long. Nothing was written. In Menu, Open, choose the game's own pes2012.exe.";
 }
 
-bool IsHeldByAnotherProgram(unsigned long code) {
-  return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
-}
+constexpr wchar_t kOpenShowsItNow[] = L" Menu, Open shows the file as it is now.";
 
-bool IsRefusedByWindows(unsigned long code) {
-  return code == ERROR_ACCESS_DENIED || code == ERROR_WRITE_PROTECT;
-}
-
-bool IsMissing(unsigned long code) {
-  return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
-}
+// Under Wine every refusal of a file comes from Linux, where more rights for Brindlemark are
+// no way out.
+constexpr wchar_t kLinuxRefuses[] =
+    L" Under Wine this refusal comes from Linux: the file, or the drive or mount it lies on, "
+    L"is not writable for your user. Copy the file somewhere writable, change the copy and "
+    L"copy it back.";
 
 }  // namespace
 
@@ -105,18 +107,22 @@ std::wstring OpenFailureReport(std::wstring_view path, const FileError& error) {
   if (error.shortLength) return TooShortReport(path, *error.shortLength);
   const unsigned long code = error.systemCode;
   const std::wstring file = QuotePathForReport(path);
-  if (IsMissing(code)) {
-    return file + L" does not exist" + Because(code) +
-           L". In Menu, Open, choose the game's pes2012.exe.";
-  }
-  if (IsRefusedByWindows(code)) {
-    return L"Windows does not let Brindlemark read " + file + Because(code) +
-           L". Choose a copy of the game that your account may read, or start Brindlemark "
-           L"with \"Run as administrator\".";
-  }
-  if (IsHeldByAnotherProgram(code)) {
-    return file + L" is in use by another program" + Because(code) +
-           L". Close that program and open the file again.";
+  switch (error.cause) {
+    case Cause::kMissing:
+      return file + L" does not exist" + Because(code) +
+             L". In Menu, Open, choose the game's pes2012.exe.";
+    case Cause::kRefused:
+      if (RunsUnderWine()) {
+        return L"Linux does not let Brindlemark read " + file + Because(code) +
+               L". Choose a copy of the game that your user may read.";
+      }
+      return L"Windows does not let Brindlemark read " + file + Because(code) +
+             L". Choose a copy of the game that your account may read, or start Brindlemark "
+             L"with \"Run as administrator\".";
+    case Cause::kHeld:
+      return file + L" is in use by another program" + Because(code) +
+             L". Close that program and open the file again.";
+    default: break;
   }
   return Sentence(error.message) + L" In Menu, Open, choose the game's pes2012.exe.";
 }
@@ -127,15 +133,35 @@ std::wstring SaveFailureReport(std::wstring_view path, const FileError& error) {
   if (error.shortLength) return TooShortReport(path, *error.shortLength);
   const unsigned long code = error.systemCode;
   const std::wstring file = QuotePathForReport(path);
-  if (IsHeldByAnotherProgram(code)) {
-    return L"Cannot save: " + file + L" is in use by another program, most likely the running "
-           L"game" + Because(code) + L". Nothing was written. Close the game and save again.";
-  }
-  if (IsRefusedByWindows(code)) {
-    return L"Cannot save: Windows does not let Brindlemark write to " + file + Because(code) +
-           L". Nothing was written. A game under Program Files, or a file marked read-only, "
-           L"can only be changed with more rights: start Brindlemark with \"Run as "
-           L"administrator\" (or clear the file's read-only mark) and save again.";
+  switch (error.cause) {
+    case Cause::kHeld:
+      return L"Cannot save: " + file + L" is in use by another program, most likely the "
+             L"running game" + Because(code) + L". Nothing was written. Close the game and save "
+             L"again.";
+    case Cause::kRefused:
+      if (RunsUnderWine()) {
+        return L"Cannot save: Linux does not let Brindlemark write to " + file + Because(code) +
+               L". Nothing was written." + kLinuxRefuses;
+      }
+      return L"Cannot save: Windows does not let Brindlemark write to " + file + Because(code) +
+             L". Nothing was written. A game under Program Files, or a file marked read-only, "
+             L"can only be changed with more rights: start Brindlemark with \"Run as "
+             L"administrator\" (or clear the file's read-only mark) and save again.";
+    case Cause::kReadOnlyMedium:
+      return L"Cannot save: " + file + L" lies on a disc, drive or mount that cannot be "
+             L"written" + Because(code) + L". Nothing was written. Copy the file somewhere "
+             L"writable, change the copy and copy it back.";
+    case Cause::kDiskFull:
+      return L"Cannot save: the disk of " + file + L" is full" + Because(code) +
+             L". Nothing was written. Make room on that disk and save again.";
+    case Cause::kReplaced:
+    case Cause::kSlotsChanged:
+      return L"Cannot save: " + Sentence(error.message) + L" Nothing was written." +
+             kOpenShowsItNow;
+    case Cause::kWrittenToReplaced:
+      return L"Cannot save: " + Sentence(error.message) + kOpenShowsItNow;
+    case Cause::kShortened: return Sentence(error.message) + kOpenShowsItNow;
+    default: break;
   }
   return Sentence(error.message) + L" Nothing was written; save again once that is mended.";
 }

@@ -123,6 +123,9 @@ class frmMain {
 
   std::wstring g_GamePath;
   SlotBlock g_Slots;
+  // The file that the last Open read, and its slot bytes as Open read them or the last Save
+  // wrote them: what Save expects to find before it writes.
+  SlotExpectation g_OnDisk;
   bool g_OpenedReadOnly = false;  // the last Open had "Open as read-only" ticked: Save refuses
 };
 

@@ -1,5 +1,6 @@
 // POSIX file calls: used by the native build (Linux command-line tool and the portable tests).
 #include <fcntl.h>
+#include <pthread.h>
 #include <setjmp.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -9,10 +10,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <cwchar>
 #include <thread>
 
 #include "basics/decimal_text.h"
+#include "basics/utf8_text.h"
 #include "slots/game_file.h"
 #include "slots/system_error.h"
 
@@ -21,36 +22,38 @@ namespace brindlemark {
 unsigned long LastSystemError() { return static_cast<unsigned long>(errno); }
 
 std::wstring SystemErrorText(unsigned long code) {
-  const char* text = std::strerror(static_cast<int>(code));
-  std::wstring wide;
-  for (const char* p = text; *p != '\0'; ++p) wide.push_back(static_cast<wchar_t>(static_cast<unsigned char>(*p)));
-  return wide + L". (error " + DecimalText(code) + L")";
+  std::wstring text = WideFromUtf8(std::strerror(static_cast<int>(code)));
+  while (!text.empty() && (text.back() == L'.' || text.back() == L' ' || text.back() == L'\n')) {
+    text.pop_back();
+  }
+  return L"(the system says: " + text + L", error " + DecimalText(code) + L")";
 }
 
-std::wstring PathForDisplay(const GamePath& path) {
-  // Paths are bytes here; decode UTF-8 leniently so a message never fails for a strange name.
-  std::mbstate_t state{};
-  std::wstring wide;
-  const char* p = path.data();
-  const char* end = p + path.size();
-  while (p < end) {
-    wchar_t c = 0;
-    size_t used = std::mbrtowc(&c, p, static_cast<size_t>(end - p), &state);
-    if (used == 0 || used == static_cast<size_t>(-1) || used == static_cast<size_t>(-2)) {
-      wide.push_back(static_cast<wchar_t>(static_cast<unsigned char>(*p)));
-      state = std::mbstate_t{};
-      ++p;
-    } else {
-      wide.push_back(c);
-      p += used;
-    }
+SystemTrouble TroubleOf(unsigned long code) {
+  switch (code) {
+    case ENOENT:
+    case ENOTDIR: return SystemTrouble::kMissing;
+    case EAGAIN:
+    case EBUSY:
+    case ETXTBSY: return SystemTrouble::kHeld;
+    case EACCES:
+    case EPERM: return SystemTrouble::kRefused;
+    case EROFS: return SystemTrouble::kReadOnlyMedium;
+    case ENOSPC:
+    case EDQUOT: return SystemTrouble::kDiskFull;
+    default: return SystemTrouble::kOther;
   }
-  return wide;
 }
+
+bool RunsUnderWine() { return false; }
+
+// Paths are bytes here: a byte that is not part of UTF-8 stays one character of its own
+// (U+DC80 + byte), which the messages show escaped, never as a letter it is not.
+std::wstring PathForDisplay(const GamePath& path) { return WideFromUtf8(path); }
 
 namespace {
 
-// How long Change waits for another program's change of the same file to end.
+// How long an open waits for another program's lock of the same bytes to end.
 constexpr auto kLockWait = std::chrono::seconds(5);
 
 SystemFailure Failure() { return SystemFailure{LastSystemError()}; }
@@ -84,14 +87,17 @@ Expected<struct stat, SystemFailure> RegularFileInfo(int fd) {
   return info;
 }
 
-Expected<void, SystemFailure> Lock(int fd, GameFile::Access access,
+// An open-file-description lock of exactly the bytes a Windows program locks with LockFileEx:
+// it belongs to this open, whatever else the process holds, and Wine's locks meet it.
+Expected<void, SystemFailure> Lock(int fd, GameFile::Access access, ByteRange range,
                                    const std::function<void()>& whileWaiting) {
   struct flock lock {};
   lock.l_type = access == GameFile::Access::Read ? F_RDLCK : F_WRLCK;
-  lock.l_whence = SEEK_SET;  // l_start 0, l_len 0: the whole file
+  lock.l_whence = SEEK_SET;
+  lock.l_start = static_cast<off_t>(range.offset);
+  lock.l_len = static_cast<off_t>(range.length);
   const auto deadline = std::chrono::steady_clock::now() + kLockWait;
   bool told = false;
-  // An open-file-description lock: it belongs to this open, whatever else the process holds.
   while (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
     if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EACCES) return Fail(Failure());
@@ -106,7 +112,8 @@ Expected<void, SystemFailure> Lock(int fd, GameFile::Access access,
 }
 
 // A store into a shared mapping past the end of the file raises SIGBUS instead of growing the
-// file; the handler turns it back into a failed write.
+// file, and so does a page the system cannot store (a full disk); the handler turns either
+// back into a failed write.
 // Volatile: the stores around the copy must happen where they stand, as the handler reads them.
 thread_local sigjmp_buf* volatile tWriteFault = nullptr;
 
@@ -117,7 +124,7 @@ void OnBusError(int signal, siginfo_t*, void*) {
   ::raise(signal);
 }
 
-// Copies bytes into the mapping; false when a page of it lies past the end of the file.
+// Copies bytes into the mapping; false when the system could not store a page of it.
 bool CopyGuarded(volatile std::uint8_t* target, std::span<const std::uint8_t> bytes) {
   struct sigaction guard {};
   struct sigaction previous {};
@@ -125,21 +132,47 @@ bool CopyGuarded(volatile std::uint8_t* target, std::span<const std::uint8_t> by
   guard.sa_flags = SA_SIGINFO;
   sigemptyset(&guard.sa_mask);
   if (::sigaction(SIGBUS, &guard, &previous) != 0) return false;
+  // A SIGBUS that the thread blocks (as a parent may have left it) would end the process
+  // without a word instead of reaching the handler: let it through for the copy.
+  sigset_t bus;
+  sigset_t blocked;
+  sigemptyset(&bus);
+  sigaddset(&bus, SIGBUS);
+  ::pthread_sigmask(SIG_UNBLOCK, &bus, &blocked);
   sigjmp_buf jump;
   bool copied = false;
+  // The saved mask goes back on the jump: SIGBUS stays unblocked until the line below.
   if (sigsetjmp(jump, 1) == 0) {
     tWriteFault = &jump;
     for (size_t i = 0; i < bytes.size(); ++i) target[i] = bytes[i];
     copied = true;
   }
   tWriteFault = nullptr;
+  ::pthread_sigmask(SIG_SETMASK, &blocked, nullptr);
   ::sigaction(SIGBUS, &previous, nullptr);
   return copied;
+}
+
+// Why a page of the file in [start, end) could not be stored: cut short, or (with the length
+// still there) what the system says when asked to set aside the room without changing the
+// length, a full disk for one.
+SystemFailure WhyNotStored(int fd, std::uint64_t start, std::uint64_t end) {
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && static_cast<std::uint64_t>(info.st_size) < end) {
+    return SystemFailure{EIO, SystemFailure::Kind::kShortened};
+  }
+  if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(start),
+                  static_cast<off_t>(end - start)) != 0 &&
+      errno != EOPNOTSUPP && errno != ENOSYS) {
+    return Failure();
+  }
+  return SystemFailure{EIO};
 }
 
 }  // namespace
 
 Expected<GameFile, SystemFailure> GameFile::Open(const GamePath& path, Access access,
+                                                 ByteRange locked,
                                                  const std::function<void()>& whileWaiting) {
   // Look at what the path names before opening it for use: an O_PATH descriptor reads no
   // data and opens nothing of a FIFO or a device.
@@ -159,22 +192,26 @@ Expected<GameFile, SystemFailure> GameFile::Open(const GamePath& path, Access ac
   int fd = ::open(self.c_str(), flags);
   if (fd < 0 && errno == ENOENT) fd = ::open(path.c_str(), flags);  // no /proc here
   if (fd < 0) return Fail(Failure());
-  GameFile file(fd);
+  GameFile file(fd, path);
   auto opened = RegularFileInfo(fd);
   if (!opened) return Fail(opened.error());
   if (opened->st_dev != probed->st_dev || opened->st_ino != probed->st_ino) {
     return Fail(SystemFailure{ESTALE});  // replaced between the look and the open
   }
-  if (auto locked = Lock(fd, access, whileWaiting); !locked) return Fail(locked.error());
+  if (auto held = Lock(fd, access, locked, whileWaiting); !held) return Fail(held.error());
   return file;
 }
 
-GameFile::GameFile(GameFile&& other) noexcept : handle_(other.handle_) { other.handle_ = -1; }
+GameFile::GameFile(GameFile&& other) noexcept
+    : handle_(other.handle_), path_(std::move(other.path_)) {
+  other.handle_ = -1;
+}
 
 GameFile& GameFile::operator=(GameFile&& other) noexcept {
   if (this != &other) {
     Close();
     handle_ = other.handle_;
+    path_ = std::move(other.path_);
     other.handle_ = -1;
   }
   return *this;
@@ -193,6 +230,14 @@ Expected<std::uint64_t, SystemFailure> GameFile::Length() const {
   return static_cast<std::uint64_t>(info.st_size);
 }
 
+Expected<FileIdentity, SystemFailure> GameFile::Identity() const {
+  struct stat info {};
+  if (::fstat(Fd(handle_), &info) != 0) return Fail(Failure());
+  return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                      static_cast<std::uint64_t>(info.st_ino),
+                      static_cast<std::uint64_t>(info.st_size)};
+}
+
 Expected<void, SystemFailure> GameFile::ReadAt(std::uint64_t offset,
                                                std::span<std::uint8_t> bytes) const {
   size_t done = 0;
@@ -207,7 +252,7 @@ Expected<void, SystemFailure> GameFile::ReadAt(std::uint64_t offset,
   return {};
 }
 
-// Through a shared mapping of the block's pages rather than pwrite: pwrite past the end of a
+// Through a shared mapping of the block's page rather than pwrite: pwrite past the end of a
 // file that another program has just cut short would grow it back, filling the gap with zeros.
 Expected<void, SystemFailure> GameFile::WriteAt(std::uint64_t offset,
                                                 std::span<const std::uint8_t> bytes) const {
@@ -221,7 +266,7 @@ Expected<void, SystemFailure> GameFile::WriteAt(std::uint64_t offset,
   const bool copied =
       CopyGuarded(static_cast<volatile std::uint8_t*>(mapping) + (offset - start), bytes);
   ::munmap(mapping, length);
-  if (!copied) return Fail(SystemFailure{EIO, SystemFailure::Kind::kShortened});
+  if (!copied) return Fail(WhyNotStored(Fd(handle_), start, offset + bytes.size()));
   return {};
 }
 

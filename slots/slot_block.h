@@ -7,8 +7,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "basics/expected.h"
+#include "slots/file_identity.h"
 #include "slots/game_path.h"
 #include "slots/team_id.h"
 
@@ -30,6 +32,20 @@ SlotBlock DecodeSlotBlock(const SlotBytes& bytes);
 
 // Why a file operation failed, in words for the user: what went wrong and what the system said.
 struct FileError {
+  // What kind of failure, for a caller that words its own advice.
+  enum class Cause {
+    kOther,
+    kMissing,         // no file at the path
+    kHeld,            // another program holds the file or its lock
+    kRefused,         // the system refuses this user the access
+    kReadOnlyMedium,  // the file lies where nothing can be written
+    kDiskFull,        // the disk has no room for the page written
+    kShortened,       // another program cut the file short meanwhile
+    kReplaced,        // the path names another file than the one expected; nothing written
+    kWrittenToReplaced,  // another file was put at the path after the block was written
+    kSlotsChanged,    // the slots hold other values than the ones expected
+  };
+
   FileError() = default;
   FileError(std::wstring text, bool mayBe = false)
       : message(std::move(text)), mayBeWritten(mayBe) {}
@@ -38,37 +54,77 @@ struct FileError {
   // The new values may be on the disk already (the write went out, but its flush or check
   // failed): reading the file again shows what it holds.
   bool mayBeWritten = false;
+  Cause cause = Cause::kOther;
   // For a caller that words its own report: the system's error code when a system call failed
   // (0 otherwise), and the file's length when it is too short to hold the block.
   unsigned long systemCode = 0;
   std::optional<std::uint64_t> shortLength;
+  // kSlotsChanged: the slots expected and the slots found.
+  std::optional<std::pair<SlotBlock, SlotBlock>> slotsChanged;
+};
+
+// What a read found: the block, its bytes as they are, and the file they were read from.
+struct SlotFileRead {
+  SlotBlock block;
+  SlotBytes bytes{};
+  FileIdentity identity;
 };
 
 // Never creates a file and never changes its length: a missing path, a folder, a FIFO or
 // device, or a file shorter than kSlotBlockEnd bytes fails with its reason. Reading shares the
-// file with other programs.
+// file with other programs and takes the shared lock of the block: a change made under the
+// lock (by any program, Windows or Linux, that locks as we do) is never read half done.
+Expected<SlotFileRead, FileError> ReadSlotFile(const GamePath& path);
+// ReadSlotFile's block alone.
 Expected<SlotBlock, FileError> ReadSlotBlock(const GamePath& path);
 
 // The slots to change: a value for each slot named, nothing for a slot that keeps its value.
 using SlotChanges = std::array<std::optional<TeamId>, 4>;
 
-// Points inside ChangeSlots where a test acts as another program would at that moment.
+// A change that holds only while the path names the file that was read and its slots are the
+// bytes read then (or last written): what a Save needs, so that it never overwrites what
+// another program wrote meanwhile, nor a file the user never saw.
+struct SlotExpectation {
+  FileIdentity identity;
+  SlotBytes bytes{};
+};
+
+// What a change knows once it holds the lock: the file, the bytes it found, and the bytes it
+// writes (the found ones with the named slots changed).
+struct SlotChangeState {
+  const GamePath& path;
+  FileIdentity identity;
+  SlotBytes found{};
+  SlotBytes toWrite{};
+};
+
+// Points inside ChangeSlots where a caller acts under the lock, and where a test acts as
+// another program would at that moment.
 struct SlotChangeHooks {
   std::function<void()> whileWaiting;  // the file's lock is taken; we start waiting for it
-  std::function<void()> beforeWrite;   // locked, length checked, block read; nothing written
+  // Locked, length checked, identity and block read (and found as expected); nothing written.
+  // A failure returned here ends the change with nothing written.
+  std::function<Expected<void, FileError>(const SlotChangeState&)> beforeWrite;
+  // The bytes are on the disk and read back as written, the file still locked.
+  std::function<void(const SlotChangeState&)> afterReadBack;
 };
 
 // One read-modify-write of the block under one open: take the file with no other writer
-// (Windows: the share mode; POSIX: an exclusive lock), check its length, read the block,
-// change only the named slots, write them in place, flush, read back, close. Never creates or
-// grows the file and never touches a byte outside the block. Gives the block now on the disk;
-// succeeds only when those bytes are on the disk in the file that the path names. `before`,
-// when given, receives the block as it was read under the lock, before the change.
+// (the exclusive lock of the block; on Windows the share mode too), check its length, read
+// its identity and block (and, when `expected` is given, refuse with nothing written unless
+// they are the expected ones), change only the named slots, write them in place, flush, read
+// back, close. Never creates or grows the file and never touches a byte outside the block.
+// Gives the block now on the disk; succeeds only when those bytes are on the disk in the file
+// that the path names. `before`, when given, receives the block as it was read under the lock,
+// before the change.
 Expected<SlotBlock, FileError> ChangeSlots(const GamePath& path, const SlotChanges& changes,
                                            const SlotChangeHooks& hooks = {},
+                                           const std::optional<SlotExpectation>& expected = {},
                                            SlotBlock* before = nullptr);
 
-// ChangeSlots with all four slots named: what the editor's Save writes.
-Expected<void, FileError> WriteSlotBlock(const GamePath& path, const SlotBlock& block);
+// ChangeSlots with all four slots named: what the editor's Save writes, into the file it read
+// and over the slots it read (or last wrote).
+Expected<void, FileError> WriteSlotBlock(const GamePath& path, const SlotBlock& block,
+                                         const std::optional<SlotExpectation>& expected = {});
 
 }  // namespace brindlemark

@@ -19,6 +19,23 @@ namespace {
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
+// White space of any kind (the locale's own decimal symbol may be a no-break space).
+bool IsWhiteSpace(wchar_t c) {
+  return c == L' ' || (c >= L'\t' && c <= L'\r') || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+         c == 0x205F || c == 0x3000;
+}
+
+// A decimal symbol that is a digit, a sign or white space would change what the digits, the
+// sign or the blanks around the number mean: such a setting is not used, "." is.
+wchar_t UsableSeparator(wchar_t separator) {
+  if (separator == L'\0' || IsDigit(separator) || separator == L'+' || separator == L'-' ||
+      IsWhiteSpace(separator)) {
+    return L'.';
+  }
+  return separator;
+}
+
 }  // namespace
 
 Expected<TeamId, TeamIdTextFailure> TeamIdFromText(std::wstring_view text,
@@ -35,7 +52,7 @@ Expected<TeamId, TeamIdTextFailure> TeamIdFromText(std::wstring_view text,
     number.remove_prefix(1);
   }
 
-  size_t separator = number.find(decimalSeparator);
+  size_t separator = number.find(UsableSeparator(decimalSeparator));
   std::wstring_view whole = number.substr(0, separator);
   std::wstring_view fraction =
       separator == std::wstring_view::npos ? std::wstring_view{} : number.substr(separator + 1);

@@ -22,8 +22,8 @@ enum class TeamIdTextFailure {
 std::wstring_view DescribeFailure(TeamIdTextFailure failure);
 
 // The conversion Save applies to a text box. Accepts blanks (spaces, tabs) around the number, one
-// leading "+" or "-", ASCII digits, and one decimal separator (the user's locale's, passed in) with
-// digits on at least one side of it. A fraction rounds to the nearest whole number, halves to even.
+// leading "+" or "-", ASCII digits, and one decimal separator (the user's locale's, passed in;
+// "." when that is a digit, a sign or white space) with digits on at least one side of it. A fraction rounds to the nearest whole number, halves to even.
 // Anything else (exponents, thousands separators, hexadecimal) is a type mismatch.
 Expected<TeamId, TeamIdTextFailure> TeamIdFromText(std::wstring_view text,
                                                         wchar_t decimalSeparator = L'.');

@@ -8,6 +8,7 @@
 #include "basics/decimal_text.h"
 #include "basics/licence.h"
 #include "slots/slot_block.h"
+#include "slots/system_error.h"
 #include "slots/team_catalogue.h"
 #include "slots/team_id.h"
 #include "tools/team_names.h"
@@ -258,9 +259,42 @@ int Error(std::wstring& err, int status, const std::wstring& message) {
   return status;
 }
 
+// A file error with the way out, as the editor words it, where there is one.
+std::wstring FileErrorText(const FileError& error, bool writing) {
+  using Cause = FileError::Cause;
+  std::wstring advice;
+  switch (error.cause) {
+    case Cause::kHeld:
+      advice = L"Close the game, or the program that holds the file, and try again.";
+      break;
+    case Cause::kRefused:
+      if (!writing) break;
+#if defined(_WIN32)
+      advice = RunsUnderWine()
+                   ? L"Under Wine this refusal comes from Linux: the file, or the drive or mount "
+                     L"it lies on, is not writable for your user. Copy the file somewhere "
+                     L"writable, change the copy and copy it back."
+                   : L"A game under Program Files, or a file marked read-only, can only be "
+                     L"changed with more rights: run the command from a prompt started with "
+                     L"\"Run as administrator\" (or clear the file's read-only mark).";
+#endif
+      break;
+    case Cause::kReadOnlyMedium:
+      advice = L"Copy the file somewhere writable, change the copy and copy it back.";
+      break;
+    case Cause::kReplaced:
+    case Cause::kSlotsChanged:
+    case Cause::kWrittenToReplaced:
+      advice = L"\"" + std::wstring(kProgram) + L" show FILE\" shows the file as it is now.";
+      break;
+    default: break;
+  }
+  return advice.empty() ? error.message : error.message + L" " + advice;
+}
+
 int Show(const Command& command, std::wstring& out, std::wstring& err) {
   auto block = ReadSlotBlock(PathFromArgument(command.operands[0]));
-  if (!block) return Error(err, kExitFileError, block.error().message);
+  if (!block) return Error(err, kExitFileError, FileErrorText(block.error(), false));
   PrintBlock(*block, command.json, out);
   return kExitOk;
 }
@@ -289,9 +323,9 @@ int Set(const Command& command, std::wstring& out, std::wstring& err,
   SlotChanges changes;
   for (size_t i = 0; i < assignments.size(); ++i) changes[assignments[i].slot] = ids[i];
   SlotBlock before;
-  auto block = ChangeSlots(PathFromArgument(command.operands[0]), changes, {}, &before);
+  auto block = ChangeSlots(PathFromArgument(command.operands[0]), changes, {}, std::nullopt, &before);
   if (!block) {
-    Error(err, kExitFileError, block.error().message);
+    Error(err, kExitFileError, FileErrorText(block.error(), true));
     if (block.error().mayBeWritten) {
       err += L"\"" + std::wstring(kProgram) + L" show FILE\" shows what the file holds now.\n";
     }
@@ -304,8 +338,8 @@ int Set(const Command& command, std::wstring& out, std::wstring& err,
 }  // namespace
 
 std::wstring OutputFailureMessage(const std::wstring& reason) {
-  return std::wstring(kProgram) + L": cannot write the output: " + reason +
-         L" The command itself was carried out.\n";
+  return std::wstring(kProgram) + L": cannot write the output " + reason +
+         L". The command itself was carried out.\n";
 }
 
 std::wstring JsonString(std::wstring_view text) {

@@ -28,7 +28,8 @@ int RunSlotTool(std::span<const std::wstring> args, std::wstring& out, std::wstr
                 const ToolSettings& settings = {});
 
 // The line the mains write to stderr when standard output cannot be written (the status then
-// becomes kExitOutput): the system's reason, and that the command itself was carried out.
+// becomes kExitOutput): the system's reason (SystemErrorText), and that the command itself was
+// carried out.
 std::wstring OutputFailureMessage(const std::wstring& reason);
 
 // A JSON string literal, quotes included: ", \ and control characters escaped, the rest as is.

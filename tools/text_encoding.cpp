@@ -2,114 +2,9 @@
 
 #include <cstdint>
 
+#include "basics/display_text.h"
+
 namespace brindlemark::tool {
-
-namespace {
-
-constexpr char32_t kReplacement = 0xFFFD;
-constexpr char32_t kEscapeBase = 0xDC00;  // U+DC80..U+DCFF carry the bytes 80..FF
-
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-void AppendCodePoint(std::wstring& out, char32_t c) {
-  if constexpr (sizeof(wchar_t) == 2) {
-    if (c >= 0x10000) {
-      char32_t v = c - 0x10000;
-      out.push_back(static_cast<wchar_t>(0xD800 + (v >> 10)));
-      out.push_back(static_cast<wchar_t>(0xDC00 + (v & 0x3FF)));
-      return;
-    }
-  }
-  out.push_back(static_cast<wchar_t>(c));
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
-}  // namespace
-
-std::wstring WideFromUtf8(std::string_view bytes) {
-  std::wstring out;
-  size_t i = 0;
-  while (i < bytes.size()) {
-    auto lead = static_cast<unsigned char>(bytes[i]);
-    size_t length = 0;
-    char32_t c = 0;
-    char32_t minimum = 0;
-    if (lead < 0x80) {
-      length = 1;
-      c = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      length = 2;
-      c = lead & 0x1Fu;
-      minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3;
-      c = lead & 0x0Fu;
-      minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4;
-      c = lead & 0x07u;
-      minimum = 0x10000;
-    }
-    bool valid = length != 0 && i + length <= bytes.size();
-    for (size_t k = 1; valid && k < length; ++k) {
-      auto next = static_cast<unsigned char>(bytes[i + k]);
-      valid = IsContinuation(next);
-      c = (c << 6) | (next & 0x3Fu);
-    }
-    // Overlong forms, surrogates and values beyond U+10FFFF are not UTF-8.
-    valid = valid && c >= minimum && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
-    if (!valid) {
-      out.push_back(static_cast<wchar_t>(kEscapeBase + lead));
-      ++i;
-      continue;
-    }
-    AppendCodePoint(out, c);
-    i += length;
-  }
-  return out;
-}
-
-std::string Utf8FromWide(std::wstring_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    auto c = static_cast<char32_t>(static_cast<std::make_unsigned_t<wchar_t>>(text[i]));
-    if constexpr (sizeof(wchar_t) == 2) {
-      if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) {
-        auto low = static_cast<char32_t>(static_cast<std::make_unsigned_t<wchar_t>>(text[i + 1]));
-        if (low >= 0xDC00 && low <= 0xDFFF) {
-          AppendUtf8(out, 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
-          ++i;
-          continue;
-        }
-      }
-    }
-    if (sizeof(wchar_t) == 4 && c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF) {
-      out.push_back(static_cast<char>(static_cast<unsigned char>(c - kEscapeBase)));
-    } else if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
-      AppendUtf8(out, kReplacement);
-    } else {
-      AppendUtf8(out, c);
-    }
-  }
-  return out;
-}
 
 GamePath PathFromArgument(const std::wstring& argument) {
 #if defined(_WIN32)
@@ -121,28 +16,35 @@ GamePath PathFromArgument(const std::wstring& argument) {
 
 std::wstring EscapeControlCharacters(std::wstring_view text) {
   static constexpr wchar_t kHex[] = L"0123456789abcdef";
+  constexpr bool kUtf16 = sizeof(wchar_t) == 2;
   std::wstring out;
   out.reserve(text.size());
-  for (wchar_t c : text) {
-    const auto code = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<wchar_t>>(c));
-    std::uint32_t byte = 0;
-    if (code < 0x20 || (code >= 0x7F && code <= 0x9F)) {
-      byte = code;
-    } else if (code >= kEscapeBase + 0x80 && code <= kEscapeBase + 0xFF) {
-      byte = code - kEscapeBase;
-    } else {
-      out.push_back(c);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto code =
+        static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<wchar_t>>(text[i]));
+    if (kUtf16 && IsHighSurrogate(code) && i + 1 < text.size() &&
+        IsLowSurrogate(static_cast<std::make_unsigned_t<wchar_t>>(text[i + 1]))) {
+      out.push_back(text[i]);  // a pair is one character
+      out.push_back(text[++i]);
       continue;
     }
-    switch (byte) {
-      case 0x1B: out += L"\\e"; break;
-      case 0x0A: out += L"\\n"; break;
-      case 0x0D: out += L"\\r"; break;
-      case 0x09: out += L"\\t"; break;
-      default:
-        out += L"\\x";
-        out.push_back(kHex[(byte >> 4) & 0xF]);
-        out.push_back(kHex[byte & 0xF]);
+    if (!ShowsEscaped(code)) {
+      out.push_back(text[i]);
+      continue;
+    }
+    const int kept = KeptByte(code, kUtf16);
+    const std::uint32_t value = kept >= 0 ? static_cast<std::uint32_t>(kept) : code;
+    switch (value) {
+      case 0x1B: out += L"\\e"; continue;
+      case 0x0A: out += L"\\n"; continue;
+      case 0x0D: out += L"\\r"; continue;
+      case 0x09: out += L"\\t"; continue;
+      default: break;
+    }
+    const int digits = value <= 0xFF ? 2 : 4;
+    out += digits == 2 ? L"\\x" : L"\\u";
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) {
+      out.push_back(kHex[(value >> shift) & 0xF]);
     }
   }
   return out;

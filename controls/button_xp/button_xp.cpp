@@ -30,6 +30,7 @@ constexpr uint32_t kDefaultHoverColor = 0x80000016;
 constexpr wchar_t kDefaultSoundOver[] = L".\\resources\\over.wav";
 constexpr wchar_t kDefaultSoundClick[] = L".\\resources\\click.wav";
 constexpr int16_t kSpace = 32;
+constexpr size_t kCaptionLimit = 65535;
 constexpr int16_t kRightButton = 2;
 constexpr UINT kOverTimerMs = 10;
 
@@ -176,6 +177,12 @@ void Button_XP::ReadProperties(forms::PropertyBag& bag) {
   site.SetSurfaceForeColor(ForeColor_);
   ShowFocusRect_ = Take(bag.ReadBoolean("ShowFocusRect", 1), "ShowFocusRect");
   Caption_ = Take(bag.ReadWideText("Caption", site.AmbientDisplayName()), "Caption");
+  // The forms runtime's captions hold 65,535 characters at most; a longer stored one is not a
+  // design of this control (and measuring it for the layout takes the system seconds).
+  if (Caption_.size() > kCaptionLimit) {
+    throw BagValueError("\"Caption\": the stored text is " + std::to_string(Caption_.size()) +
+                        " characters long; a caption holds at most 65535");
+  }
   PicturePosition_ = Take(bag.ReadInt32("PicturePosition", 1), "PicturePosition");
   ButtonStyle_ = Take(bag.ReadInt32("ButtonStyle", 2), "ButtonStyle");
   Picture_ = Take(forms::ReadPicture(bag, "Picture", nullptr), "Picture");
@@ -611,6 +618,7 @@ void Button_XP::ExitFocus() {
   if (container_ == nullptr) return;
   g_HasFocus = 0;
   g_IsDown = 0;
+  g_SpaceSeen = 0;  // the key's release goes to the control that has the focus now
   Refresh();
 }
 
@@ -676,6 +684,7 @@ void Button_XP::OnMouseUp(int16_t& button, int16_t& shift, float& x, float& y) {
 
 void Button_XP::KeyDown(int16_t keyCode, int16_t shift) {
   if (container_ == nullptr) return;
+  if (keyCode == kSpace) g_SpaceSeen = 1;
   if (g_KeyLatch == 0) {
     if (keyCode == kSpace) {
       g_IsDown = 1;
@@ -694,7 +703,8 @@ void Button_XP::KeyPress(int16_t keyAscii) {
 
 void Button_XP::KeyUp(int16_t keyCode, int16_t shift) {
   if (container_ == nullptr) return;
-  if (keyCode == kSpace) {
+  if (keyCode == kSpace && g_SpaceSeen == 1) {
+    g_SpaceSeen = 0;
     g_IsDown = 0;
     g_IsOver = 0;
     Refresh();

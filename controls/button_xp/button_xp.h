@@ -287,6 +287,10 @@ class Button_XP final : public UserControl {
   int16_t g_LastButton = 0, g_LastShift = 0;
   float g_LastX = 0, g_LastY = 0;
   uint8_t g_KeyLatch = 0;
+  // The control saw the press of the Space key now held: only its release clicks, as only the
+  // release of a mouse press it saw does (the press may have gone to another control, the
+  // focus moving here while the key was held).
+  uint8_t g_SpaceSeen = 0;
   std::wstring URL_;
   int16_t ShowFocusRect_ = kFalse;
   int16_t BEVEL_ = 0;

@@ -198,6 +198,27 @@ TEST(ButtonXpInputSequences, SpaceKey) {
              spaceRelease,
              kArrival,
              {"event MouseMove 0 0 6 5"}})},
+      // The release of a Space press the control never saw (the focus came here while the key
+      // was held) is not a click, as a mouse release without its press is not.
+      {"Space pressed elsewhere and released here: no click",
+       [](Button_XP& b) {
+         b.EnterFocus();
+         b.KeyUp(32, 0);
+       },
+       {"repaint", "event KeyUp 32 0"}},
+      {"Space pressed here, the focus away and back, released: no click",
+       [](Button_XP& b) {
+         b.EnterFocus();
+         b.KeyDown(32, 0);
+         b.ExitFocus();
+         b.EnterFocus();
+         b.KeyUp(32, 0);
+         b.KeyDown(32, 0);
+         b.KeyUp(32, 0);
+       },
+       Join({{"repaint", "repaint", "event KeyDown 32 0", "repaint", "repaint", "event KeyUp 32 0",
+              "repaint", "event KeyDown 32 0"},
+             spaceRelease})},
       {"Space while the pointer rests over the control: MouseIn again, no MouseOut",
        [](Button_XP& b) {
          b.MouseMove(0, 0, 5, 5);

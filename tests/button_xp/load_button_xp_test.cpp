@@ -109,5 +109,24 @@ TEST_F(LoadButtonXpTest, BadSettingsLeaveNoWindow) {
   }
 }
 
+// A caption holds 65535 characters: one that long loads, a longer stored one is refused at load
+// with its length named (measuring it for the layout once took the system tens of seconds).
+TEST_F(LoadButtonXpTest, StoredCaptionsLongerThanACaptionHoldsAreRefused) {
+  auto settings = [](size_t length) {
+    return "BrindlemarkPropertyBag 1\nCaption = text \"" + std::string(length, 'a') + "\"\n";
+  };
+  auto longest = LoadButtonXp(placement, settings(65535));
+  ASSERT_TRUE(longest) << longest.error().message;
+  EXPECT_EQ(longest->button->Caption().size(), 65535u);
+  DestroyWindow(longest->button->hwnd());
+
+  auto tooLong = LoadButtonXp(placement, settings(65536));
+  ASSERT_FALSE(tooLong);
+  EXPECT_EQ(tooLong.error().message,
+            "stored settings: \"Caption\": the stored text is 65536 characters long; a caption "
+            "holds at most 65535");
+  EXPECT_EQ(GetWindow(parent, GW_CHILD), nullptr);
+}
+
 }  // namespace
 }  // namespace brindlemark

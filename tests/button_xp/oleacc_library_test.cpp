@@ -30,16 +30,16 @@ TEST(OleaccLibrary, FindsTheFunctionsTheAccessibleObjectUses) {
 TEST(OleaccLibrary, AMissingFunctionOrLibraryIsAMessageThatNamesIt) {
   const auto noFunction = LoadSystemFunction(L"oleacc.dll", "NoSuchFunction");
   ASSERT_FALSE(noFunction);
-  EXPECT_TRUE(StartsWith(noFunction.failure, L"oleacc.dll has no function NoSuchFunction: "))
+  EXPECT_TRUE(StartsWith(noFunction.failure, L"oleacc.dll has no function NoSuchFunction (the system says: "))
       << testing::PrintToString(noFunction.failure);
-  EXPECT_NE(noFunction.failure.find(L"(error 127)"), std::wstring::npos);
+  EXPECT_NE(noFunction.failure.find(L", error 127)"), std::wstring::npos);
 
   const auto noLibrary = LoadSystemFunction(L"brindlemark_no_such.dll", "Anything");
   ASSERT_FALSE(noLibrary);
   EXPECT_TRUE(StartsWith(noLibrary.failure,
-                         L"brindlemark_no_such.dll could not be loaded from the system folder: "))
+                         L"brindlemark_no_such.dll could not be loaded from the system folder (the system says: "))
       << testing::PrintToString(noLibrary.failure);
-  EXPECT_NE(noLibrary.failure.find(L"(error 126)"), std::wstring::npos);
+  EXPECT_NE(noLibrary.failure.find(L", error 126)"), std::wstring::npos);
 }
 
 // A DLL beside the exe that the ordinary search finds is never taken for a system one. Looked

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The real brindlemark.exe under Wine on the test run's X display, used as a person would with
 # xdotool: Menu, Open through the real open-file dialog, typing straight into slot 1, a team
-# picked with the keyboard, a typed identifier, stray releases over Save that must not save, a
-# click on Save, the "Ready!!!" box, a Save refused on a text and typed over, and a read-only
-# Open that refuses Save. Then the bytes on disk, and a screenshot kept as an artifact whose
+# picked with the keyboard, a typed identifier, stray releases over Save (of the mouse and of
+# Space) that must not save, a click on Save, the "Ready!!!" box, a Save refused on a text and
+# typed over, and a read-only Open that refuses Save. Then the bytes on disk, and a screenshot kept as an artifact whose
 # pixels are checked where the look is known.
 # Usage: editor_e2e.sh EXE SCREENSHOT
 set -euo pipefail
@@ -203,6 +203,16 @@ xdotool key space
 wait_for "the Ready!!! box after Space on Save" visible_window '^Brindlemark$'
 xdotool key Return
 wait_for "the Ready!!! box to close" no_visible_window '^Brindlemark$'
+
+# Space held down in txt(3), the focus taken to Save with Tab twice, Space let go there: Save
+# never saw that press, so its release is not a click (as a mouse release without its press).
+cp "$game" "$work/saved.exe"
+xdotool key shift+Tab shift+Tab
+xdotool keydown space
+xdotool key Tab Tab
+xdotool keyup space
+stays_absent "a Space pressed in txt(3) and released on Save ran Save" '^Brindlemark$'
+cmp -s "$work/saved.exe" "$game" || fail "a Space pressed in txt(3) and released on Save wrote the file"
 
 # A Save that fails on a text leaves the focus in that box, its text selected: Shift+Tab twice
 # to txt(3), type a text that is no number, Tab twice back to Save, Space. The report comes up

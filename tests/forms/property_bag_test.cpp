@@ -208,6 +208,16 @@ PropertyBag ConversionFixture() {
 }
 
 // Conversions on read. "error:" marks a refused read and a part of its message.
+// The bag holds a text of any length: what a control refuses to load stays readable.
+TEST(PropertyBagRead, LongTextsStayReadable) {
+  const std::string text(4'000'000, 'a');
+  auto bag = ParsePropertyBag("BrindlemarkPropertyBag 1\nCaption = text \"" + text + "\"\n");
+  ASSERT_TRUE(bag) << bag.error().ToText();
+  auto caption = bag->ReadWideText("Caption", L"");
+  ASSERT_TRUE(caption);
+  EXPECT_EQ(caption->size(), text.size());
+}
+
 TEST(PropertyBagRead, ConvertsToTheTypeAsked) {
   const PropertyBag bag = ConversionFixture();
   struct Case {

@@ -143,7 +143,7 @@ TEST(MissingSystemDlls, EachCommandFailsWithAMessageAndNothingCrashes) {
 
   Scn_Common_Dialog dialog;
   EXPECT_EQ(dialog.OpenFileName(nullptr, L"late", L"All|*.*"), Scn_Common_Dialog::kCancelled);
-  EXPECT_EQ(dialog.g_LoadFailure.rfind(L"comdlg32.dll could not be loaded from the system folder: ",
+  EXPECT_EQ(dialog.g_LoadFailure.rfind(L"comdlg32.dll could not be loaded from the system folder (the system says: ",
                                        0),
             0u)
       << testing::PrintToString(dialog.g_LoadFailure);
@@ -156,7 +156,7 @@ TEST(MissingSystemDlls, EachCommandFailsWithAMessageAndNothingCrashes) {
   EXPECT_EQ(path, Scn_Common_Dialog::kCancelled);
   ASSERT_TRUE(report.seen) << "Open showed no message";
   EXPECT_EQ(report.caption, frmMain::kAppTitle);
-  EXPECT_EQ(report.text, L"The open-file dialog is not available: " + dialog.g_LoadFailure);
+  EXPECT_EQ(report.text, L"The open-file dialog is not available: " + dialog.g_LoadFailure + L".");
 
   const ButtonXpSystem system = ButtonXpSystem::Real();
   EXPECT_FALSE(system.playSound(std::filesystem::absolute(L"click.wav").wstring()));

@@ -704,33 +704,86 @@ TEST(ErrorReports, TextFailures) {
 }
 
 // The file's failures, by what the slot code found: each names the file, what failed and the
-// way out; the system's own words stay in parentheses, and nothing in the report is raw.
+// way out, true to what happened; the system's own words stand once, in "(the system says:
+// ..., error N)", and nothing in the report is raw.
 TEST(ErrorReports, FileFailures) {
-  auto failure = [](std::wstring message, unsigned long code, bool mayBeWritten = false) {
+  using Cause = FileError::Cause;
+  auto failure = [](std::wstring message, Cause cause, unsigned long code = 0,
+                    bool mayBeWritten = false) {
     FileError error{std::move(message), mayBeWritten};
+    error.cause = cause;
     error.systemCode = code;
     return error;
   };
   FileError tooShort{L"\"Z:\\g.exe\" is 100 bytes long; the slot block needs 18507804."};
   tooShort.shortLength = 100;
   const std::wstring path = L"Z:\\g.exe";
-  const std::wstring denied = SystemErrorText(ERROR_ACCESS_DENIED);
-  const std::wstring shared = SystemErrorText(ERROR_SHARING_VIOLATION);
-  const std::wstring missing = SystemErrorText(ERROR_FILE_NOT_FOUND);
+  auto says = [](unsigned long code) { return SystemErrorText(code); };
+  // Under Wine a refusal comes from Linux, where more rights for Brindlemark are no way out.
+  const std::wstring refusedSave =
+      RunsUnderWine()
+          ? L"Cannot save: Linux does not let Brindlemark write to \"Z:\\g.exe\" " + says(5) +
+                L". Nothing was written. Under Wine this refusal comes from Linux: the file, or "
+                L"the drive or mount it lies on, is not writable for your user. Copy the file "
+                L"somewhere writable, change the copy and copy it back."
+          : L"Cannot save: Windows does not let Brindlemark write to \"Z:\\g.exe\" " + says(5) +
+                L". Nothing was written. A game under Program Files, or a file marked "
+                L"read-only, can only be changed with more rights: start Brindlemark with \"Run "
+                L"as administrator\" (or clear the file's read-only mark) and save again.";
+  const std::wstring refusedOpen =
+      RunsUnderWine()
+          ? L"Linux does not let Brindlemark read \"Z:\\g.exe\" " + says(5) +
+                L". Choose a copy of the game that your user may read."
+          : L"Windows does not let Brindlemark read \"Z:\\g.exe\" " + says(5) +
+                L". Choose a copy of the game that your account may read, or start Brindlemark "
+                L"with \"Run as administrator\".";
   struct Case {
     bool save;
     FileError error;
     std::wstring report;
   };
   const Case cases[] = {
-      {true, failure(L"Cannot open ...", ERROR_SHARING_VIOLATION),
-       L"Cannot save: \"Z:\\g.exe\" is in use by another program, most likely the running game (" +
-           shared + L"). Nothing was written. Close the game and save again."},
-      {true, failure(L"Cannot open ...", ERROR_ACCESS_DENIED),
-       L"Cannot save: Windows does not let Brindlemark write to \"Z:\\g.exe\" (" + denied +
-           L"). Nothing was written. A game under Program Files, or a file marked read-only, can "
-           L"only be changed with more rights: start Brindlemark with \"Run as administrator\" "
-           L"(or clear the file's read-only mark) and save again."},
+      {true, failure(L"Cannot open ...", Cause::kHeld, ERROR_SHARING_VIOLATION),
+       L"Cannot save: \"Z:\\g.exe\" is in use by another program, most likely the running game " +
+           says(ERROR_SHARING_VIOLATION) +
+           L". Nothing was written. Close the game and save again."},
+      // A lock held past the wait: the same held file.
+      {true,
+       failure(L"... has held its lock for 5 seconds ...", Cause::kHeld, ERROR_LOCK_VIOLATION),
+       L"Cannot save: \"Z:\\g.exe\" is in use by another program, most likely the running game " +
+           says(ERROR_LOCK_VIOLATION) + L". Nothing was written. Close the game and save again."},
+      {true, failure(L"Cannot open ...", Cause::kRefused, ERROR_ACCESS_DENIED), refusedSave},
+      {false, failure(L"Cannot open ...", Cause::kRefused, ERROR_ACCESS_DENIED), refusedOpen},
+      {true, failure(L"Cannot open ...", Cause::kReadOnlyMedium, ERROR_WRITE_PROTECT),
+       L"Cannot save: \"Z:\\g.exe\" lies on a disc, drive or mount that cannot be written " +
+           says(ERROR_WRITE_PROTECT) + L". Nothing was written. Copy the file somewhere "
+           L"writable, change the copy and copy it back."},
+      {true, failure(L"Cannot write ...", Cause::kDiskFull, ERROR_DISK_FULL),
+       L"Cannot save: the disk of \"Z:\\g.exe\" is full " + says(ERROR_DISK_FULL) +
+           L". Nothing was written. Make room on that disk and save again."},
+      {true, failure(L"\"Z:\\g.exe\" is not the file that was read: another file has been put "
+                     L"at its path since.", Cause::kReplaced),
+       L"Cannot save: \"Z:\\g.exe\" is not the file that was read: another file has been put at "
+       L"its path since. Nothing was written. Menu, Open shows the file as it is now."},
+      {true, failure(L"\"Z:\\g.exe\" was changed by another program since its slots were "
+                     L"read: slot 2 from 121 to 222.", Cause::kSlotsChanged),
+       L"Cannot save: \"Z:\\g.exe\" was changed by another program since its slots were read: "
+       L"slot 2 from 121 to 222. Nothing was written. Menu, Open shows the file as it is now."},
+      // Replaced after the write: the values went somewhere, so no "Nothing was written".
+      {true, failure(L"\"Z:\\g.exe\" was replaced by another file while its slots were being "
+                     L"changed: the new values went into the file that was replaced, which is "
+                     L"no longer at that path; the file now at that path was not changed.",
+                     Cause::kWrittenToReplaced),
+       L"Cannot save: \"Z:\\g.exe\" was replaced by another file while its slots were being "
+       L"changed: the new values went into the file that was replaced, which is no longer at "
+       L"that path; the file now at that path was not changed. Menu, Open shows the file as it "
+       L"is now."},
+      {true, failure(L"\"Z:\\g.exe\" was cut short by another program while its slots were "
+                     L"being changed; it is now 4096 bytes long. Nothing was written past its "
+                     L"end.", Cause::kShortened),
+       L"\"Z:\\g.exe\" was cut short by another program while its slots were being changed; it "
+       L"is now 4096 bytes long. Nothing was written past its end. Menu, Open shows the file "
+       L"as it is now."},
       {true, tooShort,
        L"\"Z:\\g.exe\" is 100 bytes long: it is not the game's executable that this editor "
        L"knows, which is at least 18507804 bytes long. Nothing was written. In Menu, Open, "
@@ -739,27 +792,41 @@ TEST(ErrorReports, FileFailures) {
        L"\"Z:\\g.exe\" is 100 bytes long: it is not the game's executable that this editor "
        L"knows, which is at least 18507804 bytes long. Nothing was written. In Menu, Open, "
        L"choose the game's own pes2012.exe."},
-      {false, failure(L"Cannot open ...", ERROR_FILE_NOT_FOUND),
-       L"\"Z:\\g.exe\" does not exist (" + missing + L"). In Menu, Open, choose the game's "
-       L"pes2012.exe."},
-      {false, failure(L"Cannot open ...", ERROR_ACCESS_DENIED),
-       L"Windows does not let Brindlemark read \"Z:\\g.exe\" (" + denied + L"). Choose a copy "
-       L"of the game that your account may read, or start Brindlemark with \"Run as "
-       L"administrator\"."},
+      {false, failure(L"Cannot open ...", Cause::kMissing, ERROR_FILE_NOT_FOUND),
+       L"\"Z:\\g.exe\" does not exist " + says(ERROR_FILE_NOT_FOUND) + L". In Menu, Open, "
+       L"choose the game's pes2012.exe."},
+      {false, failure(L"... has held its lock ...", Cause::kHeld, ERROR_LOCK_VIOLATION),
+       L"\"Z:\\g.exe\" is in use by another program " + says(ERROR_LOCK_VIOLATION) +
+           L". Close that program and open the file again."},
       // Other failures keep the slot code's words, escaped, with the way out.
-      {false, failure(L"\"Z:\\a\nb\" is a folder, not a file.", 0),
-       L"\"Z:\\a\\nb\" is a folder, not a file. In Menu, Open, choose the game's pes2012.exe."},
-      {true, failure(L"Cannot write the slot block: " + SystemErrorText(ERROR_DISK_FULL),
-                     ERROR_DISK_FULL),
-       L"Cannot write the slot block: " + SystemErrorText(ERROR_DISK_FULL) +
+      {false, failure(L"\"Z:\\a\nb\u202e\" is a folder, not a file.", Cause::kOther),
+       L"\"Z:\\a\\nb\\u202E\" is a folder, not a file. In Menu, Open, choose the game's "
+       L"pes2012.exe."},
+      {true, failure(L"Cannot write the slot block into \"Z:\\g.exe\" " + says(ERROR_IO_DEVICE) +
+                         L".", Cause::kOther, ERROR_IO_DEVICE),
+       L"Cannot write the slot block into \"Z:\\g.exe\" " + says(ERROR_IO_DEVICE) +
            L". Nothing was written; save again once that is mended."},
-      {true, failure(L"Cannot flush. The new values may be on the disk already.", 5, true),
+      {true, failure(L"Cannot flush. The new values may be on the disk already.", Cause::kOther,
+                     5, true),
        L"Cannot flush. The new values may be on the disk already."},
   };
   for (const Case& c : cases) {
     const std::wstring report = c.save ? SaveFailureReport(path, c.error)
                                        : OpenFailureReport(path, c.error);
     EXPECT_EQ(report, c.report) << Narrow(c.report);
+    EXPECT_EQ(report.find(L".."), std::wstring::npos) << Narrow(report);
+    EXPECT_EQ(report.find(L".,"), std::wstring::npos) << Narrow(report);
+  }
+}
+
+// The system's reason: its words once, without their own full stop inside ours, on one line.
+TEST(ErrorReports, TheSystemSaysItOnce) {
+  for (unsigned long code : {2ul, 5ul, 19ul, 32ul, 33ul, 112ul, 1117ul}) {
+    const std::wstring text = SystemErrorText(code);
+    EXPECT_EQ(text.rfind(L"(the system says: ", 0), 0u) << Narrow(text);
+    EXPECT_TRUE(text.ends_with(L", error " + std::to_wstring(code) + L")")) << Narrow(text);
+    EXPECT_EQ(text.find(L".,"), std::wstring::npos) << Narrow(text);
+    EXPECT_EQ(text.find_first_of(L"\r\n"), std::wstring::npos) << Narrow(text);
   }
 }
 
@@ -774,6 +841,9 @@ TEST(ErrorReports, QuotingKeepsCharactersWhole) {
   // A path is never cut, but its control characters are escaped.
   const std::wstring path = L"Z:\\tmp\\" + std::wstring(240, L'p') + L"\n.exe";
   EXPECT_EQ(QuotePathForReport(path), L"\"Z:\\tmp\\" + std::wstring(240, L'p') + L"\\n.exe\"");
+  // The bidirectional controls, and half a surrogate pair (no text), are shown escaped.
+  EXPECT_EQ(QuotePathForReport(L"Z:\\\u202Aa\u202Eexe.\u2066b\u2069\xD800" L"c\xDC00"),
+            L"\"Z:\\\\u202Aa\\u202Eexe.\\u2066b\\u2069\\uD800c\\uDC00\"");
 }
 
 // "Open as read-only" ticked in the dialog: the values show as always, but Save refuses with
@@ -932,9 +1002,9 @@ TEST_F(FrmMainTest, SaveWhileTheGameHoldsTheFile) {
   ASSERT_EQ(prompts_.messages.size(), 1u);
   const auto& report = prompts_.messages[0];
   EXPECT_EQ(report.type, static_cast<UINT>(MB_OK | MB_ICONERROR));
-  EXPECT_NE(report.text.find(L"in use by another program, most likely the running game (" +
+  EXPECT_NE(report.text.find(L"in use by another program, most likely the running game " +
                              SystemErrorText(ERROR_SHARING_VIOLATION) +
-                             L"). Nothing was written. Close the game and save again."),
+                             L". Nothing was written. Close the game and save again."),
             std::wstring::npos)
       << Narrow(report.text);
   EXPECT_EQ(ReadyCount(), 0u);

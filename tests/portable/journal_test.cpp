@@ -409,7 +409,7 @@ TEST_F(JournalOnDisk, CannotBeMadeSaysWhy) {
   ASSERT_FALSE(added);
   EXPECT_TRUE(Contains(added.error().message, L"Cannot create the journal's folder \""))
       << Narrow(added.error().message);
-  EXPECT_TRUE(Contains(added.error().message, L"(error ")) << Narrow(added.error().message);
+  EXPECT_TRUE(Contains(added.error().message, L"(the system says: ")) << Narrow(added.error().message);
   EXPECT_NE(added.error().systemCode, 0u);
   auto read = journal.Read();
   ASSERT_TRUE(read) << "a journal that is not there reads as empty";

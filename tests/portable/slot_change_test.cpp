@@ -13,12 +13,15 @@
 #include "basics/windows_device_path.h"
 #include "tests/portable/test_files.h"
 
-#if !defined(_WIN32)
+#include <atomic>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <atomic>
 #endif
 
 namespace brindlemark {
@@ -48,6 +51,82 @@ SlotChanges Slot(size_t index, TeamId value) {
   return changes;
 }
 
+// A beforeWrite hook that only acts, and lets the change go on.
+std::function<Expected<void, FileError>(const SlotChangeState&)> Meanwhile(
+    std::function<void()> act) {
+  return [act = std::move(act)](const SlotChangeState&) -> Expected<void, FileError> {
+    act();
+    return {};
+  };
+}
+
+SlotBlock BlockOf(const std::vector<std::uint8_t>& file) {
+  SlotBytes bytes{};
+  std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(SlotBlockOffset), 8, bytes.begin());
+  return DecodeSlotBlock(bytes);
+}
+
+// Another program's lock of the slot block's bytes, as a Windows program (LockFileEx) or a
+// Linux program (an open-file-description lock) takes it; held until destroyed.
+class OtherProgramsLock {
+ public:
+  OtherProgramsLock(const fs::path& path, bool exclusive, std::uint64_t offset = SlotBlockOffset) {
+#if defined(_WIN32)
+    // A reader's handle has no write access: the writer's share mode lets it be.
+    handle_ = CreateFileW(path.c_str(), exclusive ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    held_ = handle_ != INVALID_HANDLE_VALUE &&
+            LockFileEx(handle_,
+                       LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0), 0,
+                       kSlotBlockSize, 0, &at);
+#else
+    fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    struct flock lock {};
+    lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = static_cast<off_t>(offset);
+    lock.l_len = static_cast<off_t>(kSlotBlockSize);
+    held_ = fd_ >= 0 && ::fcntl(fd_, F_OFD_SETLK, &lock) == 0;
+#endif
+  }
+  ~OtherProgramsLock() { Release(); }
+  OtherProgramsLock(const OtherProgramsLock&) = delete;
+  OtherProgramsLock& operator=(const OtherProgramsLock&) = delete;
+  bool held() const { return held_; }
+  // Writes the bytes at the block's offset, as the lock's holder, then lets go.
+  void WriteAndRelease(const SlotBytes& bytes) {
+#if defined(_WIN32)
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(SlotBlockOffset);
+    DWORD put = 0;
+    WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &put, &at);
+#else
+    (void)!::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(SlotBlockOffset));
+#endif
+    Release();
+  }
+  void Release() {
+#if defined(_WIN32)
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+#else
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+#endif
+  }
+
+ private:
+#if defined(_WIN32)
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+#else
+  int fd_ = -1;
+#endif
+  bool held_ = false;
+};
+
 TEST(ChangeSlots, ChangesTheNamedSlotsOnly) {
   TempDir dir;
   const auto path = dir / "game.exe";
@@ -57,7 +136,7 @@ TEST(ChangeSlots, ChangesTheNamedSlotsOnly) {
   changes[1] = 1254;
   changes[3] = -2;
   SlotBlock replaced;
-  auto changed = ChangeSlots(path, changes, {}, &replaced);
+  auto changed = ChangeSlots(path, changes, {}, std::nullopt, &replaced);
   ASSERT_TRUE(changed) << Narrow(changed.error().message);
   EXPECT_EQ(*changed, (SlotBlock{{100, 1254, 327, -2}}));
   EXPECT_EQ(replaced, (SlotBlock{{100, -1, 327, 5}}));
@@ -100,7 +179,7 @@ TEST(ChangeSlots, AnotherProgramBetweenReadAndWrite) {
     WriteFile(path, GameBytes(start));
     std::error_code refused;
     SlotChangeHooks hooks;
-    hooks.beforeWrite = [&] { c.act(path, refused); };
+    hooks.beforeWrite = Meanwhile([&] { c.act(path, refused); });
     auto changed = ChangeSlots(path, Slot(0, 100), hooks);
     const auto after = ReadFile(path);
 #if defined(_WIN32)
@@ -143,7 +222,7 @@ TEST(ChangeSlots, TwoWritersOnDifferentSlots) {
   std::thread secondWriter;
 
   SlotChangeHooks firstHooks;
-  firstHooks.beforeWrite = [&] {
+  firstHooks.beforeWrite = Meanwhile([&] {
     // The first holds the file, has read the block and is about to write: the second starts.
     secondWriter = std::thread([&] {
       SlotChangeHooks hooks;
@@ -152,7 +231,7 @@ TEST(ChangeSlots, TwoWritersOnDifferentSlots) {
         secondWaiting = true;
         changed.notify_all();
       };
-      auto result = ChangeSlots(path, Slot(1, 121), hooks, &secondBefore);
+      auto result = ChangeSlots(path, Slot(1, 121), hooks, std::nullopt, &secondBefore);
       std::lock_guard lock(mutex);
       second.emplace(std::move(result));
       secondDone = true;
@@ -161,7 +240,7 @@ TEST(ChangeSlots, TwoWritersOnDifferentSlots) {
     std::unique_lock lock(mutex);
     ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30),
                                  [&] { return secondWaiting || secondDone; }));
-  };
+  });
   auto first = ChangeSlots(path, Slot(0, 100), firstHooks);
   ASSERT_TRUE(secondWriter.joinable());
   secondWriter.join();
@@ -184,6 +263,155 @@ TEST(ChangeSlots, TwoWritersOnDifferentSlots) {
   EXPECT_EQ(secondBefore, (SlotBlock{{100, 0, 0, 0}})) << "what the second replaced is not what it read";
   EXPECT_EQ(onDisk, (SlotBlock{{100, 121, 0, 0}}));
 #endif
+}
+
+// Save's rule: the change goes ahead only while the path names the file that was read and its
+// slots hold what was read; otherwise nothing is written anywhere and the reason says what
+// changed. Writing back the very values read is no change.
+TEST(ChangeSlots, OnlyIntoTheFileReadAndOverTheSlotsRead) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& path)> meanwhile;
+    std::optional<FileError::Cause> cause;  // none: the change goes ahead
+    std::wstring reason;
+  };
+  const SlotBlock start{{1, 2, 3, 4}};
+  const SlotBlock other{{11, 12, 13, 14}};
+  const Case cases[] = {
+      {"nothing happened", [](const fs::path&) {}, std::nullopt, L""},
+      {"the same values written again", [&](const fs::path& path) {
+         WriteFile(path, GameBytes(start));
+       }, std::nullopt, L""},
+      {"slots 2 and 4 changed by another program",
+       [](const fs::path& path) { WriteFile(path, GameBytes({{1, 222, 3, 44}})); },
+       FileError::Cause::kSlotsChanged,
+       L"\" was changed by another program since its slots were read: slot 2 from 2 to 222, "
+       L"slot 4 from 4 to 44."},
+      {"a new file renamed over the path",
+       [&](const fs::path& path) {
+         WriteFile(path.parent_path() / "new.exe", GameBytes(other));
+         fs::rename(path.parent_path() / "new.exe", path);
+       },
+       FileError::Cause::kReplaced,
+       L"is not the file that was read: another file has been put at its path since."},
+      {"a short file renamed over the path",
+       [&](const fs::path& path) {
+         WriteFile(path.parent_path() / "new.exe", PatternBytes(100));
+         fs::rename(path.parent_path() / "new.exe", path);
+       },
+       FileError::Cause::kReplaced, L"is not the file that was read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const auto path = dir / "game.exe";
+    WriteFile(path, GameBytes(start));
+    auto read = ReadSlotFile(path);
+    ASSERT_TRUE(read) << Narrow(read.error().message);
+    EXPECT_EQ(read->block, start);
+    c.meanwhile(path);
+    const auto before = ReadFile(path);
+    const SlotExpectation expected{read->identity, read->bytes};
+    auto changed = ChangeSlots(path, Slot(0, 100), {}, expected);
+    if (!c.cause) {
+      ASSERT_TRUE(changed) << Narrow(changed.error().message);
+      EXPECT_EQ(BlockOf(ReadFile(path)), (SlotBlock{{100, 2, 3, 4}}));
+      continue;
+    }
+    ASSERT_FALSE(changed) << "the change went into a file the reader never saw";
+    EXPECT_EQ(changed.error().cause, *c.cause);
+    EXPECT_TRUE(Contains(changed.error().message, c.reason)) << Narrow(changed.error().message);
+    EXPECT_FALSE(changed.error().mayBeWritten);
+    EXPECT_EQ(ReadFile(path), before) << "something was written";
+    if (*c.cause == FileError::Cause::kSlotsChanged) {
+      ASSERT_TRUE(changed.error().slotsChanged);
+      EXPECT_EQ(changed.error().slotsChanged->first, start);
+      EXPECT_EQ(changed.error().slotsChanged->second, (SlotBlock{{1, 222, 3, 44}}));
+    }
+  }
+}
+
+// The journal's seam: under the lock, before the write, the hook sees the file, the bytes found
+// and the bytes to write, and a failure it returns ends the change with nothing written; after
+// the read-back it sees the bytes on the disk.
+TEST(ChangeSlots, HooksActUnderTheLockBeforeAndAfterTheWrite) {
+  TempDir dir;
+  const auto path = dir / "game.exe";
+  const auto before = GameBytes({{1, 2, 3, 4}});
+  WriteFile(path, before);
+  auto read = ReadSlotFile(path);
+  ASSERT_TRUE(read);
+
+  bool after = false;
+  SlotChangeHooks stop;
+  stop.beforeWrite = [&](const SlotChangeState& state) -> Expected<void, FileError> {
+    EXPECT_TRUE(SameFile(state.identity, read->identity));
+    EXPECT_EQ(state.identity.size, kSlotBlockEnd);
+    EXPECT_EQ(state.found, read->bytes);
+    EXPECT_EQ(state.toWrite, EncodeSlotBlock({{1, 500, 3, 4}}));
+    return Fail(FileError{L"the journal cannot be written"});
+  };
+  stop.afterReadBack = [&](const SlotChangeState&) { after = true; };
+  auto stopped = ChangeSlots(path, Slot(1, 500), stop);
+  ASSERT_FALSE(stopped);
+  EXPECT_EQ(stopped.error().message, L"the journal cannot be written");
+  EXPECT_FALSE(after);
+  EXPECT_EQ(ReadFile(path), before);
+
+  SlotChangeHooks watch;
+  watch.afterReadBack = [&](const SlotChangeState& state) {
+    after = true;
+    EXPECT_EQ(BlockOf(ReadFile(path)), DecodeSlotBlock(state.toWrite));
+  };
+  ASSERT_TRUE(ChangeSlots(path, Slot(1, 500), watch));
+  EXPECT_TRUE(after);
+}
+
+// One lock for readers and writers, over exactly the block's bytes: a reader waits for another
+// program's change of them and reads what it left (never the block half written), a writer
+// waits for another program's read, and a lock of other bytes keeps nobody waiting.
+TEST(SlotLock, ReadersAndWritersWaitForEachOtherOnTheBlockOnly) {
+  TempDir dir;
+  const auto path = dir / "game.exe";
+  WriteFile(path, GameBytes({{1, 2, 3, 4}}));
+  {
+    OtherProgramsLock writer(path, true);
+    ASSERT_TRUE(writer.held());
+    std::optional<Expected<SlotBlock, FileError>> read;
+    std::thread reader([&] { read.emplace(ReadSlotBlock(path)); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    writer.WriteAndRelease(EncodeSlotBlock({{7, 7, 7, 7}}));
+    reader.join();
+    ASSERT_TRUE(*read) << Narrow(read->error().message);
+    EXPECT_EQ(**read, (SlotBlock{{7, 7, 7, 7}})) << "the reader did not wait for the writer";
+  }
+  {
+    OtherProgramsLock reader(path, false);
+    ASSERT_TRUE(reader.held());
+    std::atomic<bool> waiting{false};
+    SlotChangeHooks hooks;
+    hooks.whileWaiting = [&] { waiting = true; };
+    std::optional<Expected<SlotBlock, FileError>> changed;
+    std::thread writer([&] { changed.emplace(ChangeSlots(path, Slot(0, 100), hooks)); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    while (!waiting && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(waiting) << "the writer did not wait for the reader";
+    reader.Release();
+    writer.join();
+    ASSERT_TRUE(*changed) << Narrow(changed->error().message);
+    EXPECT_EQ(BlockOf(ReadFile(path)), (SlotBlock{{100, 7, 7, 7}}));
+  }
+  {
+    OtherProgramsLock beside(path, false, SlotBlockOffset - kSlotBlockSize);
+    ASSERT_TRUE(beside.held());
+    bool waited = false;
+    SlotChangeHooks hooks;
+    hooks.whileWaiting = [&] { waited = true; };
+    EXPECT_TRUE(ChangeSlots(path, Slot(1, 121), hooks));
+    EXPECT_FALSE(waited) << "a lock of other bytes kept the writer waiting";
+  }
 }
 
 // Device paths are refused by name before anything is opened; files with such words inside
@@ -274,6 +502,28 @@ TEST(SlotFileKinds, AFifoIsNotOpenedAndItsWriterKeepsWaiting) {
       << Narrow(device.error().message);
 }
 
+// A program started with SIGBUS blocked (a parent may leave it so) is not killed without a word
+// when the file is cut under the mapped write: the change fails and says so.
+TEST(ChangeSlots, ACutUnderTheWriteFailsWithBusErrorsBlocked) {
+  TempDir dir;
+  const auto path = dir / "game.exe";
+  WriteFile(path, GameBytes({{1, 2, 3, 4}}));
+  sigset_t bus;
+  sigset_t before;
+  sigemptyset(&bus);
+  sigaddset(&bus, SIGBUS);
+  ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &bus, &before), 0);
+  SlotChangeHooks hooks;
+  hooks.beforeWrite = Meanwhile([&] { fs::resize_file(path, 4096); });
+  auto changed = ChangeSlots(path, Slot(0, 100), hooks);
+  sigset_t after;
+  ::pthread_sigmask(SIG_SETMASK, &before, &after);
+  ASSERT_FALSE(changed);
+  EXPECT_EQ(changed.error().cause, FileError::Cause::kShortened);
+  EXPECT_EQ(sigismember(&after, SIGBUS), 1) << "the caller's blocked SIGBUS was not given back";
+  EXPECT_EQ(fs::file_size(path), 4096u);
+}
+
 // A program that holds the lock and does not let go: after the wait, the change gives up and
 // says so, with nothing written.
 TEST(ChangeSlots, ALockHeldTooLongEndsTheChangeWithNothingWritten) {
@@ -295,7 +545,7 @@ TEST(ChangeSlots, ALockHeldTooLongEndsTheChangeWithNothingWritten) {
   ASSERT_FALSE(changed);
   EXPECT_TRUE(waited);
   EXPECT_TRUE(Contains(changed.error().message,
-                       L"is being changed by another program, which has held its lock for 5 "
+                       L"is in use by another program, which has held its lock for 5 "
                        L"seconds; it was not changed."))
       << Narrow(changed.error().message);
   EXPECT_EQ(ReadFile(path), before);

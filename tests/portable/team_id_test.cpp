@@ -50,6 +50,15 @@ TEST(TeamIdFromText, CasesTable) {
       {L"32767.4", L'.', 32767, false, kMismatch},
       {L"-32768.5", L'.', -32768, false, kMismatch},
       {L"100,5", L',', 100, false, kMismatch},  // a locale with a decimal comma
+      // A decimal symbol that is a digit, a sign or white space is not used: "." is.
+      {L"100", L'0', 100, false, kMismatch},
+      {L"100.5", L'0', 100, false, kMismatch},
+      {L"-7", L'-', -7, false, kMismatch},
+      {L"+12.5", L'+', 12, false, kMismatch},
+      {L" 1254 ", L' ', 1254, false, kMismatch},
+      {L"101.5", L'\u00a0', 102, false, kMismatch},
+      {L"1\u00a05", L'\u00a0', 0, true, kMismatch},
+      {L"3.5", L'\0', 4, false, kMismatch},
       {L"", L'.', 0, true, kMismatch},
       {L"   ", L'.', 0, true, kMismatch},
       {L"abc", L'.', 0, true, kMismatch},

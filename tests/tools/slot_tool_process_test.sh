@@ -70,18 +70,74 @@ if grep -q $'\e' err.txt; then fail "a raw ESC reached stderr"; fi
 status=$?
 err="$(tr -d '\r' <err.txt)"
 expect_status 1 "teams >/dev/full"
-[[ "$err" == *'brindlemark-slots: cannot write the output: '*'The command itself was carried out.'* ]] ||
+[[ "$err" == *'brindlemark-slots: cannot write the output (the system says: '*', error '*'). The command itself was carried out.'* ]] ||
   fail "/dev/full: stderr [$err]"
 
 run show "nicht da ü.exe"
 expect_status 4 "show of a missing file"
-[[ "$err" == *'Cannot open "nicht da ü.exe" for reading: '* ]] || fail "missing: stderr [$err]"
+[[ "$err" == *'Cannot open "nicht da ü.exe" for reading (the system says: '*', error 2).' ]] ||
+  fail "missing: stderr [$err]"
 [ ! -e "nicht da ü.exe" ] || fail "show created the missing file"
 
 cp "$game" -- "-dash.exe"
 run show --json -- -dash.exe
 expect_status 0 "show -- -dash.exe"
 [[ "$out" == '{"slots":[{"slot":1,"id":192,"name":"FC PORTO"},'* ]] || fail "--json: [$out]"
+
+# A FIFO is refused without being opened: the program waiting to write into it keeps waiting.
+# (Under Wine the tool learns the kind from the file's attributes, which opens nothing.)
+mkfifo "fifo.exe"
+(exec 3>fifo.exe; touch released) &
+writer=$!
+run show fifo.exe
+expect_status 4 "show of a FIFO"
+[[ "$err" == *'"fifo.exe" is '*', not a file; it was not opened.'* ]] || fail "FIFO: stderr [$err]"
+run set fifo.exe 1=1
+expect_status 4 "set of a FIFO"
+sleep 0.5
+[ ! -e released ] || fail "the FIFO's writer was let go"
+exec 4<fifo.exe  # our own reader lets it go: the check above could have seen it
+wait "$writer"
+exec 4<&-
+[ -e released ] || fail "the FIFO's writer was never let go"
+
+# A name whose bytes are not UTF-8 is shown with those bytes escaped, never as other letters.
+if [ "${#tool[@]}" -eq 1 ]; then
+  run show $'miss\xff.exe'
+  expect_status 4 "show of a name that is not UTF-8"
+  [[ "$err" == *'"miss\xff.exe"'* ]] || fail "not UTF-8: stderr [$err]"
+fi
+
+# A full disk and a read-only mount, where this machine lets us mount a small tmpfs (as root);
+# the Linux program only: Wine's server would not see a mount made in this namespace.
+if [ "${#tool[@]}" -eq 1 ] && unshare -m true 2>/dev/null; then
+  cat >mounts.sh <<'EOF'
+set -u
+tool="$1"
+mkdir -p full ro
+mount -t tmpfs -o size=64k tmpfs full || exit 3
+truncate -s 18507804 full/game.exe  # sparse: the block's page needs room of its own
+head -c 1M /dev/zero >full/filler 2>/dev/null
+"$tool" set full/game.exe 1=100 >/dev/null 2>full.err
+echo "full $? $(stat -c %s full/game.exe)"
+mount -t tmpfs -o size=32m tmpfs ro || exit 3
+truncate -s 18507804 ro/game.exe
+mount -o remount,ro ro || exit 3
+"$tool" set ro/game.exe 1=100 >/dev/null 2>ro.err
+echo "ro $?"
+EOF
+  mounts="$(unshare -m bash mounts.sh "${tool[0]}")"
+  if [ -n "$mounts" ]; then
+    [[ "$mounts" == *"full 4 18507804"* ]] || fail "set on a full disk: [$mounts]"
+    [[ "$(cat full.err)" == *'Cannot write the slot block into "full/game.exe" (the system says: No space left on device, error 28).'* ]] ||
+      fail "full disk: stderr [$(cat full.err)]"
+    [[ "$mounts" == *"ro 4"* ]] || fail "set on a read-only mount: [$mounts]"
+    [[ "$(cat ro.err)" == *'(the system says: Read-only file system, error 30). Copy the file somewhere writable, change the copy and copy it back.'* ]] ||
+      fail "read-only mount: stderr [$(cat ro.err)]"
+  else
+    echo "no full disk or read-only mount here: mounting a tmpfs is not allowed"
+  fi
+fi
 
 run
 expect_status 2 "no arguments"

@@ -305,9 +305,15 @@ TEST(SlotToolFiles, ReportsAFileThatCannotBeWritten) {
     Result set = RunTool({L"set", path.wstring(), L"1=SANTOS"});
     EXPECT_EQ(set.status, kExitFileError);
     EXPECT_EQ(set.out, L"");
-    EXPECT_TRUE(Contains(set.err, L"Cannot open \"" + path.wstring() + L"\" for writing: " +
-                                      protection.reason()))
+    EXPECT_TRUE(Contains(set.err, L"Cannot open \"" + path.wstring() + L"\" for writing " +
+                                      protection.reason() + L"."))
         << Narrow(set.err);
+#if defined(_WIN32)
+    // The editor's way out for a file the running game holds.
+    EXPECT_TRUE(Contains(set.err, L". Close the game, or the program that holds the file, and "
+                                  L"try again.\n"))
+        << Narrow(set.err);
+#endif
   }
   EXPECT_EQ(ReadFile(path), before);
 }
@@ -431,10 +437,17 @@ TEST(SlotToolMessages, EscapeControlCharacters) {
   EXPECT_EQ(usage.status, kExitUsage);
   EXPECT_TRUE(Contains(usage.err, L"unknown option \"--\\e]0;title\\x07\"")) << Narrow(usage.err);
 
-  for (const Result* run : {&value, &path, &usage}) {
+  // The bidirectional controls would show a name in another order than it has.
+  Result bidi = RunTool({L"show", L"game\u202egpj.exe\u2066x\u2069"});
+  EXPECT_EQ(bidi.status, kExitFileError);
+  EXPECT_TRUE(Contains(bidi.err, L"\"game\\u202egpj.exe\\u2066x\\u2069\"")) << Narrow(bidi.err);
+
+  for (const Result* run : {&value, &path, &usage, &bidi}) {
     for (wchar_t c : run->err) {
       const auto code = static_cast<std::uint32_t>(c);
-      EXPECT_TRUE(c == L'\n' || (code >= 0x20 && code != 0x7F && !(code >= 0x80 && code <= 0x9F)))
+      EXPECT_TRUE(c == L'\n' || (code >= 0x20 && code != 0x7F && !(code >= 0x80 && code <= 0x9F) &&
+                                 !(code >= 0x202A && code <= 0x202E) &&
+                                 !(code >= 0x2066 && code <= 0x2069)))
           << "raw control character " << code << " in " << Narrow(run->err);
     }
   }

@@ -3,9 +3,17 @@
 //   replaced   another program renames a new game file over the path while set runs;
 //   writers    two sets on different slots at once;
 //   truncated  another program shortens the file (without any lock) while set runs.
+// With --wine-tool (brindlemark-slots.exe, run by wine in the WINEPREFIX of the environment),
+// the same across the two worlds, Windows programs under Wine against Linux programs:
+//   cross writers   the Windows set 1=100 against a Linux writer of slot 2 that takes 0 to
+//                   50 ms between its read and its write (this program, through the slot code);
+//   cross paused    the Linux set 2=121 against a Windows writer of slot 1 paused 0 to 50 ms
+//                   between its read and its write (--wine-paused, brindlemark-paused-set.exe);
+//   cross truncated a Linux program shortens the file (without any lock) during the Windows set.
 // A program that prints figures, not a test: the counts depend on timing.
 //
 //   brindlemark-slots-race [--cycles N] [--tool PATH]
+//                          [--wine-tool EXE [--wine-paused EXE] [--cross-cycles N]]
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,6 +102,13 @@ void SpinFor(std::chrono::microseconds delay) {
   }
 }
 
+// The Wine path of a Linux path: Wine's Z: drive is the root.
+std::string WinePath(const std::string& path) {
+  std::string wine = "Z:" + path;
+  std::replace(wine.begin(), wine.end(), '/', '\\');
+  return wine;
+}
+
 struct Counts {
   std::vector<std::pair<std::string, int>> rows;
   void Add(const std::string& what) {
@@ -111,19 +126,136 @@ struct Counts {
   }
 };
 
+// Counts one writer's part in a race on two slots: its value in the file or not, and what it
+// reported.
+void CountWriter(Counts& counts, const char* who, bool in, bool reportedSuccess) {
+  const std::string name(who);
+  if (in && !reportedSuccess) {
+    counts.Add("FAULT: " + name + "'s value in the file, failure reported");
+  }
+  if (!in && reportedSuccess) counts.Add("FAULT: " + name + "'s value lost, success reported");
+  if (!in && !reportedSuccess) counts.Add(name + "'s value not in the file, failure reported");
+}
+
+void RunCrossWorldRaces(const std::string& game, const std::string& tool,
+                        const std::string& wineTool,
+                        const std::string& winePaused, int cycles, std::mt19937& random) {
+  // How long the Windows set takes here: the Linux side acts at a random moment within it.
+  std::vector<double> runs;
+  for (int i = 0; i < 5; ++i) {
+    MakeGame(game, {1, 2, 3, 4});
+    const auto began = Clock::now();
+    if (Wait(Start({"wine", wineTool, "set", WinePath(game), "1=100"})) != 0) {
+      Die("the Windows set fails on a plain file");
+    }
+    runs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - began).count());
+  }
+  std::sort(runs.begin(), runs.end());
+  const auto wineRun = static_cast<long>(runs[runs.size() / 2]);
+  std::uniform_int_distribution<long> within(0, wineRun);
+  std::uniform_int_distribution<long> pause(0, 50'000);
+  std::printf("cross-world: %s under wine, one set takes %ld us (median)\n", wineTool.c_str(),
+              wineRun);
+
+  Counts writers;
+  for (int i = 0; i < cycles; ++i) {
+    MakeGame(game, {0, 0, 0, 0});
+    const pid_t windows = Start({"wine", wineTool, "set", WinePath(game), "1=100"});
+    SpinFor(std::chrono::microseconds(within(random)));
+    brindlemark::SlotChanges changes;
+    changes[1] = 121;
+    brindlemark::SlotChangeHooks slow;
+    const auto held = std::chrono::microseconds(pause(random));
+    slow.beforeWrite = [&](const brindlemark::SlotChangeState&)
+        -> brindlemark::Expected<void, brindlemark::FileError> {
+      std::this_thread::sleep_for(held);
+      return {};
+    };
+    const bool linuxDone = brindlemark::ChangeSlots(game, changes, slow).has_value();
+    const bool windowsDone = Wait(windows) == 0;
+    const FileState after = StateOf(game);
+    const bool windowsIn = after.slots[0] == 100;
+    const bool linuxIn = after.slots[1] == 121;
+    if (windowsIn && linuxIn) writers.Add("both values in the file");
+    CountWriter(writers, "the Windows set", windowsIn, windowsDone);
+    CountWriter(writers, "the Linux writer", linuxIn, linuxDone);
+  }
+  writers.Print("cross writers: Windows set 1=100 against a slow Linux writer of slot 2", cycles);
+
+  if (!winePaused.empty()) {
+    Counts paused;
+    const std::string mark = game + ".paused";
+    const std::string go = game + ".go";
+    for (int i = 0; i < cycles; ++i) {
+      MakeGame(game, {0, 0, 0, 0});
+      ::unlink(mark.c_str());
+      ::unlink(go.c_str());
+      const pid_t windows = Start({"wine", winePaused, WinePath(game), "1=100", "--paused",
+                                   WinePath(mark), "--go", WinePath(go)});
+      const auto deadline = Clock::now() + std::chrono::seconds(20);
+      while (::access(mark.c_str(), F_OK) != 0 && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+      const pid_t linuxSet = Start({tool, "set", game, "2=121"});
+      SpinFor(std::chrono::microseconds(pause(random)));
+      MakeGame(go, {0, 0, 0, 0});
+      const bool windowsDone = Wait(windows) == 0;
+      const bool linuxDone = Wait(linuxSet) == 0;
+      const FileState after = StateOf(game);
+      const bool windowsIn = after.slots[0] == 100;
+      const bool linuxIn = after.slots[1] == 121;
+      if (windowsIn && linuxIn) paused.Add("both values in the file");
+      CountWriter(paused, "the Windows writer", windowsIn, windowsDone);
+      CountWriter(paused, "the Linux set", linuxIn, linuxDone);
+    }
+    paused.Print("cross paused: Linux set 2=121 against a paused Windows writer of slot 1", cycles);
+  }
+
+  Counts truncated;
+  constexpr std::uint64_t kShortLength = 4096;
+  for (int i = 0; i < cycles; ++i) {
+    MakeGame(game, {1, 2, 3, 4});
+    const pid_t windows = Start({"wine", wineTool, "set", WinePath(game), "1=100"});
+    SpinFor(std::chrono::microseconds(within(random)));
+    if (::truncate(game.c_str(), static_cast<off_t>(kShortLength)) != 0) Die("truncate");
+    const int status = Wait(windows);
+    const FileState after = StateOf(game);
+    const std::string exit = " (exit " + std::to_string(status) + ")";
+    if (after.length > kShortLength) {
+      truncated.Add("FAULT: the shortened file was grown back to " +
+                    std::to_string(after.length) + " bytes" + exit);
+    } else {
+      truncated.Add("the file stays short" + exit);
+    }
+  }
+  truncated.Print("cross truncated: the file cut to 4096 bytes during the Windows set 1=100",
+                  cycles);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int cycles = 2000;
+  int crossCycles = 200;
   std::string tool = BRINDLEMARK_SLOTS_PROGRAM;
+  std::string wineTool;
+  std::string winePaused;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--cycles" && i + 1 < argc) {
       cycles = std::max(1, std::atoi(argv[++i]));
+    } else if (arg == "--cross-cycles" && i + 1 < argc) {
+      crossCycles = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--tool" && i + 1 < argc) {
       tool = argv[++i];
+    } else if (arg == "--wine-tool" && i + 1 < argc) {
+      wineTool = argv[++i];
+    } else if (arg == "--wine-paused" && i + 1 < argc) {
+      winePaused = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: brindlemark-slots-race [--cycles N] [--tool PATH]\n");
+      std::fprintf(stderr,
+                   "usage: brindlemark-slots-race [--cycles N] [--tool PATH] [--wine-tool EXE "
+                   "[--wine-paused EXE] [--cross-cycles N]]\n");
       return 2;
     }
   }
@@ -217,6 +349,12 @@ int main(int argc, char** argv) {
     }
   }
   truncated.Print("truncated: the file cut to 4096 bytes during set 1=100", cycles);
+
+  if (!wineTool.empty()) {
+    RunCrossWorldRaces(game, tool, wineTool, winePaused, crossCycles, random);
+    ::unlink((game + ".paused").c_str());
+    ::unlink((game + ".go").c_str());
+  }
 
   ::unlink(game.c_str());
   ::unlink(next.c_str());

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# The real editor under Wine and Xvfb, driven with xdotool, against the real Linux tool on the
+# same game file: Save writes only the file that Open read, and only over the slots it read.
+#   - the Linux tool changes two slots between the editor's Open and its Save;
+#   - the Linux writer holds the block's lock, paused between its read and its write, when
+#     Save is clicked: Save waits for it, then finds its slot changed;
+#   - another file is renamed over the path between Open and Save;
+# each time Save writes nothing and its report says what changed; after a new Open, Save writes.
+# Usage: editor_save_checks_e2e.sh EXE WINDOW_TEXT LINUX_TOOL LINUX_PAUSED_SET SCREENSHOT
+set -euo pipefail
+exe="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+window_text="$2"
+linux_tool="$3"
+linux_paused="$4"
+screenshot="$5"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+
+source "$root/tests/e2e/driver.sh" save-checks
+paused_pid=""
+fail() {
+  echo "FAIL: $*" >&2
+  [ -n "$paused_pid" ] && kill "$paused_pid" 2>/dev/null
+  mkdir -p "$(dirname "$screenshot")"
+  import -window root "$screenshot" 2>/dev/null && echo "screen at the failure: $screenshot" >&2
+  exit 1
+}
+
+game="$work/pes2012.exe"
+# A file of the game's size, a repeating text elsewhere; slots 100, 121, 327, 192.
+make_game() {  # make_game FILE SLOT_BYTES
+  yes 'brindlemark save checks 0123456789' | head -c 18507804 >"$1" || true
+  printf "$2" | dd of="$1" bs=1 seek=18507796 conv=notrunc status=none
+}
+make_game "$game" '\x64\x00\x79\x00\x47\x01\xc0\x00'
+wine_path="Z:${game//\//\\}"
+slots() { od -An -td2 -j 18507796 -N 8 "$game" | tr -s ' ' | sed 's/^ //'; }
+
+start_app "$exe" '^Brindlemark by Olvaster$'
+main="$(visible_window '^Brindlemark by Olvaster$' | head -1)"
+eval "$(xdotool getwindowgeometry --shell "$main")"
+left=$X
+client_top=$((Y + HEIGHT - 210))
+
+open_game() {
+  xdotool mousemove $((left + 300)) $((client_top + 100)) click 1
+  xdotool key F10
+  xdotool key Down Return
+  wait_for "the open-file dialog" visible_window '^pes2012.exe$'
+  xdotool type --delay 10 "$wine_path"
+  xdotool key Return
+  wait_for "the dialog to close" no_visible_window '^pes2012.exe$'
+}
+click_save() { xdotool mousemove $((left + 152)) $((client_top + 188)) click 1; }
+# report_says TEXT: the box that Save put up says TEXT (a part of it); then it is closed.
+report_says() {
+  wait_for "Save's message box" visible_window '^Brindlemark$'
+  wine_client "$work/box.txt" "$work/box.err" "$window_text" Brindlemark ||
+    fail "cannot read the message box: $(cat "$work/box.err")"
+  grep -qF "$1" "$work/box.txt" || fail "Save's box says [$(cat "$work/box.txt")], not [$1]"
+  xdotool key Return
+  wait_for "the box to close" no_visible_window '^Brindlemark$'
+}
+
+# 1. Between Open and Save the Linux tool sets slots 2 and 4: Save writes nothing and says so.
+open_game
+xdotool type --delay 10 1254
+"$linux_tool" set "$game" 2=222 4=100 >/dev/null || fail "the Linux tool's set failed"
+click_save
+report_says 'pes2012.exe" was changed by another program since its slots were read: slot 2 from 121 to 222, slot 4 from 192 to 100. Nothing was written. Menu, Open shows the file as it is now.'
+[ "$(slots)" = "100 222 327 100" ] || fail "Save over the Linux tool's values left $(slots)"
+
+# 2. Open shows the file as it is now. The Linux writer holds the block, paused between its read
+#    and its write, when Save is clicked: Save waits for the lock, then finds slot 2 changed.
+open_game
+xdotool type --delay 10 1254
+rm -f "$work/paused" "$work/go"
+"$linux_paused" "$game" 2=333 --paused "$work/paused" --go "$work/go" >"$work/paused.out" 2>&1 &
+paused_pid=$!
+wait_for "the Linux writer to hold the block" test -e "$work/paused"
+click_save
+stays_absent "Save did not wait for the Linux writer's lock" '^Brindlemark$'
+touch "$work/go"
+wait "$paused_pid" || fail "the Linux writer failed: $(cat "$work/paused.out")"
+paused_pid=""
+report_says 'slot 2 from 222 to 333. Nothing was written.'
+[ "$(slots)" = "100 333 327 100" ] || fail "Save against the paused Linux writer left $(slots)"
+
+# 3. Another file (7, 7, 7, 7) renamed over the path between Open and Save: Save writes nothing
+#    into the file the player never saw.
+open_game
+xdotool type --delay 10 1254
+make_game "$work/other.exe" '\x07\x00\x07\x00\x07\x00\x07\x00'
+mv "$work/other.exe" "$game"
+click_save
+report_says 'is not the file that was read: another file has been put at its path since. Nothing was written. Menu, Open shows the file as it is now.'
+[ "$(slots)" = "7 7 7 7" ] || fail "Save into the file renamed over the path left $(slots)"
+
+# 4. Opened anew, Save writes, and again over its own values.
+open_game
+xdotool type --delay 10 1254
+click_save
+report_says 'Ready!!!'
+[ "$(slots)" = "1254 7 7 7" ] || fail "Save after a new Open left $(slots)"
+xdotool key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
+xdotool type --delay 10 999
+click_save
+report_says 'Ready!!!'
+[ "$(slots)" = "999 7 7 7" ] || fail "a second Save left $(slots)"
+echo "PASS"
