@@ -238,9 +238,16 @@ LRESULT frmMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       break;
-    case WM_DPICHANGED:
-      OnDpiChanged(LOWORD(wParam), HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+    case WM_DPICHANGED: {
+      RECT suggested{};
+      if (lParam != 0) {
+        suggested = *reinterpret_cast<const RECT*>(lParam);
+      } else {
+        GetWindowRect(window_, &suggested);
+      }
+      OnDpiChanged(LOWORD(wParam), HIWORD(wParam), suggested);
       return 0;
+    }
     case WM_SETTINGCHANGE:
       // The text size (the message font) or the work area the window must fit in.
       if (wParam == SPI_SETNONCLIENTMETRICS || wParam == SPI_SETWORKAREA) LayOutAgain();

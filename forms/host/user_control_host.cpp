@@ -76,12 +76,6 @@ BOOL CALLBACK SearchHosts(HWND window, LPARAM parameter) {
   return TRUE;
 }
 
-BOOL CALLBACK ForwardToHost(HWND window, LPARAM parameter) {
-  const MSG& message = *reinterpret_cast<const MSG*>(parameter);
-  if (IsHostWindow(window)) SendMessageW(window, message.message, message.wParam, message.lParam);
-  return TRUE;
-}
-
 UserControlHost* FindHost(HWND topLevel, std::function<bool(UserControlHost&)> matches) {
   if (topLevel == nullptr) return nullptr;
   HostSearch search{std::move(matches)};
@@ -210,13 +204,6 @@ void UserControlHost::Save(PropertyBag& bag) {
   if (terminated_) return;
   CallGuard guard(*this);
   control_->WriteProperties(bag);
-}
-
-void UserControlHost::ForwardMetricsChange(HWND topLevel, UINT message, WPARAM wParam,
-                                           LPARAM lParam) {
-  if (topLevel == nullptr) return;
-  MSG forwarded{topLevel, message, wParam, lParam, 0, {}};
-  EnumChildWindows(topLevel, ForwardToHost, reinterpret_cast<LPARAM>(&forwarded));
 }
 
 void UserControlHost::SetAmbientFont(FontRef font) {

@@ -114,10 +114,6 @@ class UserControlHost final : public UserControlContainer {
   // the control's next repaint.
   void SetParentPicture(PictureRef picture) { parentPicture_ = std::move(picture); }
   void SetParentScaleUnit(ScaleUnit unit) { parentScaleUnit_ = unit; }
-  // For a top-level window that holds user controls: hands the screen-metrics broadcasts
-  // (WM_SETTINGCHANGE, WM_DPICHANGED, WM_DISPLAYCHANGE), which only top-level windows get, to
-  // every host under it, so that each renews the DPI it keeps.
-  static void ForwardMetricsChange(HWND topLevel, UINT message, WPARAM wParam, LPARAM lParam);
   // The DPI of the placement's own (see UserControlPlacement::dpiX): the surface font is made
   // again at it and the control gets Resize; the window's place and size are the parent's to
   // set. From then on the screen's metrics no longer change it.
