@@ -45,26 +45,31 @@ std::optional<COLORREF> SameCaptionColour(HWND frame) {
   return normal;
 }
 
-// The pixels (0x00RRGGBB, `width` a row) of a caption drawn in `text` over `face`: the text's
-// own pixels, and the smoothed ones between the two colours, take the same share of `grey`
-// instead. Only the columns that hold the text itself (pixels at least three quarters of the
-// way to `text`, and one column either side for smoothing) are changed, so that the frame's
-// line, a shade between the two as well, stays. The columns changed, or nothing without text.
+// The columns of a caption's band that hold its text, first and last included.
 struct CaptionColumns {
   int first;
   int last;
 };
 
+// The pixels (0x00RRGGBB, `width` a row) of a caption drawn in `text` over `face`: the text's
+// own pixels, and the smoothed ones between the two colours, take the same share of `grey`
+// instead. Only the columns that hold the text itself (pixels at least three quarters of the
+// way to `text`, and one column either side for smoothing) are changed, so that the frame's
+// line, a shade between the two as well, stays. The columns changed, or nothing without text.
 std::optional<CaptionColumns> GreyCaptionPixels(std::span<std::uint32_t> pixels, int width,
                                                 COLORREF text, COLORREF face, COLORREF grey) {
-  auto channel = [](std::uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xFF); };
+  auto channel = [](std::uint32_t pixel, int shift) {
+    return static_cast<int>((pixel >> shift) & 0xFF);
+  };
   const int textRgb[3] = {GetRValue(text), GetGValue(text), GetBValue(text)};
   const int faceRgb[3] = {GetRValue(face), GetGValue(face), GetBValue(face)};
   const int greyRgb[3] = {GetRValue(grey), GetGValue(grey), GetBValue(grey)};
   // The channel that tells text from face best measures how far a pixel is toward the text.
   int widest = 0;
   for (int c = 1; c < 3; ++c) {
-    if (std::abs(textRgb[c] - faceRgb[c]) > std::abs(textRgb[widest] - faceRgb[widest])) widest = c;
+    if (std::abs(textRgb[c] - faceRgb[c]) > std::abs(textRgb[widest] - faceRgb[widest])) {
+      widest = c;
+    }
   }
   const int span = textRgb[widest] - faceRgb[widest];
   if (span == 0 || width <= 0) return std::nullopt;

@@ -80,13 +80,19 @@ bool frmMain::Create(HINSTANCE instance, int dpi) {
   AppendMenuW(menu, MF_STRING, kMnuOpen, L"Open");
   AppendMenuW(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(menu), L"Menu");
 
-  // Made at the design's size first: the frame and menu bar it gets are what the layout's size
-  // is chosen with (SizeWindow centres it afterwards).
+  // Made at the design's size in the middle of the main work area first: the monitor, frame
+  // and menu bar it gets there are what the layout's size is chosen for (SizeWindow then gives
+  // it that size, centred again).
   RECT outer = ToPixels(0, 0, layout::kClientWidth, layout::kClientHeight);
   AdjustWindowRectEx(&outer, kStyle, TRUE, kExStyle);
+  const int width = outer.right - outer.left;
+  const int height = outer.bottom - outer.top;
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   window_ = CreateWindowExW(kExStyle, kClassName, std::wstring(kCaption).c_str(), kStyle,
-                            CW_USEDEFAULT, CW_USEDEFAULT, outer.right - outer.left,
-                            outer.bottom - outer.top, nullptr, bar, instance, this);
+                            work.left + (work.right - work.left - width) / 2,
+                            work.top + (work.bottom - work.top - height) / 2, width, height,
+                            nullptr, bar, instance, this);
   if (window_ == nullptr) {
     DestroyMenu(bar);
     return false;

@@ -51,7 +51,8 @@ SIZE FrameAround(HWND window) {
   RECT client{};
   GetWindowRect(window, &outer);
   GetClientRect(window, &client);
-  return SIZE{(outer.right - outer.left) - client.right, (outer.bottom - outer.top) - client.bottom};
+  return SIZE{(outer.right - outer.left) - client.right,
+              (outer.bottom - outer.top) - client.bottom};
 }
 
 void Place(HWND control, const RECT& place) {

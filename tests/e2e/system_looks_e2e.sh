@@ -20,7 +20,10 @@ source "$root/tests/e2e/driver.sh" looks
 source "$root/tests/e2e/rounded_face.sh"
 
 export WINEPREFIX="${WINEPREFIX}-looks"
-bm_wine_prefix_ready || { echo "FAIL: the Wine prefix $WINEPREFIX could not be prepared" >&2; exit 1; }
+if ! bm_wine_prefix_ready; then
+  echo "FAIL: the Wine prefix $WINEPREFIX could not be prepared" >&2
+  exit 1
+fi
 bm_looks_cleanup() {
   bm_driver_cleanup
   wineserver -k >/dev/null 2>&1 || true
@@ -69,18 +72,22 @@ find_window() {
   # The client area is 7365 x 3150 twips: its height from its width.
   client_height=$(( (WIDTH * 3150 + 3682) / 7365 ))
   client_top=$((Y + HEIGHT - client_height))
+  # Between the frames and Image1 (4500 twips across): the window's face.
+  face_x=$((left + WIDTH * 4500 / 7365))
+  face_y=$((client_top + client_height / 2))
 }
 painted() {
   import -window root "$work/now.png"
   local r g b
-  IFS=, read -r r g b <<<"$(bm_pixel "$work/now.png" $((left + WIDTH * 4500 / 7365)) $((client_top + client_height / 2)))"
+  IFS=, read -r r g b <<<"$(bm_pixel "$work/now.png" "$face_x" "$face_y")"
   [ "$r" -gt 200 ] && [ "$r" = "$g" ] && [ "$g" = "$b" ]
 }
 # Black pixels of the client area left of Image1 (frames, boxes, lists, Save): the frames'
 # captions show black only once they are enabled; the disabled boxes, lists and Save have none.
 black_pixels() {
-  convert "$work/now.png" -crop "$((WIDTH * 4500 / 7365))x${client_height}+${left}+${client_top}" +repage \
-    -fill white +opaque black -fill black -opaque black -format '%[fx:int(w*h*(1-mean)+.5)]' info:
+  convert "$work/now.png" -crop "$((face_x - left))x${client_height}+${left}+${client_top}" \
+    +repage -fill white +opaque black -fill black -opaque black \
+    -format '%[fx:int(w*h*(1-mean)+.5)]' info:
 }
 keep_window() {
   wait_for "the screen to settle" settled
@@ -92,7 +99,8 @@ keep_window() {
 game="$work/pes2012.exe"
 yes 'brindlemark looks fixture 0123456789' | head -c 18507804 >"$game" || true
 # Slots 100, 1254, 327, 192: MANCHESTER UNITED, SANTOS, S.S.C. NAPOLI, FC PORTO.
-printf '\x64\x00\xe6\x04\x47\x01\xc0\x00' | dd of="$game" bs=1 seek=18507796 conv=notrunc status=none
+printf '\x64\x00\xe6\x04\x47\x01\xc0\x00' |
+  dd of="$game" bs=1 seek=18507796 conv=notrunc status=none
 wine_path="Z:${game//\//\\}"
 mkdir -p "$(dirname "$text_screenshot")" "$(dirname "$dpi_screenshot")"
 
@@ -113,10 +121,11 @@ echo "at 24 px text: window $WIDTH x $HEIGHT at $X,$Y"
 wait_for "the window to be painted" painted
 wait_for "the first paint to finish" settled
 import -window root "$work/now.png"
-[ "$(black_pixels)" -eq 0 ] || fail "$(black_pixels) black pixels before Open: a disabled caption looks enabled"
+[ "$(black_pixels)" -eq 0 ] ||
+  fail "$(black_pixels) black pixels before Open: a disabled caption looks enabled"
 
 # Menu, Open through the real dialog; the frames' captions turn black.
-xdotool mousemove $((left + WIDTH * 4500 / 7365)) $((client_top + client_height / 2)) click 1
+xdotool mousemove "$face_x" "$face_y" click 1
 xdotool key F10
 xdotool key Down Return
 wait_for "the open-file dialog" visible_window '^pes2012.exe$'
@@ -127,7 +136,8 @@ captions_enabled() { import -window root "$work/now.png"; [ "$(black_pixels)" -g
 wait_for "the frames' captions to look enabled" captions_enabled
 
 # Save, clicked in its middle (2287, 2827 twips in the client area).
-xdotool mousemove $((left + WIDTH * 2287 / 7365)) $((client_top + client_height * 2827 / 3150)) click 1
+xdotool mousemove $((left + WIDTH * 2287 / 7365)) $((client_top + client_height * 2827 / 3150)) \
+  click 1
 wait_for "the Ready!!! box" visible_window '^Brindlemark$'
 xdotool key Return
 wait_for "the Ready!!! box to close" no_visible_window '^Brindlemark$'

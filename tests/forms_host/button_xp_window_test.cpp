@@ -190,7 +190,9 @@ TEST_F(ButtonXpWindow, WindowClosedInsideTheArrivalsYield) {
 std::vector<COLORREF> ImageOf(UserControlHost& host) {
   std::vector<COLORREF> pixels;
   for (int y = 0; y < host.Image().Height(); ++y) {
-    for (int x = 0; x < host.Image().Width(); ++x) pixels.push_back(GetPixel(host.Image().Dc(), x, y));
+    for (int x = 0; x < host.Image().Width(); ++x) {
+      pixels.push_back(GetPixel(host.Image().Dc(), x, y));
+    }
   }
   return pixels;
 }

@@ -1349,6 +1349,22 @@ TEST(FrmMainDpi, ChangeLaysOutAsAtStartUpAtTheNewDpi) {
   EXPECT_TRUE(SeeLayout(moved) == SeeLayout(started144));
 }
 
+// The system's text made larger while the window runs: its settings broadcast lays the window
+// out as one started with that text size.
+TEST(FrmMainDpi, TextSizeChangeLaysOutAsAtStartUp) {
+  FakePrompts prompts;
+  frmMain running(prompts, false);
+  ASSERT_TRUE(running.Create(GetModuleHandleW(nullptr)));
+  SystemTextSize larger(18);
+  frmMain started(prompts, false);
+  ASSERT_TRUE(started.Create(GetModuleHandleW(nullptr)));
+  ASSERT_NE(SeeLayout(running), SeeLayout(started));
+  SendMessageW(running.hwnd(), WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, 0);
+  EXPECT_EQ(running.LayoutDpiY(), started.LayoutDpiY());
+  EXPECT_TRUE(SeeLayout(running) == SeeLayout(started));
+  EXPECT_EQ(SaveImage(running), SaveImage(started)) << "the Save button's face";
+}
+
 // The system's colours, saved and put back at the end.
 class SystemColours {
  public:
@@ -1471,7 +1487,8 @@ TEST_F(FrmMainTest, FocusAndDisabledLooks) {
   ASSERT_EQ(TextOf(form_.ComboBox(1)), L"MANCHESTER UNITED");
   SetFocus(form_.ComboBox(1));
   Pump();
-  EXPECT_GT(CountColour(OwnPainting(field), selected), 50u) << "the focused list shows its text selected";
+  EXPECT_GT(CountColour(OwnPainting(field), selected), 50u)
+      << "the focused list shows its text selected";
   SetFocus(form_.txt(0));
   Pump();
   EXPECT_EQ(CountColour(OwnPainting(field), selected), 0u) << "the list keeps its text selected";
