@@ -103,39 +103,52 @@ bool frmMain::Create(HINSTANCE instance, int dpi) {
   }
   (void)ChooseFontAndScale();  // the window had no font before
   if (!CreateControls()) return false;
-  PlaceControls();
   SizeWindow(true);
   return true;
 }
 
+// Made at their places with their fonts: a window not shown yet repaints nothing meanwhile.
 bool frmMain::CreateControls() {
   auto asMenu = [](int id) { return reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)); };
+  auto useFont = [this](HWND control) {
+    if (font_ != nullptr) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), 0);
+  };
+  auto create = [&](DWORD exStyle, const wchar_t* className, const wchar_t* text, DWORD style,
+                    const RECT& place, HWND parent, int id) {
+    HWND control = CreateWindowExW(exStyle, className, text, style, place.left, place.top,
+                                   place.right - place.left, place.bottom - place.top, parent,
+                                   asMenu(id), instance_, nullptr);
+    if (control != nullptr) useFont(control);
+    return control;
+  };
   for (size_t i = 0; i < 4; ++i) {
     const int n = static_cast<int>(i) + 1;
     const std::wstring caption = L"Team " + DecimalText(n);
     // The frame and what it holds start disabled, so that they also look so.
-    frame_[i] = CreateWindowExW(0, L"BUTTON", caption.c_str(),
-                                WS_CHILD | WS_VISIBLE | WS_DISABLED | BS_GROUPBOX, 0, 0, 0, 0,
-                                window_, asMenu(kFrameId + n), instance_, nullptr);
+    frame_[i] = create(0, L"BUTTON", caption.c_str(),
+                       WS_CHILD | WS_VISIBLE | WS_DISABLED | BS_GROUPBOX,
+                       PlaceOf(layout::kFrames[i]), window_, kFrameId + n);
     if (frame_[i] == nullptr) return false;
     // A group box is the parent of its text box and list: their notifications go to frmMain.
     SetWindowSubclass(frame_[i], &frmMain::FrameProc, kFrameSubclass,
                       reinterpret_cast<DWORD_PTR>(this));
-
-    txt_[i] = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
-                              WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_TABSTOP | ES_AUTOHSCROLL,
-                              0, 0, 0, 0, frame_[i], asMenu(kTextId + static_cast<int>(i)),
-                              instance_, nullptr);
+    txt_[i] = create(WS_EX_CLIENTEDGE, L"EDIT", L"",
+                     WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_TABSTOP | ES_AUTOHSCROLL,
+                     PlaceOf(layout::kText), frame_[i], kTextId + static_cast<int>(i));
     if (txt_[i] == nullptr) return false;
-
-    combo_[i] = CreateWindowExW(0, L"COMBOBOX", L"",
-                                WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_TABSTOP | WS_VSCROLL |
-                                    CBS_DROPDOWN | CBS_AUTOHSCROLL,
-                                0, 0, 0, 0, frame_[i], asMenu(kComboId + n), instance_, nullptr);
+    combo_[i] = create(0, L"COMBOBOX", L"",
+                       WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_TABSTOP | WS_VSCROLL |
+                           CBS_DROPDOWN | CBS_AUTOHSCROLL,
+                       PlaceOf(layout::kCombo, layout::kComboDropDown), frame_[i], kComboId + n);
     if (combo_[i] == nullptr) return false;
   }
+  FitFields();
   if (!CreateSaveButton()) return false;
-  image1_ = PictureBox::Create(window_, kImage1Id, RECT{},
+  // Where the layout puts it, to the pixel (the host rounds its twips on its own).
+  const RECT save = PlaceOf(layout::kSave);
+  SetWindowPos(SaveButton(), nullptr, save.left, save.top, save.right - save.left,
+               save.bottom - save.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  image1_ = PictureBox::Create(window_, kImage1Id, PlaceOf(layout::kImage1),
                                LoadGifResource(instance_, IDR_IMAGE1));
   return image1_ != nullptr;
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "controls/button_xp/load_button_xp.h"
+#include "main_window/layout.h"
 #include "slots/slot_block.h"
 
 namespace brindlemark {
@@ -109,8 +110,12 @@ class frmMain {
   // The system's message font for dpiY_ (font_), and the layout DPI for it and the work area.
   // Returns the font it replaced, for the caller to delete once no control holds it.
   HFONT ChooseFontAndScale();
-  // Gives every control its font, place and size at the layout DPI.
+  // Gives every control its font, place and size at the layout DPI (again, once they exist).
   void PlaceControls();
+  // A control's place at the layout DPI, `extraHeight` twips higher (a list's drop-down).
+  RECT PlaceOf(const layout::TwipsRect& twips, int extraHeight = 0) const;
+  // The lists' fields to the layout's height, the identifier boxes' text to their width.
+  void FitFields();
   void FitIdentifierBoxes();
   // The client area to the layout's size; `centre` puts the window in the middle of its
   // monitor's work area, else it keeps its top-left corner as far as the work area allows.

@@ -27,6 +27,8 @@ inline constexpr std::array<TwipsRect, 4> kFrames{{
 }};
 inline constexpr TwipsRect kText{120, 240, 615, 285};
 inline constexpr TwipsRect kCombo{840, 240, 3255, 315};
+// The height a drop-down list may take below its field when opened: all eight teams.
+inline constexpr int kComboDropDown = 8 * 240;
 inline constexpr TwipsRect kSave{120, 2640, 4335, 375};
 inline constexpr TwipsRect kImage1{4560, 240, 2775, 2745};
 

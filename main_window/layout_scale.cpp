@@ -16,9 +16,6 @@ namespace brindlemark {
 
 namespace {
 
-// The height a drop-down list may take below its field when opened: all eight teams.
-constexpr int kDropDownTwips = 8 * 240;
-
 // The widest identifier: digits are equally wide in the system's fonts.
 constexpr std::wstring_view kWidestIdentifier = L"-32768";
 
@@ -89,44 +86,47 @@ HFONT frmMain::ChooseFontAndScale() {
   return previous;
 }
 
+RECT frmMain::PlaceOf(const layout::TwipsRect& twips, int extraHeight) const {
+  return ToPixels(twips.left, twips.top, twips.width, twips.height + extraHeight);
+}
+
 void frmMain::PlaceControls() {
   auto useFont = [this](HWND control) {
     if (font_ != nullptr) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
   };
   for (size_t i = 0; i < 4; ++i) {
-    const layout::TwipsRect& f = layout::kFrames[i];
     useFont(frame_[i]);
-    Place(frame_[i], ToPixels(f.left, f.top, f.width, f.height));
-
-    const layout::TwipsRect& t = layout::kText;
+    Place(frame_[i], PlaceOf(layout::kFrames[i]));
     useFont(txt_[i]);
-    Place(txt_[i], ToPixels(t.left, t.top, t.width, t.height));
-
-    const layout::TwipsRect& c = layout::kCombo;
+    Place(txt_[i], PlaceOf(layout::kText));
     useFont(combo_[i]);
-    Place(combo_[i], ToPixels(c.left, c.top, c.width, c.height + kDropDownTwips));
-    // The field's height follows the font; bring it to the layout's height.
-    const int wanted = layout::TwipsToPixels(c.height, layoutDpiY_);
-    RECT field{};
-    GetWindowRect(combo_[i], &field);
-    const int difference = wanted - (field.bottom - field.top);
-    if (difference != 0) {
-      const LRESULT item = SendMessageW(combo_[i], CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
-      if (item != CB_ERR && item + difference > 0) {
-        SendMessageW(combo_[i], CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), item + difference);
-      }
-    }
+    Place(combo_[i], PlaceOf(layout::kCombo, layout::kComboDropDown));
   }
-  FitIdentifierBoxes();
+  FitFields();
 
   if (cmd_Save_.host != nullptr) {
     // Its surface font (points) and its size in twips follow the same scale; the place is ours.
     cmd_Save_.host->SetDpi(layoutDpiX_, layoutDpiY_);
-    const layout::TwipsRect& s = layout::kSave;
-    Place(SaveButton(), ToPixels(s.left, s.top, s.width, s.height));
+    Place(SaveButton(), PlaceOf(layout::kSave));
   }
-  const layout::TwipsRect& im = layout::kImage1;
-  if (image1_ != nullptr) Place(image1_, ToPixels(im.left, im.top, im.width, im.height));
+  if (image1_ != nullptr) Place(image1_, PlaceOf(layout::kImage1));
+}
+
+void frmMain::FitFields() {
+  for (HWND list : combo_) {
+    // The field's height follows the font; bring it to the layout's height.
+    const int wanted = layout::TwipsToPixels(layout::kCombo.height, layoutDpiY_);
+    RECT field{};
+    GetWindowRect(list, &field);
+    const int difference = wanted - (field.bottom - field.top);
+    if (difference != 0) {
+      const LRESULT item = SendMessageW(list, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+      if (item != CB_ERR && item + difference > 0) {
+        SendMessageW(list, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), item + difference);
+      }
+    }
+  }
+  FitIdentifierBoxes();
 }
 
 // The identifier boxes are 615 twips wide by design, which the system's font and margins may
@@ -199,7 +199,11 @@ void frmMain::SizeWindow(bool centre) {
       if (x < work.left) x = work.left;
       if (y < work.top) y = work.top;
     }
-    SetWindowPos(window_, nullptr, x, y, outerWidth, outerHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (x != outer.left || y != outer.top || outerWidth != outer.right - outer.left ||
+        outerHeight != outer.bottom - outer.top) {
+      SetWindowPos(window_, nullptr, x, y, outerWidth, outerHeight,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     RECT client{};
     GetClientRect(window_, &client);
     if (client.right == width && client.bottom == height) break;
