@@ -85,6 +85,13 @@ class Picture {
   IPicture* picture_ = nullptr;
 };
 
+// Whether there is an image to lay out and draw: a picture object that holds one. None and an
+// empty picture both show nothing, so a control lays itself out alike for the two (a newly
+// placed control's empty hover picture must not make room for itself).
+inline bool HasImage(const std::shared_ptr<Picture>& picture) {
+  return picture != nullptr && !picture->IsEmpty();
+}
+
 // Between a picture reference and the bag's stored form: nullptr <-> none, an empty picture
 // <-> empty, anything else <-> its saved bytes and type.
 Expected<StoredPicture, PictureError> ToStoredPicture(const std::shared_ptr<Picture>& picture);

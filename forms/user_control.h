@@ -205,6 +205,8 @@ class UserControl {
 
   // One of AccessKeys() was pressed with Alt (or Enter/Escape, see the top of this file).
   virtual void AccessKeyPress(int16_t keyAscii) = 0;
+  // An ambient property of the host changed. An empty name: the system's colours or theme
+  // changed, so every ambient or surface colour that is a system colour may look different.
   virtual void AmbientChanged(std::wstring_view name) = 0;
   virtual void TimerTick() = 0;
 

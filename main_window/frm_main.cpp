@@ -5,7 +5,9 @@
 #include "basics/decimal_text.h"
 #include "forms/font.h"
 #include "main_window/cmd_save_settings.h"
+#include "main_window/frame_caption.h"
 #include "main_window/layout.h"
+#include "main_window/layout_scale.h"
 #include "main_window/main_window_resources.h"
 #include "main_window/picture_box.h"
 
@@ -24,20 +26,14 @@ constexpr int kSaveId = 400;
 constexpr int kImage1Id = 401;
 constexpr UINT_PTR kFrameSubclass = 1;
 
-// The height a drop-down list may take below its field when opened: all eight teams.
-constexpr int kDropDownTwips = 8 * 240;
-
-// The widest identifier: digits are equally wide in the system's fonts.
-constexpr std::wstring_view kWidestIdentifier = L"-32768";
-
 bool IsSameOrChild(HWND ancestor, HWND window) {
   return window != nullptr && (window == ancestor || IsChild(ancestor, window));
 }
 
 }  // namespace
 
-frmMain::frmMain(FrmMainPrompts& prompts, bool endsProgram)
-    : prompts_(prompts), endsProgram_(endsProgram) {}
+frmMain::frmMain(FrmMainPrompts& prompts, bool endsProgram, ButtonXpSystem saveSystem)
+    : prompts_(prompts), endsProgram_(endsProgram), saveSystem_(std::move(saveSystem)) {}
 
 frmMain::~frmMain() {
   if (window_ != nullptr) DestroyWindow(window_);
@@ -47,9 +43,9 @@ frmMain::~frmMain() {
 
 RECT frmMain::ToPixels(int left, int top, int width, int height) const {
   using layout::TwipsToPixels;
-  const int x = TwipsToPixels(left, dpiX_);
-  const int y = TwipsToPixels(top, dpiY_);
-  return RECT{x, y, x + TwipsToPixels(width, dpiX_), y + TwipsToPixels(height, dpiY_)};
+  const int x = TwipsToPixels(left, layoutDpiX_);
+  const int y = TwipsToPixels(top, layoutDpiY_);
+  return RECT{x, y, x + TwipsToPixels(width, layoutDpiX_), y + TwipsToPixels(height, layoutDpiY_)};
 }
 
 bool frmMain::Create(HINSTANCE instance, int dpi) {
@@ -75,6 +71,8 @@ bool frmMain::Create(HINSTANCE instance, int dpi) {
   screenDpiY_ = dpiY_;
   ReleaseDC(nullptr, screen);
   if (dpi > 0) dpiX_ = dpiY_ = dpi;
+  layoutDpiX_ = dpiX_;
+  layoutDpiY_ = dpiY_;
 
   HMENU bar = CreateMenu();
   HMENU menu = CreatePopupMenu();
@@ -84,144 +82,77 @@ bool frmMain::Create(HINSTANCE instance, int dpi) {
   AppendMenuW(menu, MF_STRING, kMnuAbout, L"About Brindlemark");
   AppendMenuW(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(menu), L"Menu");
 
-  const RECT client = ToPixels(0, 0, layout::kClientWidth, layout::kClientHeight);
-  RECT outer = client;
+  // Made at the design's size in the middle of the main work area first: the monitor, frame
+  // and menu bar it gets there are what the layout's size is chosen for (SizeWindow then gives
+  // it that size, centred again).
+  RECT outer = ToPixels(0, 0, layout::kClientWidth, layout::kClientHeight);
   AdjustWindowRectEx(&outer, kStyle, TRUE, kExStyle);
   const int width = outer.right - outer.left;
   const int height = outer.bottom - outer.top;
   RECT work{};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  const int x = work.left + (work.right - work.left - width) / 2;
-  const int y = work.top + (work.bottom - work.top - height) / 2;
-
-  window_ = CreateWindowExW(kExStyle, kClassName, std::wstring(kCaption).c_str(), kStyle, x, y,
-                            width, height, nullptr, bar, instance, this);
+  window_ = CreateWindowExW(kExStyle, kClassName, std::wstring(kCaption).c_str(), kStyle,
+                            work.left + (work.right - work.left - width) / 2,
+                            work.top + (work.bottom - work.top - height) / 2, width, height,
+                            nullptr, bar, instance, this);
   if (window_ == nullptr) {
     DestroyMenu(bar);
     return false;
   }
-
-  // The menu bar's real height is known only now: make the client area exactly the designed size.
-  RECT got{};
-  GetClientRect(window_, &got);
-  const int dw = client.right - got.right;
-  const int dh = client.bottom - got.bottom;
-  if (dw != 0 || dh != 0) {
-    SetWindowPos(window_, nullptr, x - dw / 2, y - dh / 2, width + dw, height + dh,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+  // On a monitor of its own DPI the window may start at another than the system's.
+  if (dpi <= 0) {
+    if (const int own = WindowDpi(window_); own > 0 && own != dpiY_) dpiX_ = dpiY_ = own;
   }
-  return CreateControls();
+  (void)ChooseFontAndScale();  // the window had no font before
+  if (!CreateControls()) return false;
+  SizeWindow(true);
+  return true;
 }
 
+// Made at their places with their fonts: a window not shown yet repaints nothing meanwhile.
 bool frmMain::CreateControls() {
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof(metrics);
-  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
-    LOGFONTW message = metrics.lfMessageFont;
-    message.lfHeight = MulDiv(message.lfHeight, dpiY_, screenDpiY_);
-    font_ = CreateFontIndirectW(&message);
-  }
+  auto asMenu = [](int id) { return reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)); };
   auto useFont = [this](HWND control) {
     if (font_ != nullptr) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), 0);
   };
-  auto asMenu = [](int id) { return reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)); };
-
+  auto create = [&](DWORD exStyle, const wchar_t* className, const wchar_t* text, DWORD style,
+                    const RECT& place, HWND parent, int id) {
+    HWND control = CreateWindowExW(exStyle, className, text, style, place.left, place.top,
+                                   place.right - place.left, place.bottom - place.top, parent,
+                                   asMenu(id), instance_, nullptr);
+    if (control != nullptr) useFont(control);
+    return control;
+  };
   for (size_t i = 0; i < 4; ++i) {
     const int n = static_cast<int>(i) + 1;
-    const layout::TwipsRect& f = layout::kFrames[i];
-    const RECT fr = ToPixels(f.left, f.top, f.width, f.height);
     const std::wstring caption = L"Team " + DecimalText(n);
     // The frame and what it holds start disabled, so that they also look so.
-    frame_[i] = CreateWindowExW(0, L"BUTTON", caption.c_str(),
-                                WS_CHILD | WS_VISIBLE | WS_DISABLED | BS_GROUPBOX, fr.left,
-                                fr.top, fr.right - fr.left, fr.bottom - fr.top, window_,
-                                asMenu(kFrameId + n), instance_, nullptr);
+    frame_[i] = create(0, L"BUTTON", caption.c_str(),
+                       WS_CHILD | WS_VISIBLE | WS_DISABLED | BS_GROUPBOX,
+                       PlaceOf(layout::kFrames[i]), window_, kFrameId + n);
     if (frame_[i] == nullptr) return false;
-    useFont(frame_[i]);
     // A group box is the parent of its text box and list: their notifications go to frmMain.
     SetWindowSubclass(frame_[i], &frmMain::FrameProc, kFrameSubclass,
                       reinterpret_cast<DWORD_PTR>(this));
-
-    const layout::TwipsRect& t = layout::kText;
-    const RECT tr = ToPixels(t.left, t.top, t.width, t.height);
-    txt_[i] = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
-                              WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_TABSTOP | ES_AUTOHSCROLL,
-                              tr.left, tr.top, tr.right - tr.left, tr.bottom - tr.top, frame_[i],
-                              asMenu(kTextId + static_cast<int>(i)), instance_, nullptr);
+    txt_[i] = create(WS_EX_CLIENTEDGE, L"EDIT", L"",
+                     WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_TABSTOP | ES_AUTOHSCROLL,
+                     PlaceOf(layout::kText), frame_[i], kTextId + static_cast<int>(i));
     if (txt_[i] == nullptr) return false;
-    useFont(txt_[i]);
-
-    const layout::TwipsRect& c = layout::kCombo;
-    const RECT cr = ToPixels(c.left, c.top, c.width, c.height + kDropDownTwips);
-    combo_[i] = CreateWindowExW(0, L"COMBOBOX", L"",
-                                WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_TABSTOP | WS_VSCROLL |
-                                    CBS_DROPDOWN | CBS_AUTOHSCROLL,
-                                cr.left, cr.top, cr.right - cr.left, cr.bottom - cr.top, frame_[i],
-                                asMenu(kComboId + n), instance_, nullptr);
+    combo_[i] = create(0, L"COMBOBOX", L"",
+                       WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_TABSTOP | WS_VSCROLL |
+                           CBS_DROPDOWN | CBS_AUTOHSCROLL,
+                       PlaceOf(layout::kCombo, layout::kComboDropDown), frame_[i], kComboId + n);
     if (combo_[i] == nullptr) return false;
-    useFont(combo_[i]);
-    // The field's height follows the font; bring it to the designed height.
-    const int wanted = layout::TwipsToPixels(c.height, dpiY_);
-    RECT field{};
-    GetWindowRect(combo_[i], &field);
-    const int difference = wanted - (field.bottom - field.top);
-    if (difference != 0) {
-      const LRESULT item = SendMessageW(combo_[i], CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
-      if (item != CB_ERR && item + difference > 0) {
-        SendMessageW(combo_[i], CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), item + difference);
-      }
-    }
   }
-
-  FitIdentifierBoxes();
+  FitFields();
   if (!CreateSaveButton()) return false;
-
-  const layout::TwipsRect& im = layout::kImage1;
-  image1_ = PictureBox::Create(window_, kImage1Id, ToPixels(im.left, im.top, im.width, im.height),
+  // Where the layout puts it, to the pixel (the host rounds its twips on its own).
+  const RECT save = PlaceOf(layout::kSave);
+  SetWindowPos(SaveButton(), nullptr, save.left, save.top, save.right - save.left,
+               save.bottom - save.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  image1_ = PictureBox::Create(window_, kImage1Id, PlaceOf(layout::kImage1),
                                LoadGifResource(instance_, IDR_IMAGE1));
   return image1_ != nullptr;
-}
-
-// The identifier boxes are 615 twips wide by design, which the system's font and margins may
-// not leave room for: a whole "-32768" must show. The margins go first, then the font shrinks a
-// pixel at a time until the text and the caret after it fit.
-void frmMain::FitIdentifierBoxes() {
-  for (HWND box : txt_) SendMessageW(box, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
-  HWND box = txt_[0];
-  RECT format{};
-  SendMessageW(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
-  const int room = format.right - format.left - 1;  // one pixel for the caret
-  LOGFONTW logFont{};
-  HFONT current = reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0));
-  if (current == nullptr || GetObjectW(current, sizeof(logFont), &logFont) == 0) return;
-  HDC dc = GetDC(box);
-  if (dc == nullptr) return;
-  auto width = [&](HFONT font) {
-    HGDIOBJ old = SelectObject(dc, font);
-    SIZE extent{};
-    GetTextExtentPoint32W(dc, kWidestIdentifier.data(), static_cast<int>(kWidestIdentifier.size()),
-                          &extent);
-    SelectObject(dc, old);
-    return extent.cx;
-  };
-  const int minimum = MulDiv(8, dpiY_, 96);  // below this, digits are no longer readable
-  int height = logFont.lfHeight < 0 ? -logFont.lfHeight : logFont.lfHeight;
-  HFONT measured = current;
-  while (width(measured) > room && height > minimum) {
-    --height;
-    logFont.lfHeight = logFont.lfHeight < 0 ? -height : height;
-    HFONT smaller = CreateFontIndirectW(&logFont);
-    if (smaller == nullptr) break;
-    if (textFont_ != nullptr) DeleteObject(textFont_);
-    textFont_ = measured = smaller;
-  }
-  ReleaseDC(box, dc);
-  if (textFont_ != nullptr) {
-    for (HWND each : txt_) {
-      SendMessageW(each, WM_SETFONT, reinterpret_cast<WPARAM>(textFont_), 0);
-      SendMessageW(each, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
-    }
-  }
 }
 
 // The Save button: a Button_XP placed at its designed rectangle and loaded from the window's
@@ -236,16 +167,20 @@ bool frmMain::CreateSaveButton() {
   placement.height = static_cast<float>(s.height);
   placement.controlId = kSaveId;
   placement.displayName = L"cmd_Save";
+  // Its twips and its font's points follow the layout's scale, as the window's own controls do.
+  placement.dpiX = layoutDpiX_;
+  placement.dpiY = layoutDpiY_;
   placement.ambientFont = forms::Font::Create();
   if (font_ != nullptr) {
     LOGFONTW logFont{};
     if (GetObjectW(font_, sizeof(logFont), &logFont) != 0) {
       placement.ambientFont->SetName(logFont.lfFaceName);
       const int height = logFont.lfHeight < 0 ? -logFont.lfHeight : logFont.lfHeight;
-      placement.ambientFont->SetSize(static_cast<float>(height) * 72.0f / static_cast<float>(dpiY_));
+      placement.ambientFont->SetSize(static_cast<float>(height) * 72.0f /
+                                     static_cast<float>(layoutDpiY_));
     }
   }
-  auto loaded = LoadButtonXp(placement, kCmdSaveSettings);
+  auto loaded = LoadButtonXp(placement, kCmdSaveSettings, saveSystem_);
   if (!loaded) {
     createFailure_ = L"The Save button could not be made: " +
                      std::wstring(loaded.error().message.begin(), loaded.error().message.end());
@@ -285,6 +220,22 @@ LRESULT CALLBACK frmMain::FrameProc(HWND frame, UINT message, WPARAM wParam, LPA
     case WM_COMMAND:
     case WM_NOTIFY:
       return SendMessageW(reinterpret_cast<frmMain*>(data)->window_, message, wParam, lParam);
+    case WM_PAINT: {
+      const LRESULT result = DefSubclassProc(frame, message, wParam, lParam);
+      if (!IsWindowEnabled(frame)) {
+        HDC dc = GetDC(frame);
+        if (dc != nullptr) {
+          GreyDisabledFrameCaption(frame, dc);
+          ReleaseDC(frame, dc);
+        }
+      }
+      return result;
+    }
+    case WM_PRINTCLIENT: {
+      const LRESULT result = DefSubclassProc(frame, message, wParam, lParam);
+      if (!IsWindowEnabled(frame)) GreyDisabledFrameCaption(frame, reinterpret_cast<HDC>(wParam));
+      return result;
+    }
     case WM_NCDESTROY:
       RemoveWindowSubclass(frame, &frmMain::FrameProc, id);
       break;
@@ -308,11 +259,28 @@ LRESULT frmMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       break;
+    case WM_DPICHANGED: {
+      RECT suggested{};
+      if (lParam != 0) {
+        suggested = *reinterpret_cast<const RECT*>(lParam);
+      } else {
+        GetWindowRect(window_, &suggested);
+      }
+      OnDpiChanged(LOWORD(wParam), HIWORD(wParam), suggested);
+      return 0;
+    }
     case WM_SETTINGCHANGE:
-    case WM_DPICHANGED:
+      // The text size (the message font) or the work area the window must fit in.
+      if (wParam == SPI_SETNONCLIENTMETRICS || wParam == SPI_SETWORKAREA) LayOutAgain();
+      // High contrast on or off: the system's colours change.
+      if (wParam == SPI_SETHIGHCONTRAST) OnColoursChanged(WM_SYSCOLORCHANGE, 0, 0);
+      break;
     case WM_DISPLAYCHANGE:
-      // These reach top-level windows only; the Save button's host keeps the screen's DPI.
-      forms::UserControlHost::ForwardMetricsChange(window_, message, wParam, lParam);
+      LayOutAgain();
+      break;
+    case WM_SYSCOLORCHANGE:
+    case WM_THEMECHANGED:
+      OnColoursChanged(message, wParam, lParam);
       break;
     case WM_DESTROY:
       if (endsProgram_) PostQuitMessage(0);
@@ -336,7 +304,46 @@ void frmMain::OnCommand(UINT id, UINT code) {
     mnuAbout_Click();
   } else if (id > kComboId && id <= kComboId + 4 && code == CBN_SELCHANGE) {
     Combo_Click(static_cast<int>(id) - kComboId);
+  } else if (id > kComboId && id <= kComboId + 4 && code == CBN_KILLFOCUS) {
+    OnListLostFocus(static_cast<int>(id) - kComboId);
   }
+}
+
+// Windows' list fields hide their selection without the focus; Wine's keep it shown, so that
+// up to four fields looked focused at once. Tab into a list selects its text again.
+void frmMain::OnListLostFocus(int n) {
+  SendMessageW(combo_[static_cast<size_t>(n - 1)], CB_SETEDITSEL, 0, MAKELPARAM(0xFFFF, 0));
+}
+
+// The suggested rectangle keeps the window where the user moved it; the layout is made again
+// for the new DPI (fonts, every control, the Save button's surface, Image1) and the client area
+// takes the layout's size from the suggested top-left corner.
+void frmMain::OnDpiChanged(int dpiX, int dpiY, const RECT& suggested) {
+  if (dpiX <= 0 || dpiY <= 0) return;
+  dpiX_ = dpiX;
+  dpiY_ = dpiY;
+  SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  LayOutAgain();
+}
+
+namespace {
+BOOL CALLBACK PassOn(HWND child, LPARAM parameter) {
+  const MSG& message = *reinterpret_cast<const MSG*>(parameter);
+  SendMessageW(child, message.message, message.wParam, message.lParam);
+  return TRUE;
+}
+}  // namespace
+
+// The system sends colour and theme changes to top-level windows only: every control below
+// hears of it from here (the common controls renew their colours, the Save button's host paints
+// its face again), Image1's picture takes the new face colour where it is transparent, and the
+// whole window repaints.
+void frmMain::OnColoursChanged(UINT message, WPARAM wParam, LPARAM lParam) {
+  MSG passed{window_, message, wParam, lParam, 0, {}};
+  EnumChildWindows(window_, PassOn, reinterpret_cast<LPARAM>(&passed));
+  if (image1_ != nullptr) PictureBox::SetPicture(image1_, LoadGifResource(instance_, IDR_IMAGE1));
+  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 bool frmMain::TakesFocus(size_t orderIndex) const {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "controls/button_xp/load_button_xp.h"
+#include "main_window/layout.h"
 #include "slots/slot_block.h"
 
 namespace brindlemark {
@@ -47,14 +48,17 @@ class frmMain {
   static constexpr UINT kMnuAbout = 1002;
 
   // endsProgram: closing the window posts the quit message (the program's own window does;
-  // a window made by a test does not).
-  explicit frmMain(FrmMainPrompts& prompts, bool endsProgram = true);
+  // a window made by a test does not). saveSystem: what the Save button plays its sound and
+  // opens addresses with (tests record it).
+  explicit frmMain(FrmMainPrompts& prompts, bool endsProgram = true,
+                   ButtonXpSystem saveSystem = ButtonXpSystem::Real());
   ~frmMain();
   frmMain(const frmMain&) = delete;
   frmMain& operator=(const frmMain&) = delete;
 
-  // Builds the window and its controls, centred on the screen, hidden; false if Windows refused.
-  // The layout follows the screen's DPI; tests may give another to see the layout there.
+  // Builds the window and its controls, centred in the work area, hidden; false if Windows
+  // refused. The layout follows the window's DPI and the system's text size
+  // (main_window/layout_scale.cpp); tests may give another DPI to see the layout there.
   bool Create(HINSTANCE instance, int dpi = 0);
   HWND hwnd() const { return window_; }
 
@@ -79,8 +83,12 @@ class frmMain {
   // Why the window could not be made, when Create returned false.
   const std::wstring& CreateFailure() const { return createFailure_; }
   HWND Image1() const { return image1_; }
+  // The window's DPI, and the DPI its twips layout is turned into pixels by: larger when the
+  // system's text is larger than the design's, smaller where the work area would not hold it.
   int DpiX() const { return dpiX_; }
   int DpiY() const { return dpiY_; }
+  int LayoutDpiX() const { return layoutDpiX_; }
+  int LayoutDpiY() const { return layoutDpiY_; }
 
   const std::wstring& GamePath() const { return g_GamePath; }
   bool OpenedReadOnly() const { return g_OpenedReadOnly; }
@@ -93,8 +101,30 @@ class frmMain {
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void OnCommand(UINT id, UINT code);
   bool CreateControls();
-  void FitIdentifierBoxes();
   bool CreateSaveButton();
+  // The window's reactions to the system: a new DPI (the suggested outer rectangle), a new text
+  // size or work area, new colours or theme.
+  void OnDpiChanged(int dpiX, int dpiY, const RECT& suggested);
+  void OnColoursChanged(UINT message, WPARAM wParam, LPARAM lParam);
+  // A list's field keeps no selection shown once the focus has left the list.
+  void OnListLostFocus(int n);
+
+  // main_window/layout_scale.cpp: the layout at the window's DPI and the system's text size.
+  // The system's message font for dpiY_ (font_), and the layout DPI for it and the work area.
+  // Returns the font it replaced, for the caller to delete once no control holds it.
+  HFONT ChooseFontAndScale();
+  // Gives every control its font, place and size at the layout DPI (again, once they exist).
+  void PlaceControls();
+  // A control's place at the layout DPI, `extraHeight` twips higher (a list's drop-down).
+  RECT PlaceOf(const layout::TwipsRect& twips, int extraHeight = 0) const;
+  // The lists' fields to the layout's height, the identifier boxes' text to their width.
+  void FitFields();
+  void FitIdentifierBoxes();
+  // The client area to the layout's size; `centre` puts the window in the middle of its
+  // monitor's work area, else it keeps its top-left corner as far as the work area allows.
+  void SizeWindow(bool centre);
+  // All of the above again, after the DPI or the system's text size or work area changed.
+  void LayOutAgain();
   void cmd_Save_Event(std::wstring_view name);
   void SetSaveEnabled(bool enabled);
   void Id_Team();
@@ -106,6 +136,7 @@ class frmMain {
 
   FrmMainPrompts& prompts_;
   bool endsProgram_;
+  ButtonXpSystem saveSystem_;
   HINSTANCE instance_ = nullptr;
   HWND window_ = nullptr;
   HFONT font_ = nullptr;
@@ -113,6 +144,8 @@ class frmMain {
   int dpiX_ = 96;
   int dpiY_ = 96;
   int screenDpiY_ = 96;  // the system's fonts are made for this one
+  int layoutDpiX_ = 96;
+  int layoutDpiY_ = 96;
   std::array<HWND, 4> frame_{};
   std::array<HWND, 4> txt_{};
   std::array<HWND, 4> combo_{};

@@ -71,6 +71,13 @@ HWND PictureBox::Create(HWND parent, int id, RECT place, HBITMAP picture) {
   return box;
 }
 
+void PictureBox::SetPicture(HWND box, HBITMAP picture) {
+  HBITMAP old = PictureOf(box);
+  SetWindowLongPtrW(box, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(picture));
+  if (old != nullptr && old != picture) DeleteObject(old);
+  InvalidateRect(box, nullptr, TRUE);
+}
+
 SIZE PictureBox::PictureSize(HWND box) {
   BITMAP bitmap{};
   HBITMAP picture = PictureOf(box);

@@ -17,6 +17,10 @@ class PictureBox {
   // then shows only its background).
   static HWND Create(HWND parent, int id, RECT place, HBITMAP picture);
 
+  // Puts another picture in (the box takes it over; null leaves only the background), deletes
+  // the one it had and repaints.
+  static void SetPicture(HWND box, HBITMAP picture);
+
   // The picture's own size in pixels; 0 x 0 without one.
   static SIZE PictureSize(HWND box);
 

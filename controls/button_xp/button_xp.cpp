@@ -574,11 +574,33 @@ bool IsLocalSoundFile(const std::wstring& path) {
   root.resize(3);
   return GetDriveTypeW(root.c_str()) != DRIVE_REMOTE;
 }
+
+// The folder of the running program's exe, without a separator at its end; empty if the system
+// cannot say.
+std::wstring ProgramFolder() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD got = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (got == 0) return {};
+    if (got < path.size()) {
+      path.resize(got);
+      break;
+    }
+    if (path.size() >= 32768) return {};
+    path.resize(path.size() * 2);
+  }
+  const size_t separator = path.find_last_of(L"\\/");
+  return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator);
+}
 }  // namespace
 
 int Button_XP::PlaySoundFile(const std::wstring& path) {
-  if (!IsLocalSoundFile(path)) return 0;
-  return system_.playSound && system_.playSound(path) ? 1 : 0;
+  if (!IsLocalSoundPath(path)) return 0;
+  // A relative path is the program's own file: the open-file dialog moves the current folder.
+  static const std::wstring programFolder = ProgramFolder();
+  const std::wstring file = SoundPathInProgramFolder(path, programFolder);
+  if (!IsLocalSoundFile(file)) return 0;
+  return system_.playSound && system_.playSound(file) ? 1 : 0;
 }
 
 void Button_XP::OpenURL(HWND owner, const std::wstring& address) {

@@ -49,7 +49,8 @@ std::wstring VariantToText(const Variant& value);
 
 // What the control hands to the system for sounds and shell opens; tests replace them.
 struct ButtonXpSystem {
-  // Starts playing a wave file asynchronously; true if playing started.
+  // Starts playing a wave file asynchronously; true if playing started. A relative stored path
+  // arrives here already placed in the program's own folder (controls/button_xp/sound_path.h).
   std::function<bool(const std::wstring& path)> playSound;
   // ShellExecute "open" of an address on behalf of an owner window.
   std::function<void(HWND owner, const std::wstring& address)> shellOpen;

@@ -22,7 +22,7 @@ struct LayoutInput {
   // The surface's inner size in its scale unit (pixels).
   float scaleWidth = 0;
   float scaleHeight = 0;
-  bool hasPicture = false;  // a picture object is there (an empty one counts)
+  bool hasPicture = false;  // a picture object with an image is there (an empty one is none)
   bool hasCaption = false;  // Caption is not empty
   int32_t pictureWidth = 0;
   int32_t pictureHeight = 0;

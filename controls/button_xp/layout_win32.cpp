@@ -3,6 +3,7 @@
 #include "controls/button_xp/button_xp.h"
 #include "controls/button_xp/layout.h"
 #include "controls/button_xp/primitives.h"
+#include "forms/picture.h"
 
 #include <algorithm>
 #include <limits>
@@ -21,7 +22,7 @@ void Button_XP::CalcLayout() {
   LayoutInput input;
   input.scaleWidth = site.ScaleWidth();
   input.scaleHeight = site.ScaleHeight();
-  input.hasPicture = Picture_ != nullptr;
+  input.hasPicture = forms::HasImage(Picture_);  // an empty picture lays out as none
   input.hasCaption = !Caption_.empty();
   input.pictureWidth = PictureWidth_;
   input.pictureHeight = PictureHeight_;

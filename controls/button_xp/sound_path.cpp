@@ -33,4 +33,14 @@ bool IsLocalSoundPath(std::wstring_view path) {
   return !NamesWindowsDevice(path);
 }
 
+std::wstring SoundPathInProgramFolder(std::wstring_view path, std::wstring_view programFolder) {
+  const bool fromRoot = (!path.empty() && IsSeparator(path[0])) ||
+                        (path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == L':');
+  if (fromRoot || programFolder.empty()) return std::wstring(path);
+  std::wstring joined(programFolder);
+  if (!IsSeparator(joined.back())) joined += L'\\';
+  joined += path;
+  return joined;
+}
+
 }  // namespace brindlemark

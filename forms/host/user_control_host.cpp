@@ -76,12 +76,6 @@ BOOL CALLBACK SearchHosts(HWND window, LPARAM parameter) {
   return TRUE;
 }
 
-BOOL CALLBACK ForwardToHost(HWND window, LPARAM parameter) {
-  const MSG& message = *reinterpret_cast<const MSG*>(parameter);
-  if (IsHostWindow(window)) SendMessageW(window, message.message, message.wParam, message.lParam);
-  return TRUE;
-}
-
 UserControlHost* FindHost(HWND topLevel, std::function<bool(UserControlHost&)> matches) {
   if (topLevel == nullptr) return nullptr;
   HostSearch search{std::move(matches)};
@@ -168,8 +162,9 @@ UserControlHost::UserControlHost(const UserControlPlacement& placement,
       parentScaleUnit_(placement.parentScaleUnit),
       parentPicture_(placement.parentPicture) {
   // Read once (a screen DC costs about 100 microseconds under Wine) and renewed by RenewMetrics.
-  dpiX_ = ScreenDpi(false);
-  dpiY_ = ScreenDpi(true);
+  followsScreen_ = placement.dpiX <= 0 || placement.dpiY <= 0;
+  dpiX_ = followsScreen_ ? ScreenDpi(false) : placement.dpiX;
+  dpiY_ = followsScreen_ ? ScreenDpi(true) : placement.dpiY;
 }
 
 UserControlHost::~UserControlHost() {
@@ -209,13 +204,6 @@ void UserControlHost::Save(PropertyBag& bag) {
   if (terminated_) return;
   CallGuard guard(*this);
   control_->WriteProperties(bag);
-}
-
-void UserControlHost::ForwardMetricsChange(HWND topLevel, UINT message, WPARAM wParam,
-                                           LPARAM lParam) {
-  if (topLevel == nullptr) return;
-  MSG forwarded{topLevel, message, wParam, lParam, 0, {}};
-  EnumChildWindows(topLevel, ForwardToHost, reinterpret_cast<LPARAM>(&forwarded));
 }
 
 void UserControlHost::SetAmbientFont(FontRef font) {
@@ -335,9 +323,16 @@ LRESULT UserControlHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
       return 1;  // the image covers the whole client area
     case WM_DPICHANGED:
     case kDpiChangedAfterParent:
-    case WM_SETTINGCHANGE:
     case WM_DISPLAYCHANGE:
       RenewMetrics();
+      break;
+    case WM_SETTINGCHANGE:
+      if (wParam == SPI_SETHIGHCONTRAST) ColoursChanged();
+      RenewMetrics();
+      break;
+    case WM_SYSCOLORCHANGE:
+    case WM_THEMECHANGED:
+      ColoursChanged();
       break;
     case WM_PAINT: {
       paintPending_ = false;
@@ -513,13 +508,37 @@ void UserControlHost::OnSize() {
 }
 
 void UserControlHost::RenewMetrics() {
-  const int x = ScreenDpi(false);
-  const int y = ScreenDpi(true);
-  if (x == dpiX_ && y == dpiY_) return;
-  dpiX_ = x;
-  dpiY_ = y;
+  if (followsScreen_) ApplyDpi(ScreenDpi(false), ScreenDpi(true));
+}
+
+void UserControlHost::SetDpi(int dpiX, int dpiY) {
+  if (dpiX <= 0 || dpiY <= 0) return;
+  followsScreen_ = false;
+  ApplyDpi(dpiX, dpiY);
+}
+
+void UserControlHost::ApplyDpi(int dpiX, int dpiY) {
+  if (dpiX == dpiX_ && dpiY == dpiY_) return;
+  dpiX_ = dpiX;
+  dpiY_ = dpiY;
   SelectSurfaceFont();
-  if (initialized_ && !terminated_) control_->Resize();
+  if (initialized_ && !terminated_) {
+    CallGuard guard(*this);
+    control_->Resize();
+  }
+}
+
+// The image's colours were turned into RGB when they were set; a system colour's RGB may be
+// another one now.
+void UserControlHost::ColoursChanged() {
+  if (HDC dc = image_.Dc()) {
+    SetBkColor(dc, SurfaceColourToRgb(backColour_));
+    SetTextColor(dc, SurfaceColourToRgb(foreColour_));
+  }
+  if (initialized_ && !terminated_) {
+    CallGuard guard(*this);
+    control_->AmbientChanged(L"");
+  }
 }
 
 void UserControlHost::OnDestroy() {

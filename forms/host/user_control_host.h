@@ -44,6 +44,12 @@ struct UserControlPlacement {
   std::wstring tagText;      // fixed when the control was designed
   ScaleUnit parentScaleUnit = ScaleUnit::kTwips;
   PictureRef parentPicture;  // nullptr: the parent shows no picture
+  // The pixels per inch that twips, points (the surface font) and HIMETRIC are turned into
+  // pixels by. 0: the screen's, renewed when the screen's metrics change; a window that lays
+  // itself out (at its monitor's DPI, grown with the system's text size) gives its own, and
+  // changes it with SetDpi.
+  int dpiX = 0;
+  int dpiY = 0;
 };
 
 // The host window's handler of the control's events, arguments by reference.
@@ -108,10 +114,12 @@ class UserControlHost final : public UserControlContainer {
   // the control's next repaint.
   void SetParentPicture(PictureRef picture) { parentPicture_ = std::move(picture); }
   void SetParentScaleUnit(ScaleUnit unit) { parentScaleUnit_ = unit; }
-  // For a top-level window that holds user controls: hands the screen-metrics broadcasts
-  // (WM_SETTINGCHANGE, WM_DPICHANGED, WM_DISPLAYCHANGE), which only top-level windows get, to
-  // every host under it, so that each renews the DPI it keeps.
-  static void ForwardMetricsChange(HWND topLevel, UINT message, WPARAM wParam, LPARAM lParam);
+  // The DPI of the placement's own (see UserControlPlacement::dpiX): the surface font is made
+  // again at it and the control gets Resize; the window's place and size are the parent's to
+  // set. From then on the screen's metrics no longer change it.
+  void SetDpi(int dpiX, int dpiY);
+  int DpiX() const { return dpiX_; }
+  int DpiY() const { return dpiY_; }
   // Ambient properties; a change raises AmbientChanged with the property's name.
   void SetAmbientFont(FontRef font);
   void SetAmbientDisplayName(std::wstring name);
@@ -136,7 +144,12 @@ class UserControlHost final : public UserControlContainer {
   // its paint is left out: that paint shows the image as it then is. The inner size and the
   // screen's DPI are kept: the size from the last WM_SIZE, the DPI from creation, renewed on
   // WM_DPICHANGED, WM_DPICHANGED_AFTERPARENT, WM_SETTINGCHANGE and WM_DISPLAYCHANGE (a change
-  // reselects the surface font at the new DPI and raises Resize).
+  // reselects the surface font at the new DPI and raises Resize) unless the placement gave a
+  // DPI of its own.
+  // The system's colours and theme: WM_SYSCOLORCHANGE, WM_THEMECHANGED and the high-contrast
+  // setting's WM_SETTINGCHANGE (which the parent passes on: child windows get none from the
+  // system) set the surface's system colours again and raise AmbientChanged with an empty
+  // name, as ambient colours that are system colours now look different.
   HDC SurfaceDc() override;
   float ScaleWidth() override;
   float ScaleHeight() override;
@@ -212,6 +225,8 @@ class UserControlHost final : public UserControlContainer {
   void ShowImage();
   void ImageChanged();
   void RenewMetrics();
+  void ApplyDpi(int dpiX, int dpiY);
+  void ColoursChanged();
   int Dpi(bool vertical) const { return vertical ? dpiY_ : dpiX_; }
   float PixelsToScale(int pixels, bool vertical) const;
   int TwipsToPixels(float twips, bool vertical) const;
@@ -233,6 +248,7 @@ class UserControlHost final : public UserControlContainer {
   int clientHeight_ = 0;
   int dpiX_ = 96;
   int dpiY_ = 96;
+  bool followsScreen_ = true;  // the DPI is the screen's (the placement gave none)
   ScaleUnit scaleUnit_ = ScaleUnit::kTwips;
   uint32_t backColour_ = 0x8000000F;
   uint32_t foreColour_ = 0x80000012;

@@ -26,7 +26,15 @@ class ButtonXpInput : public ::testing::Test {
   Button_XP& button = host.Attach();
 };
 
-const std::string kClickSound = "sound .\\resources\\click.wav";
+// The default click sound, a relative path, is played from the program's own folder.
+std::string ClickSoundOfThisProgram() {
+  wchar_t exe[MAX_PATH]{};
+  const DWORD length = GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  std::wstring folder(exe, length);
+  folder.resize(folder.find_last_of(L"\\/"));
+  return "sound " + testing::Narrow(folder + L"\\.\\resources\\click.wav");
+}
+const std::string kClickSound = ClickSoundOfThisProgram();
 // The pointer arriving over the control.
 const Log kArrival = {"timer on", "event MouseIn 0", "repaint", "yield"};
 

@@ -257,6 +257,7 @@ TEST_F(ButtonXpPainting, LayoutIgnoresStyleStateAndEnabled) {
   host.SetInnerSize(120, 40);
   button.SetCaption(L"Save");
   button.SetPicture(IconPicture());
+  button.SetPictureHover(nullptr);  // a hover keeps the picture: only the state changes
   button.SetPictureSize(0);
   button.Resize();
   const std::array<RectI, 4> rest = {button.ClientRect(), button.ContentRect(),
@@ -285,10 +286,13 @@ TEST_F(ButtonXpPainting, LayoutIgnoresStyleStateAndEnabled) {
   EXPECT_EQ(button.CaptionRect().left, button.PictureRect().right + 4);
   EXPECT_LT(button.PictureRect().left, rest[3].left);  // the wider row is centred again
 
+  // An empty picture shows nothing and takes no room: the caption is centred as without one.
   auto empty = forms::Picture::NewEmpty();
   ASSERT_TRUE(empty);
   button.SetPicture(*empty);
-  EXPECT_EQ(button.CaptionRect().left, button.PictureRect().right + 4);
+  const RectI withEmpty = button.CaptionRect();
+  button.SetPicture(nullptr);
+  EXPECT_EQ(withEmpty, button.CaptionRect());
 }
 
 // PaintRect fills with fill 1 and frames with any other value, translating system colours;

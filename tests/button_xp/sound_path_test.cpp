@@ -36,5 +36,29 @@ TEST(SoundPath, LocalFilesOnly) {
   }
 }
 
+// A relative path lies in the program's folder (the current folder is wherever the open-file
+// dialog went last); a path from a root or a drive stays as it is.
+TEST(SoundPath, RelativePathsLieInTheProgramsFolder) {
+  const wchar_t* folder = L"C:\\Games\\Brindlemark";
+  const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+      {L".\\resources\\click.wav", L"C:\\Games\\Brindlemark\\.\\resources\\click.wav"},
+      {L"click.wav", L"C:\\Games\\Brindlemark\\click.wav"},
+      {L"..\\sounds\\over.wav", L"C:\\Games\\Brindlemark\\..\\sounds\\over.wav"},
+      {L"resources/click.wav", L"C:\\Games\\Brindlemark\\resources/click.wav"},
+      {L"C:\\sounds\\over.wav", L"C:\\sounds\\over.wav"},
+      {L"d:/sounds/over.wav", L"d:/sounds/over.wav"},
+      {L"C:over.wav", L"C:over.wav"},
+      {L"\\sounds\\over.wav", L"\\sounds\\over.wav"},
+      {L"\\\\?\\C:\\sounds\\over.wav", L"\\\\?\\C:\\sounds\\over.wav"},
+      {L"\\\\server\\share\\x.wav", L"\\\\server\\share\\x.wav"},
+  };
+  for (const auto& [path, placed] : cases) {
+    EXPECT_EQ(SoundPathInProgramFolder(path, folder), placed) << path;
+  }
+  // A folder given with its separator gets no second one; without a folder, nothing changes.
+  EXPECT_EQ(SoundPathInProgramFolder(L"click.wav", L"C:\\"), L"C:\\click.wav");
+  EXPECT_EQ(SoundPathInProgramFolder(L"click.wav", L""), L"click.wav");
+}
+
 }  // namespace
 }  // namespace brindlemark

@@ -1,8 +1,12 @@
 // The Button_XP control in a real host window, driven by the real pointer: hover tracking with
 // SetCursorPos, a press released outside, double clicks, and the window closed from inside the
 // yield at the pointer's arrival.
+#include <cstdlib>
+
 #include "controls/button_xp/button_xp.h"
 #include "forms/font.h"
+#include "forms/picture.h"
+#include "forms/property_bag.h"
 #include "tests/forms_host/host_fixture.h"
 
 namespace brindlemark::forms::testing {
@@ -180,6 +184,65 @@ TEST_F(ButtonXpWindow, WindowClosedInsideTheArrivalsYield) {
   EXPECT_TRUE(alive.expired());
   EXPECT_EQ(events_, (Events{L"MouseIn 0"}));
   EXPECT_EQ(ambientFont_->SubscriberCount(), 0u);
+}
+
+// The image the control keeps, pixel by pixel.
+std::vector<COLORREF> ImageOf(UserControlHost& host) {
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < host.Image().Height(); ++y) {
+    for (int x = 0; x < host.Image().Width(); ++x) {
+      pixels.push_back(GetPixel(host.Image().Dc(), x, y));
+    }
+  }
+  return pixels;
+}
+
+// A newly placed button holds empty pictures: the hover swaps the empty hover picture in and
+// the empty normal one back, as stored, but neither takes room beside the caption. The caption
+// stays centred over the hover, the face comes back pixel for pixel after it, and the settings
+// saved (with their empty pictures) load into a button whose caption is where it was.
+TEST_F(ButtonXpWindow, EmptyPicturesLeaveTheCaptionCentred) {
+  ASSERT_TRUE(button_->PictureHover() != nullptr && button_->PictureHover()->IsEmpty());
+  ASSERT_TRUE(button_->NormalPicture() != nullptr && button_->NormalPicture()->IsEmpty());
+  const RectI centred = button_->CaptionRect();
+  const RectI content = button_->ContentRect();
+  EXPECT_LE(std::abs((centred.left - content.left) - (content.right - centred.right)), 1);
+  const auto before = ImageOf(*host_);
+
+  MoveMouseTo(ClientToScreenPoint(50, 20));
+  ASSERT_TRUE(PumpUntil([&] { return Count(L"MouseIn") == 1; }));
+  EXPECT_EQ(button_->Picture(), button_->PictureHover());
+  EXPECT_EQ(button_->CaptionRect(), centred);
+  SetCursorPos(Outside().x, Outside().y);
+  ASSERT_TRUE(PumpUntil([&] { return Count(L"MouseOut") == 1; }));
+  EXPECT_EQ(button_->Picture(), button_->NormalPicture());
+  EXPECT_EQ(button_->CaptionRect(), centred);
+  const auto after = ImageOf(*host_);
+  ASSERT_EQ(after.size(), before.size());
+  size_t changed = 0;
+  for (size_t i = 0; i < before.size(); ++i) changed += before[i] != after[i] ? 1u : 0u;
+  EXPECT_EQ(changed, 0u) << "pixels changed by the hover";
+
+  PropertyBag bag;
+  host_->Save(bag);
+  ASSERT_NE(bag.Find("PictureHover"), nullptr);
+  EXPECT_EQ(std::get<StoredPicture>(*bag.Find("PictureHover")), StoredPicture::Empty());
+  UserControlPlacement placement;
+  placement.parent = top_;
+  placement.left = 300;
+  placement.top = 1200;
+  placement.width = 1500;
+  placement.height = 600;
+  placement.displayName = L"cmd_Save";
+  placement.ambientFont = ambientFont_;
+  auto control = std::make_unique<Button_XP>();
+  Button_XP* loaded = control.get();
+  UserControlHost* host = UserControlHost::Create(placement, std::move(control));
+  ASSERT_NE(host, nullptr);
+  ASSERT_TRUE(host->Load(bag));
+  EXPECT_TRUE(loaded->Picture() != nullptr && loaded->Picture()->IsEmpty());
+  EXPECT_EQ(loaded->CaptionRect(), centred);
+  host->Destroy();
 }
 
 }  // namespace

@@ -14,12 +14,16 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "forms/font.h"
+#include "forms/host/user_control_host.h"
 #include "main_window/error_reports.h"
 #include "main_window/frm_main.h"
+#include "main_window/layout.h"
 #include "main_window/main_window_resources.h"
 #include "main_window/picture_box.h"
 #include "slots/slot_block.h"
@@ -74,6 +78,10 @@ class FakePrompts final : public FrmMainPrompts {
     requests.push_back({owner, std::wstring(title), std::wstring(filter)});
     readOnly = false;
     if (answers.empty()) return L"-1";
+    // The system's dialog leaves the current folder where the chosen file is.
+    if (movesCurrentFolder) {
+      SetCurrentDirectoryW(std::filesystem::path(answers.front().path).parent_path().c_str());
+    }
     Answer answer = answers.front();
     answers.pop_front();
     readOnly = answer.readOnly;
@@ -92,6 +100,7 @@ class FakePrompts final : public FrmMainPrompts {
   }
 
   std::deque<Answer> answers;
+  bool movesCurrentFolder = false;
   std::vector<Request> requests;
   std::vector<Message> messages;
   std::filesystem::path watched;
@@ -1125,6 +1134,458 @@ TEST_F(TabOrderTest, FollowsTheOrderAndSkipsDisabledFrames) {
   SetFocus(form_.ComboBox(4));
   Pump();
   EXPECT_EQ(Tab(), form_.txt(0));
+}
+
+
+// --- the window and the player's system: text size, DPI, colours, the click sound, focus looks
+
+// The system's text size in this test's Wine session: the message, caption, menu and status
+// fonts at `height` pixels, as Windows' "make text bigger" sets them (0: as they are). All the
+// metrics are put back as they were at the end. Nothing is written to the stored settings.
+class SystemTextSize {
+ public:
+  explicit SystemTextSize(int height) {
+    saved_.cbSize = sizeof(saved_);
+    if (height == 0 ||
+        !SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(saved_), &saved_, 0)) {
+      return;
+    }
+    NONCLIENTMETRICSW larger = saved_;
+    for (LOGFONTW* font : {&larger.lfMessageFont, &larger.lfCaptionFont, &larger.lfSmCaptionFont,
+                           &larger.lfMenuFont, &larger.lfStatusFont}) {
+      font->lfHeight = -height;
+    }
+    changed_ = SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof(larger), &larger, 0) != FALSE;
+    EXPECT_TRUE(changed_) << "the system's text size could not be set to " << height;
+  }
+  ~SystemTextSize() {
+    if (changed_) SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof(saved_), &saved_, 0);
+  }
+  SystemTextSize(const SystemTextSize&) = delete;
+  SystemTextSize& operator=(const SystemTextSize&) = delete;
+
+ private:
+  NONCLIENTMETRICSW saved_{};
+  bool changed_ = false;
+};
+
+bool SameRect(const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; }
+
+// Runs the message queue until `done` holds, up to 3 s; whether it held.
+bool PumpUntil(const std::function<bool()>& done) {
+  const ULONGLONG end = GetTickCount64() + 3000;
+  for (;;) {
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    if (done()) return true;
+    if (GetTickCount64() > end) return false;
+    Sleep(10);
+  }
+}
+
+HFONT FontOf(HWND control) {
+  return reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+}
+
+LONG FontHeight(HWND control) {
+  LOGFONTW font{};
+  GetObjectW(FontOf(control), sizeof(font), &font);
+  return font.lfHeight < 0 ? -font.lfHeight : font.lfHeight;
+}
+
+// `text` in the control's own font: its width and the font's line height.
+SIZE TextSize(HWND control, const std::wstring& text) {
+  HDC dc = GetDC(control);
+  HGDIOBJ old = SelectObject(dc, FontOf(control));
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  return SIZE{extent.cx, metrics.tmHeight};
+}
+
+// Where an edit field draws its text, and how high its client area is.
+RECT FormatRect(HWND edit) {
+  RECT format{};
+  SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+  return format;
+}
+
+HWND ListField(HWND combo) {
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof(info);
+  return GetComboBoxInfo(combo, &info) ? info.hwndItem : nullptr;
+}
+
+// The pixels of the Save button's persistent image.
+std::vector<std::uint32_t> SaveImage(const frmMain& form) {
+  forms::UserControlHost* host = forms::UserControlHost::FromHwnd(form.SaveButton());
+  if (host == nullptr) return {};
+  const SIZE size{host->Image().Width(), host->Image().Height()};
+  return Drawing(size, [&](HDC dc) {
+    BitBlt(dc, 0, 0, size.cx, size.cy, host->Image().Dc(), 0, 0, SRCCOPY);
+  });
+}
+
+// Every control's place in its parent, and the fonts the window gave out: what a layout is.
+struct LayoutSeen {
+  std::vector<RECT> places;
+  std::vector<LONG> fontHeights;
+  RECT client{};
+  int saveHostDpi = 0;
+  RectI saveCaption{};
+  friend bool operator==(const LayoutSeen& a, const LayoutSeen& b) {
+    return std::equal(a.places.begin(), a.places.end(), b.places.begin(), b.places.end(),
+                      SameRect) &&
+           a.fontHeights == b.fontHeights && SameRect(a.client, b.client) &&
+           a.saveHostDpi == b.saveHostDpi && a.saveCaption == b.saveCaption;
+  }
+};
+
+LayoutSeen SeeLayout(const frmMain& form) {
+  LayoutSeen seen;
+  for (int n = 1; n <= 4; ++n) {
+    for (HWND control : {form.Frame(n), form.txt(n - 1), form.ComboBox(n)}) {
+      seen.places.push_back(PlaceInParent(control));
+      seen.fontHeights.push_back(FontHeight(control));
+    }
+  }
+  seen.places.push_back(PlaceInParent(form.SaveButton()));
+  seen.places.push_back(PlaceInParent(form.Image1()));
+  GetClientRect(form.hwnd(), &seen.client);
+  if (auto* host = forms::UserControlHost::FromHwnd(form.SaveButton())) {
+    seen.saveHostDpi = host->DpiY();
+  }
+  seen.saveCaption = form.cmd_Save()->CaptionRect();
+  return seen;
+}
+
+std::string Describe(const RECT& r) {
+  return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" +
+         std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
+}
+
+// The layout grows with the system's text as it does with the DPI: at the design's text size
+// it is the designed one at the window's DPI; at larger text every control keeps the room its
+// text needs (each text fits its box, the frames' captions above their boxes, the identifiers'
+// digits not shrunk away), no two controls overlap beyond the frames' own 15 twips, and the
+// window stays within the work area, scaled back where it must (the last row: text that large
+// cannot fit a 1024 x 768 screen, the window still does).
+TEST(FrmMainLayout, FollowsTheSystemsTextSizeAndDpi) {
+  struct Row {
+    int dpi;
+    int textHeight;  // the system's fonts, pixels at 96 dpi; 0 as they are (11)
+    bool textFits;
+  };
+  const Row rows[] = {
+      {96, 0, true}, {96, 16, true}, {96, 24, true}, {144, 0, true}, {144, 16, true},
+      {96, 40, false},
+  };
+  FakePrompts prompts;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.dpi) + " dpi, text " + std::to_string(row.textHeight));
+    SystemTextSize text(row.textHeight);
+    frmMain form(prompts, false);
+    ASSERT_TRUE(form.Create(GetModuleHandleW(nullptr), row.dpi));
+    const int dpi = form.LayoutDpiY();
+    if (row.textHeight == 0) {
+      EXPECT_EQ(dpi, row.dpi) << "the design's text size changes nothing";
+    } else {
+      EXPECT_GT(dpi, row.dpi) << "larger text, larger layout";
+    }
+
+    RECT outer{};
+    GetWindowRect(form.hwnd(), &outer);
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_TRUE(outer.left >= work.left && outer.top >= work.top && outer.right <= work.right &&
+                outer.bottom <= work.bottom)
+        << "window " << Describe(outer) << ", work area " << Describe(work);
+
+    // The designed places, at the layout's DPI.
+    auto designed = [dpi](const layout::TwipsRect& t) {
+      using layout::TwipsToPixels;
+      const int x = TwipsToPixels(t.left, dpi);
+      const int y = TwipsToPixels(t.top, dpi);
+      return RECT{x, y, x + TwipsToPixels(t.width, dpi), y + TwipsToPixels(t.height, dpi)};
+    };
+    RECT client{};
+    GetClientRect(form.hwnd(), &client);
+    EXPECT_EQ(client.right, layout::TwipsToPixels(layout::kClientWidth, dpi));
+    EXPECT_EQ(client.bottom, layout::TwipsToPixels(layout::kClientHeight, dpi));
+    struct Placed {
+      std::string name;
+      HWND control;
+      RECT place;
+    };
+    std::vector<Placed> top;
+    for (int n = 1; n <= 4; ++n) {
+      top.push_back({"Frame" + std::to_string(n), form.Frame(n),
+                     designed(layout::kFrames[static_cast<size_t>(n - 1)])});
+    }
+    top.push_back({"cmd_Save", form.SaveButton(), designed(layout::kSave)});
+    top.push_back({"Image1", form.Image1(), designed(layout::kImage1)});
+    for (const Placed& p : top) {
+      EXPECT_TRUE(SameRect(p.place, PlaceInParent(p.control)))
+          << p.name << " at " << Describe(PlaceInParent(p.control)) << ", designed "
+          << Describe(p.place);
+    }
+    // Only a frame and the next one overlap, by the layout's 15 twips (a pixel more by rounding).
+    const int overlap = layout::TwipsToPixels(15, dpi) + 1;
+    for (size_t i = 0; i < top.size(); ++i) {
+      for (size_t j = i + 1; j < top.size(); ++j) {
+        const RECT a = PlaceInParent(top[i].control);
+        const RECT b = PlaceInParent(top[j].control);
+        RECT both{};
+        if (!IntersectRect(&both, &a, &b)) continue;
+        const bool nextFrame = i < 4 && j == i + 1;
+        EXPECT_TRUE(nextFrame && both.bottom - both.top <= overlap)
+            << top[i].name << " " << Describe(a) << " overlaps " << top[j].name << " "
+            << Describe(b);
+      }
+    }
+
+    for (int n = 1; n <= 4; ++n) {
+      SCOPED_TRACE("Team " + std::to_string(n));
+      HWND frame = form.Frame(n);
+      HWND box = form.txt(n - 1);
+      HWND list = form.ComboBox(n);
+      const RECT boxPlace = PlaceInParent(box);
+      const RECT listPlace = PlaceInParent(list);
+      EXPECT_TRUE(SameRect(boxPlace, designed(layout::kText)))
+          << Describe(boxPlace);
+      RECT frameClient{};
+      GetClientRect(frame, &frameClient);
+      RECT inside{};
+      for (const RECT& r : {boxPlace, listPlace}) {
+        EXPECT_TRUE(IntersectRect(&inside, &r, &frameClient) && EqualRect(&inside, &r))
+            << Describe(r) << " reaches out of its frame " << Describe(frameClient);
+      }
+      EXPECT_FALSE(IntersectRect(&inside, &boxPlace, &listPlace))
+          << Describe(boxPlace) << " and " << Describe(listPlace);
+      if (!row.textFits) continue;
+
+      const SIZE caption = TextSize(frame, L"Team " + std::to_wstring(n));
+      EXPECT_LE(caption.cy, std::min(boxPlace.top, listPlace.top)) << "the caption is cut";
+      EXPECT_LE(caption.cx + 20, frameClient.right);
+
+      EnableWindow(box, TRUE);
+      const RECT format = FormatRect(box);
+      const SIZE identifier = TextSize(box, L"-32768");
+      EXPECT_LE(identifier.cx, format.right - format.left) << "box " << Describe(format);
+      RECT boxClient{};
+      GetClientRect(box, &boxClient);
+      EXPECT_LE(identifier.cy, boxClient.bottom);
+      EXPECT_GE(FontHeight(box) * 5, FontHeight(frame) * 4)
+          << "the digits, " << FontHeight(box) << " px, shrink far below the window's text";
+
+      HWND field = ListField(list);
+      ASSERT_NE(field, nullptr);
+      const RECT fieldFormat = FormatRect(field);
+      RECT fieldClient{};
+      GetClientRect(field, &fieldClient);
+      for (std::wstring_view name : CatalogueNames()) {
+        const SIZE shown = TextSize(field, std::wstring(name));
+        EXPECT_LE(shown.cx, fieldFormat.right - fieldFormat.left)
+            << Narrow(std::wstring(name)) << " is clipped";
+        EXPECT_LE(shown.cy, fieldClient.bottom);
+      }
+    }
+    if (!row.textFits) continue;
+    // The Save button's font is made at the same scale, and its caption fits its content.
+    Button_XP* save = form.cmd_Save();
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(forms::UserControlHost::FromHwnd(form.SaveButton())->DpiY(), dpi);
+    const RectI content = save->ContentRect();
+    const RectI caption = save->CaptionRect();
+    EXPECT_TRUE(caption.left >= content.left && caption.top >= content.top &&
+                caption.right <= content.right && caption.bottom <= content.bottom);
+    LOGFONTW saveFont{};
+    GetObjectW(GetCurrentObject(forms::UserControlHost::FromHwnd(form.SaveButton())->Image().Dc(),
+                                OBJ_FONT),
+               sizeof(saveFont), &saveFont);
+    EXPECT_EQ(saveFont.lfHeight, forms::FontHeightForDpi(8.25f, dpi)) << "Save's 8.25 points";
+  }
+}
+
+// Under Wine a window's DPI never changes with the monitor, so the message is sent as Windows
+// sends it on a move to a 144-dpi monitor: the window then takes the suggested place and has
+// the layout a window started at 144 dpi has (fonts, every control, the Save button's surface,
+// Image1). A later settings broadcast does not take the Save button back to the screen's DPI.
+TEST(FrmMainDpi, ChangeLaysOutAsAtStartUpAtTheNewDpi) {
+  FakePrompts prompts;
+  frmMain started144(prompts, false);
+  ASSERT_TRUE(started144.Create(GetModuleHandleW(nullptr), 144));
+  frmMain moved(prompts, false);
+  ASSERT_TRUE(moved.Create(GetModuleHandleW(nullptr), 96));
+  ASSERT_NE(SeeLayout(moved), SeeLayout(started144));
+
+  RECT outer144{};
+  GetWindowRect(started144.hwnd(), &outer144);
+  RECT suggested{30, 40, 30 + outer144.right - outer144.left, 40 + outer144.bottom - outer144.top};
+  SendMessageW(moved.hwnd(), WM_DPICHANGED, MAKEWPARAM(144, 144),
+               reinterpret_cast<LPARAM>(&suggested));
+  EXPECT_EQ(moved.DpiY(), 144);
+  EXPECT_EQ(moved.LayoutDpiY(), started144.LayoutDpiY());
+  RECT now{};
+  GetWindowRect(moved.hwnd(), &now);
+  EXPECT_TRUE(SameRect(now, suggested)) << Describe(now) << ", suggested " << Describe(suggested);
+  EXPECT_TRUE(SeeLayout(moved) == SeeLayout(started144));
+  EXPECT_EQ(SaveImage(moved), SaveImage(started144)) << "the Save button's face";
+
+  SendMessageW(moved.hwnd(), WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
+  SendMessageW(moved.hwnd(), WM_DISPLAYCHANGE, 32, MAKELPARAM(1024, 768));
+  EXPECT_TRUE(SeeLayout(moved) == SeeLayout(started144));
+}
+
+// The system's text made larger while the window runs: its settings broadcast lays the window
+// out as one started with that text size.
+TEST(FrmMainDpi, TextSizeChangeLaysOutAsAtStartUp) {
+  FakePrompts prompts;
+  frmMain running(prompts, false);
+  ASSERT_TRUE(running.Create(GetModuleHandleW(nullptr)));
+  SystemTextSize larger(18);
+  frmMain started(prompts, false);
+  ASSERT_TRUE(started.Create(GetModuleHandleW(nullptr)));
+  ASSERT_NE(SeeLayout(running), SeeLayout(started));
+  SendMessageW(running.hwnd(), WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, 0);
+  EXPECT_EQ(running.LayoutDpiY(), started.LayoutDpiY());
+  EXPECT_TRUE(SeeLayout(running) == SeeLayout(started));
+  EXPECT_EQ(SaveImage(running), SaveImage(started)) << "the Save button's face";
+}
+
+// The system's colours, saved and put back at the end.
+class SystemColours {
+ public:
+  SystemColours() {
+    for (int i = 0; i < kCount; ++i) saved_[i] = GetSysColor(kElements[i]);
+  }
+  ~SystemColours() { SetSysColors(kCount, kElements, saved_); }
+  SystemColours(const SystemColours&) = delete;
+  SystemColours& operator=(const SystemColours&) = delete;
+
+ private:
+  static constexpr int kCount = 6;
+  static constexpr INT kElements[kCount] = {COLOR_BTNFACE,   COLOR_BTNTEXT,   COLOR_BTNSHADOW,
+                                            COLOR_BTNHIGHLIGHT, COLOR_3DDKSHADOW, COLOR_GRAYTEXT};
+  COLORREF saved_[kCount]{};
+};
+
+// Colours changed while the editor runs (SetSysColors in the process that paints: Wine keeps a
+// running program's colours otherwise): the Save button paints its face again, exactly as a
+// window made in the new colours paints it, without anything else asking it to.
+TEST(FrmMainColours, SaveButtonTakesTheNewSystemColours) {
+  SystemColours restore;
+  FakePrompts prompts;
+  frmMain form(prompts, false);
+  ASSERT_TRUE(form.Create(GetModuleHandleW(nullptr)));
+  const auto before = SaveImage(form);
+  const INT elements[] = {COLOR_BTNFACE, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT};
+  const COLORREF colours[] = {RGB(206, 222, 180), RGB(90, 120, 60), RGB(250, 255, 235)};
+  ASSERT_TRUE(SetSysColors(3, elements, colours));
+  ASSERT_TRUE(PumpUntil([&] { return SaveImage(form) != before; }))
+      << "the Save button kept its face in the old colours";
+  frmMain fresh(prompts, false);
+  ASSERT_TRUE(fresh.Create(GetModuleHandleW(nullptr)));
+  EXPECT_EQ(SaveImage(form), SaveImage(fresh));
+}
+
+// The click sound of a Save after an Open that moved the current folder (as the system's
+// dialog does) is the program's own resources\click.wav, found there.
+TEST_F(FrmMainTest, ClickSoundIsFoundAfterOpenMovedTheCurrentFolder) {
+  std::vector<std::wstring> played;
+  ButtonXpSystem recording;
+  recording.playSound = [&](const std::wstring& path) {
+    played.push_back(path);
+    return true;
+  };
+  recording.shellOpen = [](HWND, const std::wstring&) {};
+  frmMain form(prompts_, false, recording);
+  ASSERT_TRUE(form.Create(GetModuleHandleW(nullptr)));
+  const auto game = dir_ / "pes2012.exe";
+  WriteFile(game, GameBytes({{100, 121, 327, 192}}));
+  wchar_t before[MAX_PATH]{};
+  GetCurrentDirectoryW(MAX_PATH, before);
+  prompts_.movesCurrentFolder = true;
+  prompts_.answers.push_back({game.wstring(), false});
+  form.mnuOpen_Click();
+  wchar_t current[MAX_PATH]{};
+  GetCurrentDirectoryW(MAX_PATH, current);
+  EXPECT_TRUE(std::filesystem::equivalent(current, dir_.path()));
+
+  HWND save = form.SaveButton();
+  RECT r{};
+  GetClientRect(save, &r);
+  SendMessageW(save, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.right / 2, r.bottom / 2));
+  SendMessageW(save, WM_LBUTTONUP, 0, MAKELPARAM(r.right / 2, r.bottom / 2));
+  SetCurrentDirectoryW(before);
+  ASSERT_EQ(played.size(), 1u);
+  wchar_t exe[MAX_PATH]{};
+  GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  EXPECT_EQ(played[0], std::filesystem::path(exe).parent_path().wstring() +
+                           L"\\.\\resources\\click.wav");
+  EXPECT_TRUE(std::filesystem::is_regular_file(played[0])) << Narrow(played[0]);
+  EXPECT_EQ(ReadyCount(), 1u);
+}
+
+// How many of the pixels have the colour (0x00RRGGBB from a COLORREF).
+size_t CountColour(const std::vector<std::uint32_t>& pixels, COLORREF colour) {
+  const std::uint32_t rgb = static_cast<std::uint32_t>(GetRValue(colour)) << 16 |
+                            static_cast<std::uint32_t>(GetGValue(colour)) << 8 | GetBValue(colour);
+  return static_cast<size_t>(std::count_if(pixels.begin(), pixels.end(), [rgb](std::uint32_t p) {
+    return (p & 0xFFFFFF) == rgb;
+  }));
+}
+
+std::vector<std::uint32_t> OwnPainting(HWND control) {
+  RECT r{};
+  GetClientRect(control, &r);
+  return Drawing(SIZE{r.right, r.bottom}, [&](HDC dc) {
+    SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  });
+}
+
+// A disabled frame's caption is in the system's disabled text colour, with none of the caption
+// colour an enabled frame's has; a list's field shows its text selected only while it has the
+// focus.
+TEST_F(FrmMainTest, FocusAndDisabledLooks) {
+  ShowAndActivate();
+  const COLORREF caption = GetSysColor(COLOR_BTNTEXT);
+  const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
+  ASSERT_NE(caption, grey);
+  std::vector<size_t> greyWhileDisabled;
+  for (int n = 1; n <= 4; ++n) {
+    const auto painted = OwnPainting(form_.Frame(n));
+    EXPECT_EQ(CountColour(painted, caption), 0u) << "Team " << n << " looks enabled";
+    greyWhileDisabled.push_back(CountColour(painted, grey));
+  }
+  const auto game = dir_ / "pes2012.exe";
+  WriteFile(game, GameBytes({{100, 121, 327, 192}}));
+  Open(game);
+  for (int n = 1; n <= 4; ++n) {
+    const auto painted = OwnPainting(form_.Frame(n));
+    EXPECT_GT(CountColour(painted, caption), 20u) << "Team " << n;
+    // The caption's pixels were grey before, beside the frame's own grey line.
+    EXPECT_GT(greyWhileDisabled[static_cast<size_t>(n - 1)], CountColour(painted, grey) + 20)
+        << "Team " << n;
+  }
+
+  const COLORREF selected = GetSysColor(COLOR_HIGHLIGHT);
+  HWND field = ListField(form_.ComboBox(1));
+  ASSERT_NE(field, nullptr);
+  ASSERT_EQ(TextOf(form_.ComboBox(1)), L"MANCHESTER UNITED");
+  SetFocus(form_.ComboBox(1));
+  Pump();
+  EXPECT_GT(CountColour(OwnPainting(field), selected), 50u)
+      << "the focused list shows its text selected";
+  SetFocus(form_.txt(0));
+  Pump();
+  EXPECT_EQ(CountColour(OwnPainting(field), selected), 0u) << "the list keeps its text selected";
 }
 
 }  // namespace
