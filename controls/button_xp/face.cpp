@@ -23,6 +23,44 @@ struct Edge {
   int32_t shade;
 };
 
+// The DC's own pen and brush, selected once for the whole face and put back after it, so that
+// each line and each band of the gradient costs only its colour and its drawing call: a line
+// paints what DrawLine paints (a solid one-pixel pen, the end point left out), a band what
+// PaintRect's fill paints.
+class FaceStrokes {
+ public:
+  explicit FaceStrokes(HDC dc)
+      : dc_(dc),
+        pen_(SelectObject(dc, GetStockObject(DC_PEN))),
+        brush_(SelectObject(dc, GetStockObject(DC_BRUSH))),
+        penColour_(GetDCPenColor(dc)),
+        brushColour_(GetDCBrushColor(dc)) {}
+  ~FaceStrokes() {
+    SetDCPenColor(dc_, penColour_);
+    SetDCBrushColor(dc_, brushColour_);
+    if (brush_ != nullptr) SelectObject(dc_, brush_);
+    if (pen_ != nullptr) SelectObject(dc_, pen_);
+  }
+  FaceStrokes(const FaceStrokes&) = delete;
+  FaceStrokes& operator=(const FaceStrokes&) = delete;
+
+  void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, COLORREF colour) const {
+    SetDCPenColor(dc_, colour);
+    MoveToEx(dc_, x1, y1, nullptr);
+    LineTo(dc_, x2, y2);
+  }
+  // Rows top to bottom - 1, columns 0 to width - 1.
+  void Band(int32_t top, int32_t bottom, int32_t width, COLORREF colour) const {
+    SetDCBrushColor(dc_, colour);
+    PatBlt(dc_, 0, top, width, bottom - top, PATCOPY);
+  }
+
+ private:
+  HDC dc_;
+  HGDIOBJ pen_, brush_;
+  COLORREF penColour_, brushColour_;
+};
+
 }  // namespace
 
 void Button_XP::PaintXPFace(uint8_t state, uint8_t hover) {
@@ -63,7 +101,7 @@ void Button_XP::PaintXPFace(uint8_t state, uint8_t hover) {
   const COLORREF darkShadow = SysColorToRGB(kDarkShadow);
   const uint32_t base = ShiftColor(SysColorToRGB(BackColor_), 48);
 
-  // Lines in colour c shifted by each edge's shade.
+  const FaceStrokes strokes(dc);
   // The gradient: whole rows in `from` shifted by the amount of step i, from row `first` at
   // i = 1 to one row past the other end at i = H, one row further each step (`direction`).
   // Neighbouring rows of one colour are filled together: the pixels of one line per row, in a
@@ -76,15 +114,16 @@ void Button_XP::PaintXPFace(uint8_t state, uint8_t hover) {
       const uint32_t colour = i <= h ? ShiftColor(from, GradientAmount(step, i)) : ~bandColour;
       if (colour == bandColour) continue;
       const int32_t bandEnd = first + direction * (i - 2);  // the band's last row
-      PaintRect(dc, 0, std::min(bandStart, bandEnd), w, std::max(bandStart, bandEnd) + 1,
-                bandColour, 1);
+      strokes.Band(std::min(bandStart, bandEnd), std::max(bandStart, bandEnd) + 1, w,
+                   bandColour);
       bandStart = bandEnd + direction;
       bandColour = colour;
     }
   };
+  // Lines in colour c shifted by each edge's shade.
   const auto lines = [&](uint32_t c, std::initializer_list<Edge> edges) {
     for (const Edge& edge : edges) {
-      DrawLine(edge.x1, edge.y1, edge.x2, edge.y2, ShiftColor(c, edge.shade));
+      strokes.Line(edge.x1, edge.y1, edge.x2, edge.y2, ShiftColor(c, edge.shade));
     }
   };
   // The focus and the hover ring cover the same pixels: a frame in the ring colour, then its
