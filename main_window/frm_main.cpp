@@ -22,8 +22,7 @@ constexpr int kComboId = 200;  // Combo1..Combo4: 201..204
 constexpr int kFrameId = 300;  // Frame1..Frame4: 301..304
 constexpr int kSaveId = 400;
 constexpr int kImage1Id = 401;
-// The group boxes' own window procedure (the same for all four), which FrameProc passes on to.
-WNDPROC g_FrameBoxProc = nullptr;
+constexpr UINT_PTR kFrameSubclass = 1;
 
 // The height a drop-down list may take below its field when opened: all eight teams.
 constexpr int kDropDownTwips = 8 * 240;
@@ -138,12 +137,8 @@ bool frmMain::CreateControls() {
     if (frame_[i] == nullptr) return false;
     useFont(frame_[i]);
     // A group box is the parent of its text box and list: their notifications go to frmMain.
-    // Its window procedure is replaced directly, not through the common controls' subclass
-    // chain, which looks its data up on every message (a round trip to the server under Wine:
-    // 2 to 3 ms of the window's first paint).
-    SetWindowLongPtrW(frame_[i], GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    g_FrameBoxProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
-        frame_[i], GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&frmMain::FrameProc)));
+    SetWindowSubclass(frame_[i], &frmMain::FrameProc, kFrameSubclass,
+                      reinterpret_cast<DWORD_PTR>(this));
 
     const layout::TwipsRect& t = layout::kText;
     const RECT tr = ToPixels(t.left, t.top, t.width, t.height);
@@ -282,22 +277,19 @@ LRESULT CALLBACK frmMain::WindowProc(HWND window, UINT message, WPARAM wParam, L
   return self->Handle(message, wParam, lParam);
 }
 
-LRESULT CALLBACK frmMain::FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK frmMain::FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam,
+                                    UINT_PTR id, DWORD_PTR data) {
   switch (message) {
     case WM_COMMAND:
-    case WM_NOTIFY: {
-      auto* self = reinterpret_cast<frmMain*>(GetWindowLongPtrW(frame, GWLP_USERDATA));
-      if (self != nullptr) return SendMessageW(self->window_, message, wParam, lParam);
-      break;
-    }
+    case WM_NOTIFY:
+      return SendMessageW(reinterpret_cast<frmMain*>(data)->window_, message, wParam, lParam);
     case WM_NCDESTROY:
-      SetWindowLongPtrW(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_FrameBoxProc));
-      SetWindowLongPtrW(frame, GWLP_USERDATA, 0);
+      RemoveWindowSubclass(frame, &frmMain::FrameProc, id);
       break;
     default:
       break;
   }
-  return CallWindowProcW(g_FrameBoxProc, frame, message, wParam, lParam);
+  return DefSubclassProc(frame, message, wParam, lParam);
 }
 
 LRESULT frmMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
