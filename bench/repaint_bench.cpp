@@ -51,7 +51,7 @@ constexpr int kHeight = 25;
 constexpr int kBatches = 20;
 constexpr int kLifetimeRepaints = 3000;
 
-// The goals, as the issue of this benchmark sets them.
+// The goals this benchmark checks, each printed as met or not.
 constexpr double kPictureGoal = 1.0;    // a picture row against the image button
 constexpr double kNoPictureGoal = 1.5;  // a row without a picture against the push button
 constexpr double kLargeFaceGoal = 1.5;  // style 3 at 800 x 200 and 2000 x 600
