@@ -109,5 +109,7 @@ int main(int argc, char** argv) {
               "brindlemark-slots set, a process", oursMedian, anchorMedian,
               oursMedian / anchorMedian);
   std::printf("  (%s)\n", tool.c_str());
+  std::printf("goal %s: brindlemark-slots set at most 1.0 x dd (%.2f)\n",
+              oursMedian <= anchorMedian ? "met" : "NOT met", oursMedian / anchorMedian);
   return 0;
 }

@@ -1,10 +1,17 @@
-// Times Button_XP's Refresh: the Save button's stored design (289 x 25 pixels) in a real host
-// window, in every ButtonStyle and state, with no picture, a 16 x 16 bitmap (black pixels and a
-// key colour, shown at 32 x 32) and a 16 x 16 icon with transparent pixels, against the system
-// push button of the same size
-// painted by WM_PRINTCLIENT into a memory DC. Prints microseconds per repaint (the median of
-// the batches' means, and the fastest and slowest batch), the ratio to the system button, and
-// the process's GDI objects before and after the repaints of each run.
+// Times Button_XP's Refresh against the system's own buttons, all in one run:
+//  - the Save button's stored design (style 3, caption "Save", its font; 289 x 25 pixels) in a
+//    real host window, in every ButtonStyle and state, with no picture, a 16 x 16 bitmap (black
+//    pixels and a key colour) and a 16 x 16 icon with transparent pixels, both shown at 32 x 32;
+//  - the anchors: the system's push button, and its image buttons (BS_BITMAP and BS_ICON with
+//    the same pictures at 32 x 32), of the same size, with the same caption and font, in the
+//    same state, painted by WM_PRINTCLIENT into a memory DC; the common controls 6 forms too,
+//    where they paint their caption there;
+//  - style 3 from 80 x 20 to 2000 x 600 pixels against the classic push button of each size;
+//  - the GDI objects of the process before a control is made and after 3,000 repaints across
+//    every look and the control's destruction.
+// Prints microseconds per repaint (the median of the batches' means, the fastest and slowest
+// batch), each row's ratio to its anchor, and each goal as met or not ("goal met: ..." or
+// "goal NOT met: ...", which scripts/bench.sh collects).
 //
 //   brindlemark-repaint-bench [--repaints N]      (N repaints per run, default 2000)
 //
@@ -24,6 +31,7 @@
 #include "controls/button_xp/load_button_xp.h"
 #include "forms/font.h"
 #include "forms/host/user_control_host.h"
+#include "forms/picture.h"
 #include "main_window/cmd_save_settings.h"
 #include "tests/button_xp/test_pictures.h"
 #include "tests/button_xp/test_system.h"
@@ -34,12 +42,19 @@ using brindlemark::Button_XP;
 using brindlemark::ButtonXpSystem;
 using brindlemark::kFalse;
 using brindlemark::kTrue;
+using brindlemark::PictureRef;
 using brindlemark::testing::CountGdi;
 using brindlemark::testing::GdiCount;
 
 constexpr int kWidth = 289;
 constexpr int kHeight = 25;
 constexpr int kBatches = 20;
+constexpr int kLifetimeRepaints = 3000;
+
+// The goals this benchmark checks, each printed as met or not.
+constexpr double kPictureGoal = 1.0;    // a picture row against the image button
+constexpr double kNoPictureGoal = 1.5;  // a row without a picture against the push button
+constexpr double kLargeFaceGoal = 1.5;  // style 3 at 800 x 200 and 2000 x 600
 
 struct Figures {
   double median = 0;
@@ -104,16 +119,30 @@ HWND MakeTopWindow() {
 }
 
 enum class State { kNormal, kHovered, kPressed, kFocused, kDisabled };
+constexpr int kStates = 5;
 constexpr const char* kStateNames[] = {"normal", "hovered", "pressed", "focused", "disabled"};
-constexpr const char* kPictureNames[] = {"none", "bitmap", "icon"};
+enum Kind { kNone, kBitmap, kIcon };
+constexpr int kKinds = 3;
+constexpr const char* kKindNames[] = {"none", "bitmap", "icon"};
 
-// The picture of a run: none, the keyed bitmap (MaskColor its key colour) or the icon.
-void GivePicture(Button_XP& button, int kind) {
-  if (kind == 1) {
-    button.SetPicture(brindlemark::testing::KeyedBitmap());
+// The pictures of the runs: the keyed bitmap (MaskColor its key colour) and the icon, and the
+// same two at the size Button_XP shows them (32 x 32) for the system's image buttons.
+struct Pictures {
+  PictureRef bitmap = brindlemark::testing::KeyedBitmap();
+  PictureRef icon = brindlemark::testing::TransparentIcon();
+  PictureRef bitmapShown = brindlemark::testing::KeyedBitmap(2);
+  PictureRef iconShown = brindlemark::testing::TransparentIcon(2);
+  PictureRef hover = brindlemark::testing::SolidBitmap(24, 24, RGB(30, 60, 200));
+};
+
+void GivePicture(Button_XP& button, Kind kind, const Pictures& pictures) {
+  if (kind == kBitmap) {
+    button.SetPicture(pictures.bitmap);
     button.SetMaskColor(brindlemark::testing::kKeyColour);
-  } else if (kind == 2) {
-    button.SetPicture(brindlemark::testing::TransparentIcon());
+  } else if (kind == kIcon) {
+    button.SetPicture(pictures.icon);
+  } else {
+    button.SetPicture(nullptr);
   }
 }
 
@@ -122,8 +151,15 @@ struct Hosted {
   Button_XP* button = nullptr;
 };
 
-// The Save button's stored design, placed at (20, 20) pixels of `top`.
-Hosted PlaceSaveButton(HWND top) {
+int ScreenDpiY() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi;
+}
+
+// The Save button's stored design, width x height pixels, placed at (20, 20) pixels of `top`.
+Hosted PlaceSaveButton(HWND top, int width = kWidth, int height = kHeight) {
   HDC screen = GetDC(nullptr);
   const int dpiX = GetDeviceCaps(screen, LOGPIXELSX);
   const int dpiY = GetDeviceCaps(screen, LOGPIXELSY);
@@ -132,8 +168,8 @@ Hosted PlaceSaveButton(HWND top) {
   placement.parent = top;
   placement.left = 20.0f * 1440.0f / static_cast<float>(dpiX);
   placement.top = 20.0f * 1440.0f / static_cast<float>(dpiY);
-  placement.width = static_cast<float>(kWidth) * 1440.0f / static_cast<float>(dpiX);
-  placement.height = static_cast<float>(kHeight) * 1440.0f / static_cast<float>(dpiY);
+  placement.width = static_cast<float>(width) * 1440.0f / static_cast<float>(dpiX);
+  placement.height = static_cast<float>(height) * 1440.0f / static_cast<float>(dpiY);
   placement.displayName = L"cmd_Save";
   placement.ambientFont = brindlemark::forms::Font::Create();
   ButtonXpSystem silent;  // no sound, no shell: only painting is measured
@@ -148,7 +184,7 @@ Hosted PlaceSaveButton(HWND top) {
   return {loaded->host, loaded->button};
 }
 
-// Puts the button into `state` through the input it reacts to.
+// Puts the button into `state` through the input it reacts to, from rest.
 void Enter(Button_XP& button, State state) {
   button.SetEnabled(state == State::kDisabled ? kFalse : kTrue);
   switch (state) {
@@ -168,70 +204,152 @@ void Enter(Button_XP& button, State state) {
   }
 }
 
-struct SystemButton {
-  Figures printClient;  // WM_PRINTCLIENT into a memory DC
-  Figures shown;        // InvalidateRect, then UpdateWindow: its own paint to the screen
-  GdiCount before, after;
+// Back to rest: released (the right button: no click), the pointer gone, no focus, enabled.
+void Rest(Button_XP& button) {
+  button.MouseUp(2, 0, -100, -100);
+  button.TimerTick();
+  button.ExitFocus();
+  button.SetEnabled(kTrue);
+}
+
+// ---------------------------------------------------------------- the system's buttons
+
+// A system button: its window, and the memory DC of its size that it paints into.
+class SystemButton {
+ public:
+  // `image` is an HBITMAP (BS_BITMAP), an HICON (BS_ICON) or nullptr; `setImage` gives it with
+  // BM_SETIMAGE to a push button that also shows its caption (common controls 6).
+  SystemButton(HWND top, HANDLE context, DWORD style, HANDLE image, UINT imageType, int width,
+               int height, HFONT font)
+      : width_(width), height_(height) {
+    ULONG_PTR cookie = 0;
+    const bool activated = context != nullptr && ActivateActCtx(context, &cookie) != FALSE;
+    if (activated) {
+      INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+      InitCommonControlsEx(&controls);
+    }
+    window_ = CreateWindowExW(0, L"BUTTON", L"Save", WS_CHILD | WS_VISIBLE | style, 20,
+                              kHeight + 40, width, height, top, nullptr, nullptr, nullptr);
+    if (activated) DeactivateActCtx(0, cookie);
+    SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    if (image != nullptr) {
+      SendMessageW(window_, BM_SETIMAGE, imageType, reinterpret_cast<LPARAM>(image));
+    }
+    HDC screen = GetDC(nullptr);
+    memory_ = CreateCompatibleDC(screen);
+    bitmap_ = CreateCompatibleBitmap(screen, width, height);
+    ReleaseDC(nullptr, screen);
+    kept_ = SelectObject(memory_, bitmap_);
+    Pump();
+  }
+  ~SystemButton() {
+    SelectObject(memory_, kept_);
+    DeleteObject(bitmap_);
+    DeleteDC(memory_);
+    DestroyWindow(window_);
+    Pump();
+  }
+  SystemButton(const SystemButton&) = delete;
+  SystemButton& operator=(const SystemButton&) = delete;
+
+  // The state as the system button shows it; a classic button has no hover look.
+  bool Enter(State state) {
+    EnableWindow(window_, state == State::kDisabled ? FALSE : TRUE);
+    SendMessageW(window_, BM_SETSTATE, state == State::kPressed ? TRUE : FALSE, 0);
+    if (state == State::kFocused) {
+      SetForegroundWindow(GetParent(window_));
+      SetFocus(window_);
+      Pump();
+      return GetFocus() == window_;
+    }
+    if (GetFocus() == window_) SetFocus(nullptr);
+    Pump();
+    return true;
+  }
+  void Paint() {
+    SendMessageW(window_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory_), PRF_CLIENT);
+  }
+  Figures Time(int repaints) {
+    for (int i = 0; i < 10; ++i) Paint();
+    return ::Time(repaints, [this] { Paint(); });
+  }
+  // The pixels that its caption changes: painted with the caption and without it.
+  int CaptionPixels() {
+    const std::vector<COLORREF> with = Image();
+    SetWindowTextW(window_, L"");
+    const std::vector<COLORREF> without = Image();
+    SetWindowTextW(window_, L"Save");
+    int differing = 0;
+    for (size_t i = 0; i < with.size(); ++i) differing += with[i] != without[i];
+    return differing;
+  }
+
+ private:
+  std::vector<COLORREF> Image() {
+    SetDCBrushColor(memory_, RGB(128, 128, 128));
+    const RECT all{0, 0, width_, height_};
+    FillRect(memory_, &all, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+    Paint();
+    std::vector<COLORREF> image;
+    for (int y = 0; y < height_; ++y) {
+      for (int x = 0; x < width_; ++x) image.push_back(GetPixel(memory_, x, y));
+    }
+    return image;
+  }
+
+  int width_, height_;
+  HWND window_ = nullptr;
+  HDC memory_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ kept_ = nullptr;
 };
 
-// The system's push button of the same size, created inside `context` when one is given.
-SystemButton MeasureSystemButton(HWND top, int repaints, HANDLE context) {
-  ULONG_PTR cookie = 0;
-  const bool activated = context != nullptr && ActivateActCtx(context, &cookie) != FALSE;
-  if (activated) {
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&controls);
+struct Anchor {
+  const char* name = "";
+  Figures state[kStates];
+  bool focusHeld = true;
+};
+
+Anchor MeasureAnchor(const char* name, HWND top, DWORD style, HANDLE image, UINT imageType,
+                     HFONT font, int repaints) {
+  Anchor anchor;
+  anchor.name = name;
+  SystemButton button(top, nullptr, style, image, imageType, kWidth, kHeight, font);
+  for (int s = 0; s < kStates; ++s) {
+    const State state = static_cast<State>(s);
+    if (!button.Enter(state)) anchor.focusHeld = false;
+    anchor.state[s] = button.Time(repaints);
   }
-  HWND button = CreateWindowExW(0, L"BUTTON", L"Save", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 20,
-                                kHeight + 40, kWidth, kHeight, top, nullptr, nullptr, nullptr);
-  if (activated) DeactivateActCtx(0, cookie);
-  SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)),
-               FALSE);
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, kWidth, kHeight);
-  ReleaseDC(nullptr, screen);
-  HGDIOBJ kept = SelectObject(memory, bitmap);
-  Pump();
-  SystemButton result;
-  for (int i = 0; i < 10; ++i) {
-    SendMessageW(button, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
-  }
-  result.before = CountGdi();
-  result.printClient = Time(repaints, [&] {
-    SendMessageW(button, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
-  });
-  result.after = CountGdi();
-  result.shown = Time(repaints, [&] {
-    InvalidateRect(button, nullptr, FALSE);
-    UpdateWindow(button);
-  });
-  SelectObject(memory, kept);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  DestroyWindow(button);
-  Pump();
-  return result;
+  button.Enter(State::kNormal);
+  return anchor;
 }
 
-void Print(const char* name, const SystemButton& b) {
-  std::printf("%s: WM_PRINTCLIENT %.1f (%.1f-%.1f), its own paint %.1f; GDI %s -> %s\n", name,
-              b.printClient.median, b.printClient.fastest, b.printClient.slowest, b.shown.median,
-              Describe(b.before).c_str(), Describe(b.after).c_str());
+void PrintAnchor(const Anchor& a) {
+  std::printf("  %-34s", a.name);
+  for (const Figures& f : a.state) std::printf(" %9.1f", f.median);
+  std::printf("%s\n", a.focusHeld ? "" : "  (the focus did not hold: focused is its normal look)");
 }
+
+// ---------------------------------------------------------------- Button_XP
+
+struct RowResult {
+  Figures refresh;
+  bool ok = false;
+};
 
 // One row of the table: the Save button in `style`, `state`, with picture `kind`, and with
 // `bevel` shaded rings of depth 8 when it is not 0.
-bool MeasureRow(HWND top, int style, State state, int kind, int repaints,
-                const Figures& systemButton, int16_t bevel = 0) {
+RowResult MeasureRow(HWND top, int style, State state, Kind kind, const Pictures& pictures,
+                     int repaints, double anchor, const char* anchorName, double goal,
+                     int16_t bevel = 0) {
   Hosted hosted = PlaceSaveButton(top);
-  if (hosted.button == nullptr) return false;
+  if (hosted.button == nullptr) return {};
   hosted.button->SetButtonStyle(style);
   if (bevel != 0) {
     hosted.button->SetBEVEL(bevel);
     hosted.button->SetBEVELDEPTH(8);
   }
-  GivePicture(*hosted.button, kind);
+  GivePicture(*hosted.button, kind, pictures);
   // The pointer rests on the button while it is hovered or pressed, elsewhere otherwise, so
   // that the hover timer keeps the state as set.
   RECT place{};
@@ -254,13 +372,64 @@ bool MeasureRow(HWND top, int style, State state, int kind, int repaints,
     hosted.button->Refresh();
     UpdateWindow(window);
   });
+  const double ratio = refresh.median / anchor;
   char range[32];
   std::snprintf(range, sizeof range, "(%.1f-%.1f)", refresh.fastest, refresh.slowest);
-  std::printf("%-5d %-8s %-7s %10.1f %15s %7.2f %12.1f  %s -> %s%s%s\n", style,
-              kStateNames[static_cast<int>(state)], kPictureNames[kind], refresh.median, range,
-              refresh.median / systemButton.median, shown.median, Describe(before).c_str(),
+  char goalText[32] = "";
+  if (goal > 0) std::snprintf(goalText, sizeof goalText, "%s", ratio <= goal ? "met" : "NOT met");
+  std::printf("%-5d %-8s %-7s %9.1f %15s %-16s %6.2f %-7s %10.1f  %s -> %s%s%s\n", style,
+              kStateNames[static_cast<int>(state)], kKindNames[kind], refresh.median, range,
+              anchorName, ratio, goalText, shown.median, Describe(before).c_str(),
               Describe(after).c_str(), kept ? "" : "  (the state did not hold)",
               bevel != 0 ? ("  BEVEL " + std::to_string(bevel) + ", BEVELDEPTH 8").c_str() : "");
+  hosted.host->Destroy();
+  Pump();
+  return {refresh, true};
+}
+
+// The worst ratio of a set of rows, for its goal line.
+struct Worst {
+  double ratio = 0;
+  std::string row;
+  void Take(double value, const std::string& name) {
+    if (value > ratio) {
+      ratio = value;
+      row = name;
+    }
+  }
+};
+
+void PrintGoal(bool met, const std::string& text) {
+  std::printf("goal %s: %s\n", met ? "met" : "NOT met", text.c_str());
+}
+
+// One control through every look, `repaints` repaints in all: each style and state with no
+// picture, the bitmap, the icon and the bitmap with a hover picture of another size.
+bool EveryLook(HWND top, const Pictures& pictures, int repaints) {
+  Hosted hosted = PlaceSaveButton(top);
+  if (hosted.button == nullptr) return false;
+  Button_XP& button = *hosted.button;
+  RECT place{};
+  GetWindowRect(hosted.host->Hwnd(), &place);
+  constexpr int kLooks = 5 * kStates * 4;
+  const int each = std::max(1, repaints / kLooks);
+  for (int style = 0; style <= 4; ++style) {
+    for (int s = 0; s < kStates; ++s) {
+      for (int picture = 0; picture < 4; ++picture) {
+        SetCursorPos(place.right + 300, place.bottom + 300);
+        Rest(button);
+        button.SetButtonStyle(style);
+        GivePicture(button, picture == 3 ? kBitmap : static_cast<Kind>(picture), pictures);
+        button.SetPictureHover(picture == 3 ? pictures.hover : nullptr);
+        const State state = static_cast<State>(s);
+        const bool over = state == State::kHovered || state == State::kPressed;
+        SetCursorPos(over ? place.left + 5 : place.right + 300,
+                     over ? place.top + 5 : place.bottom + 300);
+        Enter(button, state);
+        for (int i = 0; i < each; ++i) button.Refresh();
+      }
+    }
+  }
   hosted.host->Destroy();
   Pump();
   return true;
@@ -279,45 +448,189 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "brindlemark-repaint-bench: no window (is there a display?)\n");
     return 1;
   }
+  const Pictures pictures;
 
-  const SystemButton classic = MeasureSystemButton(top, repaints, nullptr);
-  // The editor's manifest (common controls 6), activated for this one button.
+  // The Save button's own font, for the system's buttons to draw the same caption in.
+  Hosted probe = PlaceSaveButton(top);
+  if (probe.button == nullptr) return 1;
+  HFONT font = probe.button->Font()->CreateFontHandle(ScreenDpiY());
+  probe.host->Destroy();
+  Pump();
+
+  std::printf("Button_XP Refresh against the system's buttons, %d x %d pixels, caption \"Save\""
+              " in the Save button's font; %d repaints a run; microseconds per repaint: the"
+              " median of %d batches' means (fastest-slowest batch)\n\n",
+              kWidth, kHeight, repaints, kBatches);
+
+  // The anchors: the classic buttons, in each state.
+  std::printf("The system's buttons by WM_PRINTCLIENT into a memory DC (classic: no hover look, so"
+              " hovered is the normal look):\n  %-34s", "");
+  for (const char* name : kStateNames) std::printf(" %9s", name);
+  std::printf("\n");
+  (void)MeasureAnchor("", top, BS_PUSHBUTTON, nullptr, 0, font, repaints / 4);  // the first paints
+  const Anchor anchors[kKinds] = {
+      MeasureAnchor("push button (classic)", top, BS_PUSHBUTTON, nullptr, 0, font, repaints),
+      MeasureAnchor("BS_BITMAP image button (classic)", top, BS_PUSHBUTTON | BS_BITMAP,
+                    pictures.bitmapShown->GdiHandle(), IMAGE_BITMAP, font, repaints),
+      MeasureAnchor("BS_ICON image button (classic)", top, BS_PUSHBUTTON | BS_ICON,
+                    pictures.iconShown->GdiHandle(), IMAGE_ICON, font, repaints),
+  };
+  for (const Anchor& anchor : anchors) PrintAnchor(anchor);
+
+  // The editor's manifest (common controls 6), activated for these buttons: timed only where
+  // they draw their caption into the memory DC, as the classic one does.
   ACTCTXW manifest{};
   manifest.cbSize = sizeof manifest;
   manifest.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID | ACTCTX_FLAG_HMODULE_VALID;
   manifest.hModule = GetModuleHandleW(nullptr);
   manifest.lpResourceName = ISOLATIONAWARE_MANIFEST_RESOURCE_ID;
   HANDLE context = CreateActCtxW(&manifest);
-  const SystemButton themed =
-      context != INVALID_HANDLE_VALUE ? MeasureSystemButton(top, repaints, context) : SystemButton{};
+  int classicCaption = 0;
+  {
+    SystemButton classic(top, nullptr, BS_PUSHBUTTON, nullptr, 0, kWidth, kHeight, font);
+    classicCaption = classic.CaptionPixels();
+  }
+  struct Themed {
+    const char* name;
+    HANDLE image;
+    UINT type;
+  };
+  const Themed themed[] = {{"push button (common controls 6)", nullptr, 0},
+                           {"BM_SETIMAGE bitmap (common controls 6)",
+                            pictures.bitmapShown->GdiHandle(), IMAGE_BITMAP},
+                           {"BM_SETIMAGE icon (common controls 6)",
+                            pictures.iconShown->GdiHandle(), IMAGE_ICON}};
+  for (const Themed& t : themed) {
+    if (context == INVALID_HANDLE_VALUE) {
+      std::printf("  %-34s dropped: the editor's manifest could not be activated (error %lu)\n",
+                  t.name, GetLastError());
+      continue;
+    }
+    SystemButton button(top, context, BS_PUSHBUTTON, t.image, t.type, kWidth, kHeight, font);
+    const int caption = button.CaptionPixels();
+    if (caption == 0) {
+      std::printf("  %-34s dropped: painted by WM_PRINTCLIENT into a memory DC it draws no"
+                  " caption (it paints the same without one; the classic one's caption changes"
+                  " %d pixels)\n",
+                  t.name, classicCaption);
+      continue;
+    }
+    std::printf("  %-34s %9.1f (normal; its caption changes %d pixels, the classic one's %d)\n",
+                t.name, button.Time(repaints).median, caption, classicCaption);
+  }
   if (context != INVALID_HANDLE_VALUE) ReleaseActCtx(context);
 
-  std::printf("Button_XP Refresh, %d x %d pixels, %d repaints per run; microseconds per repaint:"
-              " the median of %d batches' means (fastest-slowest batch)\n\n",
-              kWidth, kHeight, repaints, kBatches);
-  Print("system push button (classic)", classic);
-  if (themed.printClient.median > 0) Print("system push button (common controls 6)", themed);
   std::printf(
       "\nRefresh: the repaint into the persistent image, the window already waiting for its"
-      " paint.\n+WM_PAINT: Refresh, then UpdateWindow (the invalidation and the copy to the"
-      " screen).\nratio: Refresh / the classic button's WM_PRINTCLIENT.\n\n");
-  std::printf("%-5s %-8s %-7s %10s %15s %7s %12s  %s\n", "style", "state", "picture", "Refresh",
-              "(range)", "ratio", "+WM_PAINT", "GDI before -> after Refresh");
-
+      " paint.\nanchor: the system button of the row's picture in the row's state (above);"
+      " ratio: Refresh / anchor; goal: at most %.1f with a picture, %.1f without.\n"
+      "+WM_PAINT: Refresh, then UpdateWindow (the invalidation and the copy to the screen).\n\n",
+      kPictureGoal, kNoPictureGoal);
+  std::printf("%-5s %-8s %-7s %9s %15s %-16s %6s %-7s %10s  %s\n", "style", "state", "picture",
+              "Refresh", "(range)", "anchor", "ratio", "goal", "+WM_PAINT",
+              "GDI before -> after Refresh");
+  constexpr const char* kAnchorNames[] = {"push button", "BS_BITMAP", "BS_ICON"};
+  Worst worstPicture, worstPlain;
   for (int style = 0; style <= 4; ++style) {
-    for (int s = 0; s < 5; ++s) {
-      for (int kind = 0; kind < 3; ++kind) {
-        if (!MeasureRow(top, style, static_cast<State>(s), kind, repaints, classic.printClient)) {
-          return 1;
-        }
+    for (int s = 0; s < kStates; ++s) {
+      for (int k = 0; k < kKinds; ++k) {
+        const double anchor = anchors[k].state[s].median;
+        const double goal = k == kNone ? kNoPictureGoal : kPictureGoal;
+        const RowResult row = MeasureRow(top, style, static_cast<State>(s), static_cast<Kind>(k),
+                                         pictures, repaints, anchor, kAnchorNames[k], goal);
+        if (!row.ok) return 1;
+        const std::string name = "style " + std::to_string(style) + " " + kStateNames[s] + " " +
+                                 kKindNames[k];
+        (k == kNone ? worstPlain : worstPicture).Take(row.refresh.median / anchor, name);
       }
     }
   }
   // Stored settings may ask for the most rings a BEVEL holds.
-  if (!MeasureRow(top, 0, State::kNormal, 0, std::max(kBatches, repaints / 10), classic.printClient,
-                  32767)) {
+  if (!MeasureRow(top, 0, State::kNormal, kNone, pictures, std::max(kBatches, repaints / 10),
+                  anchors[kNone].state[0].median, kAnchorNames[kNone], 0, 32767)
+           .ok) {
     return 1;
   }
+
+  // Style 3 by size, against the classic push button of the same size.
+  struct Size {
+    int w, h;
+    bool goal;
+  };
+  const Size sizes[] = {{80, 20, false}, {289, 25, false}, {800, 200, true}, {2000, 600, true}};
+  std::printf("\nStyle 3, normal, no picture, by size, against the classic push button of that"
+              " size (WM_PRINTCLIENT):\n%-12s %9s %9s %6s  %s\n", "size", "Refresh", "classic",
+              "ratio", "goal");
+  std::vector<std::pair<std::string, double>> largeFaces;
+  for (const Size& size : sizes) {
+    const int runs = std::max(kBatches, repaints * kWidth * kHeight / (size.w * size.h));
+    Figures classic;
+    {
+      SystemButton button(top, nullptr, BS_PUSHBUTTON, nullptr, 0, size.w, size.h, font);
+      classic = button.Time(std::min(runs, repaints));
+    }
+    Hosted hosted = PlaceSaveButton(top, size.w, size.h);
+    if (hosted.button == nullptr) return 1;
+    SetCursorPos(0, 767);
+    hosted.button->SetEnabled(kTrue);  // the stored design starts disabled
+    for (int i = 0; i < 10; ++i) hosted.button->Refresh();
+    const Figures refresh = Time(std::min(runs, repaints), [&] { hosted.button->Refresh(); });
+    hosted.host->Destroy();
+    Pump();
+    const double ratio = refresh.median / classic.median;
+    const std::string name = std::to_string(size.w) + " x " + std::to_string(size.h);
+    std::printf("%-12s %9.1f %9.1f %6.2f  %s\n", name.c_str(), refresh.median, classic.median,
+                ratio, size.goal ? (ratio <= kLargeFaceGoal ? "met" : "NOT met") : "");
+    if (size.goal) largeFaces.emplace_back(name, ratio);
+  }
+
+  // GDI objects: none left behind by a control's whole life. The first pass lets the system
+  // make what it makes once (its own caches); then two lives are counted. Under Wine the count
+  // is the highest slot that new objects take: an object left behind by each life raises it,
+  // and it moves by one either way as the system frees and makes its own (seen here: 179, 178,
+  // 179), so the goal is no rise over the two lives.
+  if (!EveryLook(top, pictures, kLifetimeRepaints)) return 1;
+  const GdiCount start = CountGdi();
+  if (!EveryLook(top, pictures, kLifetimeRepaints)) return 1;
+  const GdiCount middle = CountGdi();
+  if (!EveryLook(top, pictures, kLifetimeRepaints)) return 1;
+  const GdiCount end = CountGdi();
+  const auto noHigher = [](const GdiCount& after, const GdiCount& before) {
+    return after.objects != 0 ? after.objects <= before.objects
+                              : after.highestSlot <= before.highestSlot;
+  };
+  const bool nothingLeft = noHigher(end, start);
+  std::printf("\nGDI, a control's whole life: %d repaints across every look (5 styles x 5 states"
+              " x no picture, bitmap, icon, bitmap with a hover picture), then destroyed; twice:"
+              " %s before, %s after the first, %s after the second\n",
+              kLifetimeRepaints, Describe(start).c_str(), Describe(middle).c_str(),
+              Describe(end).c_str());
+
+  std::printf("\ngoals:\n");
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "every picture row at most %.1f x the classic image button with the same picture"
+                " (highest: %s, %.2f)",
+                kPictureGoal, worstPicture.row.c_str(), worstPicture.ratio);
+  PrintGoal(worstPicture.ratio <= kPictureGoal, text);
+  std::snprintf(text, sizeof text,
+                "every row without a picture at most %.1f x the classic push button (highest: %s,"
+                " %.2f)",
+                kNoPictureGoal, worstPlain.row.c_str(), worstPlain.ratio);
+  PrintGoal(worstPlain.ratio <= kNoPictureGoal, text);
+  for (const auto& [name, ratio] : largeFaces) {
+    std::snprintf(text, sizeof text, "style 3 at %s at most %.1f x the classic push button (%.2f)",
+                  name.c_str(), kLargeFaceGoal, ratio);
+    PrintGoal(ratio <= kLargeFaceGoal, text);
+  }
+  std::snprintf(text, sizeof text,
+                "no GDI object left behind by %d repaints across every look and the control's"
+                " destruction (%s -> %s -> %s)",
+                kLifetimeRepaints, Describe(start).c_str(), Describe(middle).c_str(),
+                Describe(end).c_str());
+  PrintGoal(nothingLeft, text);
+
+  DeleteObject(font);
   DestroyWindow(top);
   OleUninitialize();
   return 0;

@@ -1,12 +1,16 @@
-// Size, start-up and peak memory of brindlemark.exe beside the bare window (bare_window.exe):
-// runs the two in turn, times each from CreateProcess to its first visible top-level window and
-// to its first wait for input, reads the peak working set once it waits for input, closes the
-// window, and prints the medians of both with their ratio. Run under Wine (scripts/bench.sh).
-//   startup_bench.exe [--runs N] EDITOR.exe BARE_WINDOW.exe [SLOT_TOOL.exe]
+// Size, start-up and peak memory of brindlemark.exe beside its two anchors: the controls window
+// (controls_window.exe: the controls the editor's window must have, made the plain way, with
+// the editor's manifest and imported DLLs) and the bare window (bare_window.exe). Runs the three
+// in turn, times each from CreateProcess to its first visible top-level window and to its
+// first wait for input, reads the peak working set once it waits for input, closes the window,
+// and prints the medians with the editor's ratio to each anchor and each goal as met or not
+// ("goal met: ..." or "goal NOT met: ..."). Run under Wine (scripts/bench.sh).
+//   startup_bench.exe [--runs N] EDITOR.exe CONTROLS_WINDOW.exe BARE_WINDOW.exe [SLOT_TOOL.exe]
 #include <windows.h>
 #include <psapi.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -103,9 +107,19 @@ double FileBytes(const std::wstring& path) {
                              data.nFileSizeLow);
 }
 
-void Row(const char* what, double ours, double anchor, const char* unit, const char* goal) {
-  std::printf("  %-34s %10.1f %-3s %10.1f %-3s %6.2f   %s\n", what, ours, unit, anchor, unit,
-              ours / anchor, goal);
+struct Figure {
+  const char* what;
+  double ours, controls, bare;
+  const char* unit;
+};
+
+void Row(const Figure& f) {
+  std::printf("  %-34s %8.1f %-3s %8.1f %-3s %8.1f %-3s %6.3f %6.2f\n", f.what, f.ours, f.unit,
+              f.controls, f.unit, f.bare, f.unit, f.ours / f.controls, f.ours / f.bare);
+}
+
+void Goal(bool met, const char* text, double figure) {
+  std::printf("goal %s: %s (%.3f)\n", met ? "met" : "NOT met", text, figure);
 }
 
 }  // namespace
@@ -121,8 +135,9 @@ int wmain(int argc, wchar_t** argv) {
       exes.push_back(arg);
     }
   }
-  if (exes.size() < 2 || exes.size() > 3) {
-    std::fputs("usage: startup_bench.exe [--runs N] EDITOR.exe BARE_WINDOW.exe [SLOT_TOOL.exe]\n",
+  if (exes.size() < 3 || exes.size() > 4) {
+    std::fputs("usage: startup_bench.exe [--runs N] EDITOR.exe CONTROLS_WINDOW.exe BARE_WINDOW.exe"
+               " [SLOT_TOOL.exe]\n",
                stderr);
     return 2;
   }
@@ -131,37 +146,55 @@ int wmain(int argc, wchar_t** argv) {
   CreateWindowExW(0, L"STATIC", L"startup_bench", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr,
                   nullptr);
 
-  std::printf("startup_bench: %d runs each, alternating, after one warm-up run of each\n", runs);
-  Start(exes[0]);
-  Start(exes[1]);
-  std::vector<double> shown[2], idle[2], peak[2], privateBytes[2];
+  constexpr size_t kPrograms = 3;
+  std::printf("startup_bench: %d runs each, in turn, after one warm-up run of each\n", runs);
+  for (size_t which = 0; which < kPrograms; ++which) Start(exes[which]);
+  std::vector<double> shown[kPrograms], idle[kPrograms], peak[kPrograms], privateBytes[kPrograms];
   for (int i = 0; i < runs; ++i) {
-    for (int which = 0; which < 2; ++which) {
-      const Run run = Start(exes[static_cast<size_t>(which)]);
+    for (size_t which = 0; which < kPrograms; ++which) {
+      const Run run = Start(exes[which]);
       shown[which].push_back(run.shownMs);
       idle[which].push_back(run.idleMs);
       peak[which].push_back(run.peakMiB);
       privateBytes[which].push_back(run.privateMiB);
     }
   }
-  std::printf("  %-34s %14s %14s %6s   %s\n", "", "brindlemark", "bare window", "ratio", "goal");
-  Row("size", FileBytes(exes[0]) / 1024, FileBytes(exes[1]) / 1024, "KiB",
-      "size at most 400 KiB");
-  Row("start-up to the window shown", Median(shown[0]), Median(shown[1]), "ms",
-      "ratio at most 1.15");
-  Row("start-up to the first input wait", Median(idle[0]), Median(idle[1]), "ms", "");
-  Row("peak memory, window shown", Median(peak[0]), Median(peak[1]), "MiB",
-      "ratio at most 1.25");
-  Row("  of it private (peak)", Median(privateBytes[0]), Median(privateBytes[1]), "MiB", "");
-  std::printf("  start-up to the window shown, min-max: %.1f-%.1f ms and %.1f-%.1f ms\n",
-              *std::min_element(shown[0].begin(), shown[0].end()),
-              *std::max_element(shown[0].begin(), shown[0].end()),
-              *std::min_element(shown[1].begin(), shown[1].end()),
-              *std::max_element(shown[1].begin(), shown[1].end()));
-  if (exes.size() == 3) {
-    const double tool = FileBytes(exes[2]);
-    std::printf("  %-34s %10.1f KiB; goal at most 250 KiB (%.2f of it)\n",
-                "brindlemark-slots.exe size", tool / 1024, tool / (250 * 1024));
+  const auto medians = [](const std::vector<double>* values) {
+    return std::array<double, kPrograms>{Median(values[0]), Median(values[1]), Median(values[2])};
+  };
+  const auto shownMs = medians(shown), idleMs = medians(idle), peakMiB = medians(peak),
+             privateMiB = medians(privateBytes);
+  std::printf("  %-34s %12s %12s %12s %6s %6s\n", "", "brindlemark", "controls", "bare window",
+              "/ctrl", "/bare");
+  Row({"size", FileBytes(exes[0]) / 1024, FileBytes(exes[1]) / 1024, FileBytes(exes[2]) / 1024,
+       "KiB"});
+  Row({"start-up to the window shown", shownMs[0], shownMs[1], shownMs[2], "ms"});
+  Row({"start-up to the first input wait", idleMs[0], idleMs[1], idleMs[2], "ms"});
+  Row({"peak memory, window shown", peakMiB[0], peakMiB[1], peakMiB[2], "MiB"});
+  Row({"  of it private (peak)", privateMiB[0], privateMiB[1], privateMiB[2], "MiB"});
+  for (size_t which = 0; which < kPrograms; ++which) {
+    std::printf("  %s: start-up to the window shown, min-max %.1f-%.1f ms\n",
+                which == 0 ? "brindlemark" : which == 1 ? "controls" : "bare window",
+                *std::min_element(shown[which].begin(), shown[which].end()),
+                *std::max_element(shown[which].begin(), shown[which].end()));
+  }
+  const double editorKiB = FileBytes(exes[0]) / 1024;
+  Goal(shownMs[0] / shownMs[1] <= 1.03,
+       "start-up to the window shown at most 1.03 x the controls window", shownMs[0] / shownMs[1]);
+  Goal(idleMs[0] / idleMs[1] <= 1.03,
+       "start-up to the first input wait at most 1.03 x the controls window",
+       idleMs[0] / idleMs[1]);
+  Goal(peakMiB[0] / peakMiB[1] <= 1.02, "peak memory at most 1.02 x the controls window",
+       peakMiB[0] / peakMiB[1]);
+  Goal(privateMiB[0] / privateMiB[1] <= 1.02,
+       "private memory at most 1.02 x the controls window", privateMiB[0] / privateMiB[1]);
+  Goal(peakMiB[0] / peakMiB[2] <= 1.25, "peak memory at most 1.25 x the bare window",
+       peakMiB[0] / peakMiB[2]);
+  Goal(editorKiB <= 400, "brindlemark.exe at most 400 KiB", editorKiB / 400);
+  if (exes.size() == 4) {
+    const double toolKiB = FileBytes(exes[3]) / 1024;
+    std::printf("  %-34s %8.1f KiB\n", "brindlemark-slots.exe size", toolKiB);
+    Goal(toolKiB <= 250, "brindlemark-slots.exe at most 250 KiB", toolKiB / 250);
   }
   return 0;
 }

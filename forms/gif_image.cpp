@@ -1,5 +1,6 @@
 #include "forms/gif_image.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
@@ -98,7 +99,8 @@ struct Frame {
   std::size_t dataAt;     // the first sub-block of the codes
 };
 
-std::optional<std::string> DecodeFrame(Bytes b, const Frame& frame, GifImage& image) {
+std::optional<std::string> DecodeFrame(Bytes b, const Frame& frame, std::uint32_t screenWidth,
+                                       std::uint32_t* pixels) {
   constexpr int kMaxCodes = 4096;
   std::array<std::uint16_t, kMaxCodes> prefix{};
   std::array<std::uint8_t, kMaxCodes> suffix{};
@@ -168,8 +170,8 @@ std::optional<std::string> DecodeFrame(Bytes b, const Frame& frame, GifImage& im
         pixel = 0xFF000000u | (std::uint32_t{rgb[0]} << 16) | (std::uint32_t{rgb[1]} << 8) |
                 rgb[2];
       }
-      const std::size_t at = std::size_t{frame.top + rows.row()} * image.width + frame.left + column;
-      image.pixels[at] = pixel;
+      const std::size_t at = std::size_t{frame.top + rows.row()} * screenWidth + frame.left + column;
+      pixels[at] = pixel;
       ++done;
       if (++column == frame.width) {
         column = 0;
@@ -183,14 +185,28 @@ std::optional<std::string> DecodeFrame(Bytes b, const Frame& frame, GifImage& im
 
 }  // namespace
 
-Expected<GifImage, std::string> DecodeGif(std::span<const std::uint8_t> b) {
+Expected<GifImage, std::string> DecodeGif(std::span<const std::uint8_t> bytes) {
+  GifImage image;
+  auto decoded = DecodeGifInto(bytes, [&image](std::uint32_t width, std::uint32_t height) {
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(std::size_t{width} * height);
+    return image.pixels.data();
+  });
+  if (!decoded) return Fail(decoded.error());
+  return image;
+}
+
+Expected<void, std::string> DecodeGifInto(
+    std::span<const std::uint8_t> b,
+    const std::function<std::uint32_t*(std::uint32_t width, std::uint32_t height)>& storage) {
   if (b.size() < 13 || (std::memcmp(b.data(), "GIF87a", 6) != 0 &&
                         std::memcmp(b.data(), "GIF89a", 6) != 0)) {
     return Fail(std::string("bytes that are no GIF (no GIF87a or GIF89a header)"));
   }
-  GifImage image;
-  image.width = U16(b, 6);
-  image.height = U16(b, 8);
+  struct {
+    std::uint32_t width, height;
+  } image{U16(b, 6), U16(b, 8)};
   const std::uint64_t pixels = std::uint64_t{image.width} * image.height;
   if (pixels == 0 || pixels > kMaxGifPixels) {
     return Fail("a GIF logical screen of " + Number(image.width) + " x " + Number(image.height) +
@@ -249,9 +265,14 @@ Expected<GifImage, std::string> DecodeGif(std::span<const std::uint8_t> b) {
       return Fail("a GIF image with a code size of " + Number(b[at - 1]));
     }
     frame.dataAt = at;
-    image.pixels.assign(static_cast<std::size_t>(pixels), 0);
-    if (auto problem = DecodeFrame(b, frame, image)) return Fail(std::move(*problem));
-    return image;
+    std::uint32_t* out = storage(image.width, image.height);
+    if (out == nullptr) {
+      return Fail("no room for the pixels of a GIF of " + Number(image.width) + " x " +
+                  Number(image.height));
+    }
+    std::fill_n(out, static_cast<std::size_t>(pixels), 0u);
+    if (auto problem = DecodeFrame(b, frame, image.width, out)) return Fail(std::move(*problem));
+    return {};
   }
   return Fail(std::string("a GIF that holds no image"));
 }

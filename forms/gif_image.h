@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -32,5 +33,14 @@ struct GifImage {
 // The picture, or what is wrong with the bytes ("GIF pixel data that ends after 120 of 48760
 // pixels").
 Expected<GifImage, std::string> DecodeGif(std::span<const std::uint8_t> bytes);
+
+// The same pixels, written where the caller keeps them (a bitmap's own bits, so that they are
+// not held twice): once the bytes have passed their checks up to the pixel data, `storage`
+// is asked for room for width x height pixels, which are then cleared and decoded in the
+// layout above; nullptr from it ends the decoding with an error. Bytes that fail before that
+// never ask for room.
+Expected<void, std::string> DecodeGifInto(
+    std::span<const std::uint8_t> bytes,
+    const std::function<std::uint32_t*(std::uint32_t width, std::uint32_t height)>& storage);
 
 }  // namespace brindlemark::forms

@@ -1,6 +1,5 @@
 #include "main_window/picture_box.h"
 
-#include <cstring>
 #include <span>
 
 #include "forms/gif_image.h"
@@ -23,26 +22,38 @@ HBITMAP LoadGifResource(HINSTANCE instance, int resourceId) {
   HGLOBAL loaded = LoadResource(instance, found);
   const void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
   if (bytes == nullptr || size == 0) return nullptr;
-  auto image = forms::DecodeGif(std::span(static_cast<const std::uint8_t*>(bytes), size));
-  if (!image) return nullptr;
-
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = static_cast<LONG>(image->width);
-  info.bmiHeader.biHeight = -static_cast<LONG>(image->height);  // rows top to bottom
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (bitmap == nullptr || bits == nullptr) return nullptr;
+  // Decoded straight into the bitmap's bits: the pixels are never held twice.
+  HBITMAP bitmap = nullptr;
+  std::uint32_t width = 0, height = 0;
+  std::uint32_t* pixels = nullptr;
+  auto decoded = forms::DecodeGifInto(
+      std::span(static_cast<const std::uint8_t*>(bytes), size),
+      [&](std::uint32_t w, std::uint32_t h) -> std::uint32_t* {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = static_cast<LONG>(w);
+        info.bmiHeader.biHeight = -static_cast<LONG>(h);  // rows top to bottom
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (bitmap == nullptr || bits == nullptr) return nullptr;
+        width = w;
+        height = h;
+        pixels = static_cast<std::uint32_t*>(bits);
+        return pixels;
+      });
+  if (!decoded || pixels == nullptr) {
+    if (bitmap != nullptr) DeleteObject(bitmap);
+    return nullptr;
+  }
   const COLORREF face = GetSysColor(COLOR_BTNFACE);
   const std::uint32_t background = static_cast<std::uint32_t>(GetRValue(face)) << 16 |
                                    static_cast<std::uint32_t>(GetGValue(face)) << 8 | GetBValue(face);
-  for (std::uint32_t& pixel : image->pixels) {
+  for (std::uint32_t& pixel : std::span(pixels, std::size_t{width} * height)) {
     pixel = (pixel >> 24) != 0 ? pixel & 0xFFFFFFu : background;
   }
-  std::memcpy(bits, image->pixels.data(), image->pixels.size() * sizeof(std::uint32_t));
   GdiFlush();
   return bitmap;
 }

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds and runs brindlemark-repaint-bench (bench/repaint_bench.cpp) under Wine: the cost of
-# Button_XP's Refresh in every style and state against the system push button. Uses the X display
-# in DISPLAY, or a private Xvfb display when there is none. Arguments go to the program
-# (--repaints N). A benchmark, not a test: it prints figures and fails only when it cannot run.
+# Button_XP's Refresh in every style, state and picture against the system's push button and
+# image buttons of the same size, caption, font, picture and state, style 3 by size, and the GDI
+# objects of a control's whole life; each goal as met or not. Uses the X display in DISPLAY, or
+# a private Xvfb display when there is none. Arguments go to the program (--repaints N). A
+# benchmark, not a test: it prints figures and fails only when it cannot run.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"

@@ -258,6 +258,7 @@ void Button_XP::WriteProperties(forms::PropertyBag& bag) {
 void Button_XP::Terminate() {
   // The window region, if any, belongs to the window and goes with it.
   HoldFont(nullptr);
+  pictureLooks_.Clear();
   if (container_ != nullptr) container_->SetTimerEnabled(false);
   container_ = nullptr;
 }

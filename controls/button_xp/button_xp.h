@@ -22,6 +22,7 @@
 
 #include <windows.h>
 
+#include "controls/button_xp/picture_looks.h"
 #include "controls/button_xp/rect.h"
 #include "forms/user_control.h"
 #include "forms/font.h"
@@ -229,13 +230,20 @@ class Button_XP final : public UserControl {
   // with the normal one. While that size has no area (0 x 0 when Picture was never set but a
   // hover picture shows; or a negative stored size) nothing is drawn; nor when it or the
   // display size is beyond 4096 x 4096 pixels in area (picture_draw.cpp).
+  // The looks drawn are kept for the next repaint (pictureLooks_); those it does not draw go.
   void DrawPicture();
+  void DrawPictureLooks();
   // normal 1: the picture itself, its MaskColor pixels left out; normal 0: the disabled look,
   // or with shadow 1 the grey silhouette. At rect's left and top, PictureWidth x PictureHeight.
   void DrawBitmapPicture(uint8_t normal, const RectI& rect, uint8_t shadow);
   // normal 1: the icon's own rendering, its own transparency, into rect; normal 0: as for a
   // bitmap, with black as the left-out colour.
   void DrawIconPicture(uint8_t normal, const RectI& rect, uint8_t shadow);
+  // Either look (icon 1: the icon's) on the surface, kept or from its steps.
+  void DrawPictureLook(uint8_t icon, uint8_t normal, const RectI& rect, uint8_t shadow);
+  // The steps of the two routines above, on `dc` (the surface, or a kept look's canvas).
+  void BitmapPictureSteps(HDC dc, uint8_t normal, const RectI& rect, uint8_t shadow);
+  void IconPictureSteps(HDC dc, uint8_t normal, const RectI& rect, uint8_t shadow);
   // Copies the block (sourceX, sourceY)-(sourceRight, sourceBottom) of `source` to
   // (destX, destY) of `destination`, leaving out the source pixels of `keyColour`, where the
   // pixels of `background` at the destination place show. The block's sides are 16-bit: a
@@ -309,6 +317,8 @@ class Button_XP final : public UserControl {
   uint32_t XPColor_Hover_ = 0;
   FontRef g_Font;
   forms::FontSubscription fontSubscription_;
+  // The picture looks of the last repaint, kept for the next (picture_draw.cpp).
+  PictureLooks pictureLooks_;
 };
 
 }  // namespace brindlemark

@@ -6,6 +6,8 @@
 #include "controls/button_xp/gradient.h"
 #include "controls/button_xp/primitives.h"
 
+#include <algorithm>
+
 namespace brindlemark {
 namespace {
 
@@ -21,6 +23,44 @@ struct Edge {
   int32_t shade;
 };
 
+// The DC's own pen and brush, selected once for the whole face and put back after it, so that
+// each line and each band of the gradient costs only its colour and its drawing call: a line
+// paints what DrawLine paints (a solid one-pixel pen, the end point left out), a band what
+// PaintRect's fill paints.
+class FaceStrokes {
+ public:
+  explicit FaceStrokes(HDC dc)
+      : dc_(dc),
+        pen_(SelectObject(dc, GetStockObject(DC_PEN))),
+        brush_(SelectObject(dc, GetStockObject(DC_BRUSH))),
+        penColour_(GetDCPenColor(dc)),
+        brushColour_(GetDCBrushColor(dc)) {}
+  ~FaceStrokes() {
+    SetDCPenColor(dc_, penColour_);
+    SetDCBrushColor(dc_, brushColour_);
+    if (brush_ != nullptr) SelectObject(dc_, brush_);
+    if (pen_ != nullptr) SelectObject(dc_, pen_);
+  }
+  FaceStrokes(const FaceStrokes&) = delete;
+  FaceStrokes& operator=(const FaceStrokes&) = delete;
+
+  void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, COLORREF colour) const {
+    SetDCPenColor(dc_, colour);
+    MoveToEx(dc_, x1, y1, nullptr);
+    LineTo(dc_, x2, y2);
+  }
+  // Rows top to bottom - 1, columns 0 to width - 1.
+  void Band(int32_t top, int32_t bottom, int32_t width, COLORREF colour) const {
+    SetDCBrushColor(dc_, colour);
+    PatBlt(dc_, 0, top, width, bottom - top, PATCOPY);
+  }
+
+ private:
+  HDC dc_;
+  HGDIOBJ pen_, brush_;
+  COLORREF penColour_, brushColour_;
+};
+
 }  // namespace
 
 void Button_XP::PaintXPFace(uint8_t state, uint8_t hover) {
@@ -31,10 +71,13 @@ void Button_XP::PaintXPFace(uint8_t state, uint8_t hover) {
   const int32_t w = g_Width;
   const int32_t h = g_Height;
 
-  PaintRect(dc, 0, 0, w, h, BackColor_, 1);
   // Before the first resize there is no size to paint in (and no gradient step): the surface
   // keeps its clear, the surface background colour, until the resize that follows repaints.
   if (w <= 0 || h <= 0) return;
+  // The fill in BackColor under everything: in the normal and pressed looks the gradient and the
+  // frame cover every pixel of it, and in the disabled look its own fill does, so it is painted
+  // only where it shows, in the looks of other states.
+  if (site.Enabled() && state != 0 && state != 2) PaintRect(dc, 0, 0, w, h, BackColor_, 1);
 
   // The four dark pixels diagonally inside the corners, which with the frame and the window's
   // cut corners read as rounded.
@@ -58,10 +101,29 @@ void Button_XP::PaintXPFace(uint8_t state, uint8_t hover) {
   const COLORREF darkShadow = SysColorToRGB(kDarkShadow);
   const uint32_t base = ShiftColor(SysColorToRGB(BackColor_), 48);
 
+  const FaceStrokes strokes(dc);
+  // The gradient: whole rows in `from` shifted by the amount of step i, from row `first` at
+  // i = 1 to one row past the other end at i = H, one row further each step (`direction`).
+  // Neighbouring rows of one colour are filled together: the pixels of one line per row, in a
+  // call per band (a tall face has far fewer shades than rows).
+  const auto gradient = [&](uint32_t from, int32_t depth, int32_t first, int32_t direction) {
+    const float step = GradientStep(depth, h);
+    int32_t bandStart = first;
+    uint32_t bandColour = ShiftColor(from, GradientAmount(step, 1));
+    for (int32_t i = 2; i <= h + 1; ++i) {
+      const uint32_t colour = i <= h ? ShiftColor(from, GradientAmount(step, i)) : ~bandColour;
+      if (colour == bandColour) continue;
+      const int32_t bandEnd = first + direction * (i - 2);  // the band's last row
+      strokes.Band(std::min(bandStart, bandEnd), std::max(bandStart, bandEnd) + 1, w,
+                   bandColour);
+      bandStart = bandEnd + direction;
+      bandColour = colour;
+    }
+  };
   // Lines in colour c shifted by each edge's shade.
   const auto lines = [&](uint32_t c, std::initializer_list<Edge> edges) {
     for (const Edge& edge : edges) {
-      DrawLine(edge.x1, edge.y1, edge.x2, edge.y2, ShiftColor(c, edge.shade));
+      strokes.Line(edge.x1, edge.y1, edge.x2, edge.y2, ShiftColor(c, edge.shade));
     }
   };
   // The focus and the hover ring cover the same pixels: a frame in the ring colour, then its
@@ -78,11 +140,8 @@ void Button_XP::PaintXPFace(uint8_t state, uint8_t hover) {
   };
 
   if (state == 0) {
-    // Darkening from about -25 / H at row 1 to -25 at row H; row 0 keeps the fill.
-    const float step = GradientStep(25, h);
-    for (int32_t i = 1; i <= h; ++i) {
-      DrawLine(0, i, w, i, ShiftColor(base, GradientAmount(step, i)));
-    }
+    // Darkening from about -25 / H at row 1 to -25 at row H (outside); row 0 is the frame's.
+    gradient(base, 25, 1, 1);
     PaintRect(dc, 0, 0, w, h, kDarkShadow, 0);
     cornerPixels(darkShadow);
     if (g_HasFocus == 1) {
@@ -101,10 +160,7 @@ void Button_XP::PaintXPFace(uint8_t state, uint8_t hover) {
   } else if (state == 2) {
     // Reversed and shallower: row H - 1 the lightest, row 0 the darkest, 15 below f.
     const uint32_t f = ShiftColor(base, -32);
-    const float step = GradientStep(15, h);
-    for (int32_t i = 1; i <= h; ++i) {
-      DrawLine(0, h - i, w, h - i, ShiftColor(f, GradientAmount(step, i)));
-    }
+    gradient(f, 15, h - 1, -1);
     PaintRect(dc, 0, 0, w, h, kDarkShadow, 0);
     cornerPixels(darkShadow);
     // Light at the bottom and right, dark at the top and left.

@@ -1,9 +1,11 @@
 // Button_XP's picture: a bitmap with its colour key, or an icon with its own transparency,
 // scaled to PictureWidth x PictureHeight; shifted while pressed, lifted over a grey silhouette
-// while hovered in style 2, and in the system's disabled look when disabled. Nothing is kept
-// between repaints: every device context, bitmap and brush is made and deleted in the call
-// that uses it. The picture's own bitmap or icon belongs to the picture object.
+// while hovered in style 2, and in the system's disabled look when disabled. Each look is drawn
+// by its steps below, or, while its picture, sizes, key and colours stay the same, by the kept
+// result of those steps (picture_looks.h). The picture's own bitmap or icon belongs to the
+// picture object.
 #include "controls/button_xp/button_xp.h"
+#include "controls/button_xp/picture_looks.h"
 #include "controls/button_xp/primitives.h"
 #include "forms/picture.h"
 
@@ -73,6 +75,18 @@ int32_t Extent(int32_t from, int32_t to) {
                                                   std::numeric_limits<int32_t>::max()));
 }
 
+// The picture's own size in pixels as HIMETRIC, the unit of the picture object's source
+// rectangle.
+struct Himetric {
+  int32_t width, height;
+};
+Himetric HimetricOf(UserControlContainer& site, int32_t width, int32_t height) {
+  return {static_cast<int32_t>(std::lround(
+              site.ScaleX(static_cast<float>(width), ScaleUnit::kPixels, ScaleUnit::kHimetric))),
+          static_cast<int32_t>(std::lround(
+              site.ScaleY(static_cast<float>(height), ScaleUnit::kPixels, ScaleUnit::kHimetric)))};
+}
+
 // A solid brush for DrawStateW's monochrome look, deleted with this object.
 class SolidBrush {
  public:
@@ -91,6 +105,13 @@ class SolidBrush {
 }  // namespace
 
 void Button_XP::DrawPicture() {
+  // What this repaint does not draw is not kept: no picture frees every kept look.
+  pictureLooks_.BeginRepaint();
+  DrawPictureLooks();
+  pictureLooks_.EndRepaint();
+}
+
+void Button_XP::DrawPictureLooks() {
   if (container_ == nullptr || Picture_ == nullptr) return;
   g_SavedRect = g_PictureRect;
   const bool lift = g_IsOver == 1 && g_IsDown == 0 && ButtonStyle_ == 2;
@@ -120,10 +141,56 @@ void Button_XP::DrawPicture() {
 }
 
 void Button_XP::DrawBitmapPicture(uint8_t normal, const RectI& rect, uint8_t shadow) {
+  DrawPictureLook(0, normal, rect, shadow);
+}
+
+void Button_XP::DrawIconPicture(uint8_t normal, const RectI& rect, uint8_t shadow) {
+  DrawPictureLook(1, normal, rect, shadow);
+}
+
+void Button_XP::DrawPictureLook(uint8_t icon, uint8_t normal, const RectI& rect, uint8_t shadow) {
+  if (!Drawable(OriginalPicSizeW_, OriginalPicSizeH_) || !Drawable(PictureWidth_, PictureHeight_)) {
+    return;
+  }
+  HDC dc = container_->SurfaceDc();
+  if (dc == nullptr) return;
+  PictureLookKey key;
+  key.picture = Picture_;
+  key.handle = Picture_->GdiHandle();
+  key.icon = icon;
+  key.normal = normal;
+  key.shadow = shadow;
+  key.ownWidth = OriginalPicSizeW_;
+  key.ownHeight = OriginalPicSizeH_;
+  key.shownWidth = PictureWidth_;
+  key.shownHeight = PictureHeight_;
+  key.rectWidth = Extent(rect.left, rect.right);
+  key.rectHeight = Extent(rect.top, rect.bottom);
+  key.maskColour = icon == 1 ? kBlack : MaskColor_;  // an icon's looks leave out black
+  if (icon == 1 && normal == 1) {
+    const Himetric source = HimetricOf(*container_, OriginalPicSizeW_, OriginalPicSizeH_);
+    key.sourceWidth = source.width;
+    key.sourceHeight = source.height;
+  }
+  key.highlight = GetSysColor(COLOR_BTNHIGHLIGHT);
+  key.buttonShadow = GetSysColor(COLOR_BTNSHADOW);
+  key.textColour = GetTextColor(dc);
+  key.backColour = GetBkColor(dc);
+  key.backMode = GetBkMode(dc);
+  key.stretchMode = GetStretchBltMode(dc);
+  pictureLooks_.Draw(dc, key, rect, [&](HDC target, const RectI& at) {
+    if (icon == 1) {
+      IconPictureSteps(target, normal, at, shadow);
+    } else {
+      BitmapPictureSteps(target, normal, at, shadow);
+    }
+  });
+}
+
+void Button_XP::BitmapPictureSteps(HDC dc, uint8_t normal, const RectI& rect, uint8_t shadow) {
   const int32_t ow = OriginalPicSizeW_, oh = OriginalPicSizeH_;
   const int32_t pw = PictureWidth_, ph = PictureHeight_;
   if (!Drawable(ow, oh) || !Drawable(pw, ph)) return;
-  HDC dc = container_->SurfaceDc();
   auto* picture = static_cast<HBITMAP>(Picture_->GdiHandle());
 
   // A: the picture at its own size (a new bitmap starts black); B: scaled to the display size.
@@ -153,22 +220,18 @@ void Button_XP::DrawBitmapPicture(uint8_t normal, const RectI& rect, uint8_t sha
   }
 }
 
-void Button_XP::DrawIconPicture(uint8_t normal, const RectI& rect, uint8_t shadow) {
+void Button_XP::IconPictureSteps(HDC dc, uint8_t normal, const RectI& rect, uint8_t shadow) {
   const int32_t ow = OriginalPicSizeW_, oh = OriginalPicSizeH_;
   const int32_t pw = PictureWidth_, ph = PictureHeight_;
   if (!Drawable(ow, oh) || !Drawable(pw, ph)) return;
   UserControlContainer& site = *container_;
-  HDC dc = site.SurfaceDc();
   if (normal == 1) {
     // The picture object's own rendering, from the top left OW x OH pixels of the icon. Its
     // source rectangle is in HIMETRIC, bottom up: from the top edge (y = the picture's height)
     // downwards.
-    const auto himetricWidth = static_cast<int32_t>(
-        std::lround(site.ScaleX(static_cast<float>(ow), ScaleUnit::kPixels, ScaleUnit::kHimetric)));
-    const auto himetricHeight = static_cast<int32_t>(
-        std::lround(site.ScaleY(static_cast<float>(oh), ScaleUnit::kPixels, ScaleUnit::kHimetric)));
-    (void)Picture_->Render(dc, ToRECT(rect), 0, Picture_->Height(), himetricWidth,
-                           -himetricHeight);
+    const Himetric source = HimetricOf(site, ow, oh);
+    (void)Picture_->Render(dc, ToRECT(rect), 0, Picture_->Height(), source.width,
+                           -source.height);
     return;
   }
   auto* icon = static_cast<HICON>(Picture_->GdiHandle());

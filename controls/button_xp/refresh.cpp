@@ -10,7 +10,12 @@ void Button_XP::Refresh() {
   if (container_ == nullptr) return;
   UserControlContainer& site = *container_;
   site.SetPersistentImage(true);
-  site.Clear();  // to the surface background colour
+  // To the surface background colour; but the rounded face paints every pixel of a surface of
+  // its size itself, so there the clear would not show (and costs a face's worth of pixels).
+  const bool faceCoversSurface = ButtonStyle_ == 3 && g_Width > 0 && g_Height > 0 &&
+                                 g_Width >= RoundHalfEven(site.ScaleWidth()) &&
+                                 g_Height >= RoundHalfEven(site.ScaleHeight());
+  if (!faceCoversSurface) site.Clear();
   PaintBackground();
   if (ButtonStyle_ != 4) PaintBorder();  // in style 3 the whole rounded face
   CalcLayout();

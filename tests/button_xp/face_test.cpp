@@ -1,13 +1,17 @@
 // Button_XP's rounded face (ButtonStyle 3), read back from the control's own surface: the
 // gradient, frame, corner pixels and bevel lines of the normal look, the pressed and disabled
-// looks, the focus and hover rings, and a repaint before the first resize.
+// looks, the focus and hover rings, a repaint before the first resize, and every look and size
+// against the face drawn with a line per gradient row.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "controls/button_xp/button_xp.h"
 #include "controls/button_xp/colour_maths.h"
+#include "controls/button_xp/gradient.h"
+#include "controls/button_xp/primitives.h"
 #include "tests/button_xp/recording_container.h"
+#include "tests/button_xp/test_system.h"
 
 namespace brindlemark {
 namespace {
@@ -200,6 +204,143 @@ TEST(ButtonXpFaceUnsized, RepaintBeforeTheFirstResizeLeavesTheClear) {
   ASSERT_EQ(images.size(), 2u);  // TransparentBG's repaint, then the resize's
   EXPECT_EQ(images[0], std::vector<COLORREF>(100 * 20, Rgb(128, 128, 128)));
   EXPECT_EQ(images[1][0], GetSysColor(COLOR_3DDKSHADOW));
+}
+
+// The rounded face as its steps draw it, a line per gradient row, on `dc` (w x h): the fill,
+// the gradient, frame, corner pixels, then the bevel lines, focus ring, hover ring or pressed
+// lines; the disabled look. XPDefaultColors true.
+void DrawFaceByItsSteps(HDC dc, int w, int h, uint32_t backColor, bool enabled, bool focused,
+                        bool hovered, bool pressed) {
+  SelectObject(dc, GetStockObject(DC_PEN));
+  const auto fill = [dc](int l, int t, int r, int b, COLORREF c, bool whole) {
+    SetDCBrushColor(dc, c);
+    const RECT area{l, t, r, b};
+    if (whole) {
+      FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+    } else {
+      FrameRect(dc, &area, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+    }
+  };
+  const auto line = [dc](int x1, int y1, int x2, int y2, COLORREF c) {
+    SetDCPenColor(dc, c);
+    MoveToEx(dc, x1, y1, nullptr);
+    LineTo(dc, x2, y2);
+  };
+  const auto corners = [&](COLORREF c) {
+    for (const POINT p : {POINT{1, 1}, POINT{1, h - 2}, POINT{w - 2, 1}, POINT{w - 2, h - 2}}) {
+      SetPixelV(dc, p.x, p.y, c);
+    }
+  };
+  const COLORREF back = SysColorToRGB(backColor);
+  fill(0, 0, w, h, back, true);
+  if (!enabled) {
+    const uint32_t e = ShiftColor(back, 48);
+    fill(0, 0, w, h, ShiftColor(e, -24), true);
+    fill(0, 0, w, h, ShiftColor(e, -84), false);
+    corners(ShiftColor(e, -72));
+    return;
+  }
+  const COLORREF dark = GetSysColor(COLOR_3DDKSHADOW);
+  const uint32_t base = ShiftColor(back, 48);
+  struct Line {
+    int x1, y1, x2, y2, shade;
+  };
+  const auto lines = [&](uint32_t c, std::initializer_list<Line> table) {
+    for (const Line& l : table) line(l.x1, l.y1, l.x2, l.y2, ShiftColor(c, l.shade));
+  };
+  const auto ring = [&](COLORREF c, int bottom, int top, int upper, int sides) {
+    fill(1, 2, w - 1, h - 2, c, false);
+    lines(c, {{2, h - 2, w - 2, h - 2, bottom}, {2, 1, w - 2, 1, top}, {1, 2, w - 1, 2, upper},
+              {2, 3, 2, h - 3, sides}, {w - 3, 3, w - 3, h - 3, sides}});
+  };
+  if (!pressed) {
+    const float k = GradientStep(25, h);
+    for (int i = 1; i <= h; ++i) line(0, i, w, i, ShiftColor(base, GradientAmount(k, i)));
+    fill(0, 0, w, h, dark, false);
+    corners(dark);
+    if (focused) {
+      ring(RGB(140, 170, 230), -33, 65, 50, 31);
+    } else {
+      lines(base, {{2, h - 2, w - 2, h - 2, -48}, {1, h - 3, w - 2, h - 3, -32},
+                   {w - 2, 2, w - 2, h - 2, -36}, {w - 3, 3, w - 3, h - 3, -24},
+                   {2, 1, w - 2, 1, 16}, {1, 2, w - 2, 2, 10}, {1, 2, 1, h - 2, -5},
+                   {2, 3, 2, h - 3, -10}});
+    }
+    if (hovered) ring(RGB(225, 153, 71), -40, 90, 35, 20);
+    return;
+  }
+  const uint32_t f = ShiftColor(base, -32);
+  const float k = GradientStep(15, h);
+  for (int i = 1; i <= h; ++i) line(0, h - i, w, h - i, ShiftColor(f, GradientAmount(k, i)));
+  fill(0, 0, w, h, dark, false);
+  corners(dark);
+  lines(f, {{2, h - 2, w - 2, h - 2, 16}, {1, h - 3, w - 2, h - 3, 10},
+            {w - 2, 2, w - 2, h - 2, 5}, {w - 3, 3, w - 3, h - 3, 0}, {2, 1, w - 2, 1, -32},
+            {1, 2, w - 2, 2, -24}, {1, 2, 1, h - 2, -32}, {2, 2, 2, h - 2, -22}});
+}
+
+// The face of every look and size, repainted over a surface of stray pixels, is what its steps
+// draw with a line per gradient row: the bands of one colour paint those lines' pixels and
+// nothing is left unpainted. Sizes from the Save button's to 2000 x 600; a grey face, a white
+// one (every row clamps to a few shades) and the system's button face.
+TEST(ButtonXpFaceBands, EveryLookAndSizePaintsWhatALinePerRowPaints) {
+  struct Size {
+    int w, h;
+  };
+  const Size sizes[] = {{80, 20}, {289, 25}, {100, 37}, {41, 151}, {800, 200}, {2000, 600}};
+  struct Look {
+    const char* name;
+    bool enabled, focused, hovered, pressed;
+  };
+  const Look looks[] = {{"normal", true, false, false, false},
+                        {"focused", true, true, false, false},
+                        {"hovered", true, false, true, false},
+                        {"focused and hovered", true, true, true, false},
+                        {"pressed", true, true, true, true},
+                        {"disabled", false, false, false, false}};
+  for (const Size& size : sizes) {
+    RecordingContainer host{size.w, size.h};
+    Button_XP& button = host.Attach();
+    button.InitProperties();
+    button.SetCaption(L"");
+    button.SetButtonStyle(3);
+    HDC screen = GetDC(nullptr);
+    HDC reference = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, size.w, size.h);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ keptBitmap = SelectObject(reference, bitmap);
+    HGDIOBJ keptPen = GetCurrentObject(reference, OBJ_PEN);
+    for (const uint32_t back : {uint32_t{Rgb(128, 128, 128)}, uint32_t{Rgb(255, 255, 255)}, 0x8000000Fu}) {
+      button.SetBackColor(back);
+      for (const Look& look : looks) {
+        SCOPED_TRACE(::testing::Message() << size.w << " x " << size.h << ", BackColor "
+                                          << std::hex << back << ", " << look.name);
+        button.SetEnabled(look.enabled ? kTrue : kFalse);
+        if (look.focused) button.EnterFocus(); else button.ExitFocus();
+        if (look.hovered) button.MouseMove(0, 0, 5, 5); else button.TimerTick();
+        if (look.pressed) button.MouseDown(1, 0, 5, 5); else button.MouseUp(2, 0, 5, 5);
+        // Stray pixels where the face will go: whatever it does not paint keeps them.
+        PatBlt(host.SurfaceDc(), 0, 0, size.w, size.h, DSTINVERT);
+        button.Refresh();
+        DrawFaceByItsSteps(reference, size.w, size.h, back, look.enabled, look.focused,
+                           look.hovered, look.pressed);
+        const std::vector<COLORREF> painted = testing::SurfaceColours(host.SurfaceDc(), size.w, size.h);
+        const std::vector<COLORREF> steps = testing::SurfaceColours(reference, size.w, size.h);
+        ASSERT_EQ(painted.size(), steps.size());
+        int differing = 0;
+        size_t first = 0;
+        for (size_t i = 0; i < painted.size(); ++i) {
+          if (painted[i] != steps[i] && differing++ == 0) first = i;
+        }
+        EXPECT_EQ(differing, 0) << "first at (" << first % static_cast<size_t>(size.w) << ", "
+                                << first / static_cast<size_t>(size.w) << ")";
+      }
+    }
+    SelectObject(reference, keptPen);
+    SelectObject(reference, keptBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(reference);
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "controls/button_xp/button_xp.h"
 #include "controls/button_xp/primitives.h"
 #include "forms/picture.h"
+#include "tests/button_xp/painting_probe.h"
 #include "tests/button_xp/recording_container.h"
 #include "tests/button_xp/test_pictures.h"
 #include "tests/button_xp/test_system.h"
@@ -19,15 +20,6 @@ namespace brindlemark {
 std::ostream& operator<<(std::ostream& out, const RectI& r) {
   return out << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
 }
-
-// The painters are private; tests reach them through this friend of the control.
-class PaintingProbe {
- public:
-  static void DrawLine(Button_XP& b, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                       uint32_t colour) {
-    b.DrawLine(x1, y1, x2, y2, colour);
-  }
-};
 
 namespace {
 

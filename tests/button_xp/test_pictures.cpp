@@ -41,25 +41,28 @@ HBITMAP MakeBitmap(int width, int height, const std::function<COLORREF(int, int)
 
 }  // namespace
 
-PictureRef KeyedBitmap() {
-  HBITMAP bitmap = MakeBitmap(kSide, kSide, [](int x, int y) -> COLORREF {
-    if (y >= 8) return kPictureColour;
-    return x < 8 ? RGB(0, 0, 0) : kKeyColour;
+PictureRef KeyedBitmap(int scale) {
+  HBITMAP bitmap = MakeBitmap(kSide * scale, kSide * scale, [scale](int x, int y) -> COLORREF {
+    if (y / scale >= 8) return kPictureColour;
+    return x / scale < 8 ? RGB(0, 0, 0) : kKeyColour;
   });
   return Take(forms::Picture::FromBitmap(bitmap, true));
 }
 
-PictureRef TransparentIcon() {
-  // The AND mask: 1 lets the background through. Rows of 16 pixels, 2 bytes each (word-aligned).
-  std::vector<BYTE> mask(kSide * 2);
-  for (int y = 0; y < kSide; ++y) {
-    mask[static_cast<size_t>(y) * 2] = 0xFF;  // columns 0-7 transparent
-    mask[static_cast<size_t>(y) * 2 + 1] = 0x00;
+PictureRef TransparentIcon(int scale) {
+  // The AND mask: 1 lets the background through. Rows are word-aligned: 2 bytes for 16 pixels,
+  // 4 for 32; the left half of each row is transparent.
+  const int side = kSide * scale;
+  const size_t rowBytes = static_cast<size_t>(2 * scale);
+  std::vector<BYTE> mask(rowBytes * static_cast<size_t>(side), 0x00);
+  for (size_t y = 0; y < static_cast<size_t>(side); ++y) {
+    for (size_t b = 0; b < rowBytes / 2; ++b) mask[y * rowBytes + b] = 0xFF;
   }
-  HBITMAP andMask = CreateBitmap(kSide, kSide, 1, 1, mask.data());
-  HBITMAP colour = MakeBitmap(kSide, kSide, [](int x, int y) -> COLORREF {
-    if (x < 8) return RGB(0, 0, 0);  // under the transparent part: black XOR leaves the background
-    return y < 8 ? RGB(0, 0, 0) : kIconColour;
+  HBITMAP andMask = CreateBitmap(side, side, 1, 1, mask.data());
+  HBITMAP colour = MakeBitmap(side, side, [scale](int x, int y) -> COLORREF {
+    // Under the transparent part black, which XOR leaves as the background.
+    if (x / scale < 8) return RGB(0, 0, 0);
+    return y / scale < 8 ? RGB(0, 0, 0) : kIconColour;
   });
   ICONINFO info{};
   info.fIcon = TRUE;

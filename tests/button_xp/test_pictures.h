@@ -10,15 +10,15 @@
 namespace brindlemark::testing {
 
 // 16 x 16 bitmap: rows 0-7 black in columns 0-7 and kKeyColour in columns 8-15; rows 8-15 all
-// kPictureColour.
+// kPictureColour. With `scale` 2 the same picture at 32 x 32 (each pixel 2 x 2).
 inline constexpr COLORREF kKeyColour = RGB(255, 0, 255);
 inline constexpr COLORREF kPictureColour = RGB(200, 30, 40);
-PictureRef KeyedBitmap();
+PictureRef KeyedBitmap(int scale = 1);
 
 // 16 x 16 icon: columns 0-7 transparent; columns 8-15 black in rows 0-7 and kIconColour in
-// rows 8-15.
+// rows 8-15. With `scale` 2 the same icon at 32 x 32.
 inline constexpr COLORREF kIconColour = RGB(0, 160, 0);
-PictureRef TransparentIcon();
+PictureRef TransparentIcon(int scale = 1);
 
 // A bitmap of one colour (the hover picture of another size, a picture larger than the control).
 PictureRef SolidBitmap(int width, int height, COLORREF colour);

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -53,6 +54,35 @@ inline GdiCount CountGdi() {
   }
   for (HBRUSH probe : probes) DeleteObject(probe);
   return count;
+}
+
+// The colours of every pixel of the top-left width x height of `dc`'s surface, row by row
+// (0x00RRGGBB; what GetPixel gives for each, read with one copy into a DIB section).
+inline std::vector<COLORREF> SurfaceColours(HDC dc, int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP copy = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  std::vector<COLORREF> colours;
+  if (copy == nullptr) return colours;
+  HDC reader = CreateCompatibleDC(dc);
+  HGDIOBJ kept = SelectObject(reader, copy);
+  BitBlt(reader, 0, 0, width, height, dc, 0, 0, SRCCOPY);
+  GdiFlush();
+  const auto* pixel = static_cast<const uint32_t*>(bits);
+  colours.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (size_t i = 0; i < static_cast<size_t>(width) * static_cast<size_t>(height); ++i) {
+    const uint32_t p = pixel[i];  // blue, green, red from the low byte
+    colours.push_back(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+  }
+  SelectObject(reader, kept);
+  DeleteDC(reader);
+  DeleteObject(copy);
+  return colours;
 }
 
 }  // namespace brindlemark::testing

@@ -335,5 +335,49 @@ TEST(GifImage, RefusesBrokenFiles) {
   }
 }
 
+// Into the caller's storage: asked once, for the logical screen's size, after the checks up to
+// the pixel data; the pixels there are cleared first and come out as DecodeGif gives them; no
+// room ends the decoding with an error, and bytes that fail earlier never ask.
+TEST(GifImage, DecodesIntoTheCallersStorage) {
+  TestImage image;
+  image.left = 3;
+  image.top = 2;
+  image.width = 20;
+  image.height = 10;
+  image.indices = Indices(200, 4, 7);
+  image.minimumCodeSize = 2;
+  const Bytes gif = MakeGif(30, 20, Table(4, 0), {image});
+  const auto reference = DecodeGif(gif);
+  ASSERT_TRUE(reference) << reference.error();
+
+  std::vector<std::uint32_t> storage(30 * 20, 0xDEADBEEFu);  // left over from before
+  int asked = 0;
+  const auto decoded = DecodeGifInto(gif, [&](std::uint32_t w, std::uint32_t h) {
+    ++asked;
+    EXPECT_EQ(w, 30u);
+    EXPECT_EQ(h, 20u);
+    return storage.data();
+  });
+  ASSERT_TRUE(decoded) << decoded.error();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(storage, reference->pixels);
+
+  const auto noRoom = DecodeGifInto(gif, [](std::uint32_t, std::uint32_t) -> std::uint32_t* {
+    return nullptr;
+  });
+  ASSERT_FALSE(noRoom);
+  EXPECT_NE(noRoom.error().find("no room for the pixels of a GIF of 30 x 20"), std::string::npos)
+      << noRoom.error();
+
+  Bytes broken = gif;
+  broken[6] = 0;  // a logical screen 0 pixels wide
+  asked = 0;
+  EXPECT_FALSE(DecodeGifInto(broken, [&](std::uint32_t, std::uint32_t) {
+    ++asked;
+    return storage.data();
+  }));
+  EXPECT_EQ(asked, 0);
+}
+
 }  // namespace
 }  // namespace brindlemark::forms

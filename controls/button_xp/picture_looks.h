@@ -1,0 +1,97 @@
+// The picture painter's kept looks. Drawing a picture look from its steps (picture_draw.cpp)
+// makes and selects several device contexts and bitmaps, which the system charges for on every
+// repaint; yet what a look does to the surface is the same from one repaint to the next as long
+// as its picture, sizes, colour key and colours stay. So each look is worked out once: its
+// steps run on a white, a black and a patterned canvas, and since every step is a copy, a mask,
+// an AND, an XOR or an opaque fill, the look is, bit for bit, "surface AND A, then XOR X". A and
+// X are kept side by side in one DIB section of the surface's format, selected into a memory DC
+// of their own, and the look is then two BitBlts. A look that the patterned canvas shows not to
+// be of that form (an icon drawn with partial transparency) is drawn from its steps every time,
+// as is every look on a surface that is not 32 bits a pixel or too large to keep.
+//
+// The looks drawn in one repaint are kept until the next; a look that the next repaint does not
+// draw (another picture, size, colour or state) is freed at its end, and Clear frees them all.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "controls/button_xp/rect.h"
+
+namespace brindlemark {
+
+namespace forms {
+class Picture;
+}
+
+// Everything a look's pixels depend on besides the surface beneath it.
+struct PictureLookKey {
+  std::weak_ptr<const forms::Picture> picture;  // the same object (compared by owner, not address)
+  HANDLE handle = nullptr;                      // its bitmap or icon
+  uint8_t icon = 0;                             // 1: the icon steps, 0: the bitmap steps
+  uint8_t normal = 0, shadow = 0;               // the look asked for, as the steps take it
+  int32_t ownWidth = 0, ownHeight = 0;          // OriginalPicSizeW x H
+  int32_t shownWidth = 0, shownHeight = 0;      // PictureWidth x PictureHeight
+  int32_t rectWidth = 0, rectHeight = 0;        // the rectangle drawn into (the icon fills it)
+  int32_t sourceWidth = 0, sourceHeight = 0;    // the icon's own size in HIMETRIC, as rendered
+  COLORREF maskColour = 0;
+  // The system's colours of the disabled look, and the surface's own colours and modes, which
+  // the system's drawing calls may read.
+  COLORREF highlight = 0, buttonShadow = 0;
+  COLORREF textColour = 0, backColour = 0;
+  int backMode = 0, stretchMode = 0;
+
+  bool Same(const PictureLookKey& other) const;
+};
+
+class PictureLooks {
+ public:
+  // The steps of a look, drawn on `dc` with the picture's rectangle at `at`.
+  using Steps = std::function<void(HDC dc, const RectI& at)>;
+
+  PictureLooks() = default;
+  ~PictureLooks() { Clear(); }
+  PictureLooks(const PictureLooks&) = delete;
+  PictureLooks& operator=(const PictureLooks&) = delete;
+
+  // A repaint's pictures go between these two: looks not drawn in between are freed at the end.
+  void BeginRepaint();
+  void EndRepaint();
+  // Draws the look `key` describes on `surface`, with the picture's rectangle at `at`: from the
+  // kept look when there is one for this key, else made now from `steps` and kept; what cannot
+  // be kept is drawn by `steps` on the surface itself.
+  void Draw(HDC surface, const PictureLookKey& key, const RectI& at, const Steps& steps);
+  // Frees every kept look.
+  void Clear();
+
+  // Off: every look is drawn from its steps, nothing is kept (how the kept looks are compared
+  // with their steps). On by default.
+  void SetKeeping(bool on);
+  // How many looks hold kept objects now.
+  size_t Kept() const;
+
+ private:
+  struct Look {
+    PictureLookKey key;
+    // Holds `bitmap`: A in the left half, X in the right half. None for a look that could not
+    // be kept, which is remembered so as not to be tried again on every repaint.
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ displaced = nullptr;
+    int32_t width = 0, height = 0;  // of one half, the picture's rectangle and a margin round it
+    bool used = false;
+  };
+  static void Free(Look& look);
+  // Works the look out; false when it cannot be kept (the look is then drawn from its steps).
+  static bool Make(HDC surface, const PictureLookKey& key, const Steps& steps,
+                   Look& look);
+
+  std::vector<Look> looks_;
+  bool keeping_ = true;
+};
+
+}  // namespace brindlemark
