@@ -170,6 +170,11 @@ GamePath PathInFolder(const GamePath& folder, const char* name) {
 }
 
 Expected<GamePath, std::wstring> DefaultJournalFolder() {
+  if (const char* own = std::getenv(kJournalFolderVariable); own != nullptr && own[0] != '\0') {
+    if (own[0] == '/') return GamePath(own);
+    return Fail(std::wstring(L"BRINDLEMARK_JOURNAL_FOLDER does not name an absolute folder, so "
+                             L"there is no place for the journal"));
+  }
   // An XDG base folder that is not absolute is to be ignored.
   const char* state = std::getenv("XDG_STATE_HOME");
   if (state != nullptr && state[0] == '/') return PathInFolder(state, "brindlemark");
