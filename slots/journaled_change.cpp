@@ -38,8 +38,8 @@ ProgramCheck KindOf(const SlotFileRead& read) {
 
 std::wstring FileKindWarning(const GamePath& path, const ProgramCheck& check) {
   if (check.kind == ProgramKind::kWindowsProgram) return {};
-  return Quoted(path) + L" is " + std::wstring(ProgramKindWords(check.kind)) + L": " +
-         check.found + L". It is likely not the game's pes2012.exe: saving would change 8 bytes " +
+  return Quoted(path) + L" is " + std::wstring(ProgramKindWords(check.kind)) + L" (" +
+         check.found + L"). It is likely not the game's pes2012.exe: saving would change 8 bytes " +
          L"(offsets " + DecimalText(SlotBlockOffset) + L" to " + DecimalText(kSlotBlockEnd - 1) +
          L") that are likely something else.";
 }
