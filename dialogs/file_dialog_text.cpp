@@ -42,7 +42,7 @@ std::wstring DialogErrorText(unsigned long code) {
   // commdlg.h's and cderr.h's codes of the file dialogs and of every common dialog.
   static constexpr Known kKnown[] = {
       {0x0001, L"CDERR_STRUCTSIZE", L"the dialog was given a record of the wrong size"},
-      {0x0002, L"CDERR_INITIALIZATION", L"the dialog could not start (most often: too little memory)"},
+      {0x0002, L"CDERR_INITIALIZATION", L"the dialog could not start (too little memory)"},
       {0x0003, L"CDERR_NOTEMPLATE", L"the dialog's template is missing"},
       {0x0004, L"CDERR_NOHINSTANCE", L"the dialog was given no module for its template"},
       {0x0005, L"CDERR_LOADSTRFAILURE", L"the dialog could not load one of its texts"},
@@ -54,7 +54,7 @@ std::wstring DialogErrorText(unsigned long code) {
       {0x000B, L"CDERR_NOHOOK", L"the dialog was told to use a hook it was not given"},
       {0x000C, L"CDERR_REGISTERMSGFAIL", L"the dialog could not register its messages"},
       {0xFFFF, L"CDERR_DIALOGFAILURE", L"the dialog window could not be made"},
-      {0x3001, L"FNERR_SUBCLASSFAILURE", L"the dialog could not take over one of its lists (too little memory)"},
+      {0x3001, L"FNERR_SUBCLASSFAILURE", L"the dialog could not set up its lists (too little memory)"},
       {0x3002, L"FNERR_INVALIDFILENAME", L"the file name is not valid"},
       {0x3003, L"FNERR_BUFFERTOOSMALL", L"the chosen path is longer than the dialog's buffer"},
   };

@@ -39,8 +39,8 @@ std::wstring Scn_Common_Dialog::OpenFileName(HWND FrmName, std::wstring_view Dia
   // comdlg32.dll (with the printer spooler it brings) loads with the first Open, not at start.
   static const auto getOpenFileName =
       LoadSystemFunctionAs<decltype(&GetOpenFileNameW)>(L"comdlg32.dll", "GetOpenFileNameW");
-  static const auto extendedError =
-      LoadSystemFunctionAs<decltype(&CommDlgExtendedError)>(L"comdlg32.dll", "CommDlgExtendedError");
+  static const auto extendedError = LoadSystemFunctionAs<decltype(&CommDlgExtendedError)>(
+      L"comdlg32.dll", "CommDlgExtendedError");
   g_LoadFailure = getOpenFileName.failure;
   g_DialogError = 0;
   if (!getOpenFileName) return std::wstring(kCancelled);

@@ -432,8 +432,8 @@ int Undo(const Command& command, std::wstring& out, std::wstring& err) {
   const GamePath path = PathFromArgument(command.operands[0]);
   auto journal = SlotJournal::AtDefaultFolder();
   if (!journal) {
-    return Error(err, kExitFileError,
-                 L"nothing can be undone without the journal: " + Sentence(journal.error().message));
+    return Error(err, kExitFileError, L"nothing can be undone without the journal: " +
+                                          Sentence(journal.error().message));
   }
   auto done = UndoLastChange(path, *journal, std::nullopt, !command.force);
   if (!done) {
