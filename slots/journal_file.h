@@ -71,6 +71,9 @@ Expected<void, JournalSystemFailure> MakeFolders(const GamePath& folder);
 Expected<void, JournalSystemFailure> ReplaceFileContents(const GamePath& path,
                                                          std::span<const std::uint8_t> bytes);
 
+// 64 random bits from the system (getrandom, rand_s), for record ids; false when it has none.
+bool SystemRandomBits(std::uint64_t& bits);
+
 // `folder` and a file name in it, with the platform's separator.
 GamePath PathInFolder(const GamePath& folder, const char* name);
 

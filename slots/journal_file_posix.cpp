@@ -1,5 +1,6 @@
 // POSIX calls for the journal's files: the native build (Linux tool, portable tests).
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -162,6 +163,10 @@ Expected<void, JournalSystemFailure> ReplaceFileContents(const GamePath& path,
   ::close(fd);
   if (!ok) return Fail(failure);
   return {};
+}
+
+bool SystemRandomBits(std::uint64_t& bits) {
+  return ::getrandom(&bits, sizeof bits, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof bits);
 }
 
 GamePath PathInFolder(const GamePath& folder, const char* name) {

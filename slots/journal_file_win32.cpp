@@ -1,4 +1,6 @@
 // Win32 calls for the journal's files: the Windows build (the editor, the Windows tool).
+#define _CRT_RAND_S  // rand_s, the C runtime's call of the system's random source
+#include <stdlib.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -184,6 +186,14 @@ Expected<void, JournalSystemFailure> ReplaceFileContents(const GamePath& path,
   CloseHandle(handle);
   if (!ok) return Fail(failure);
   return {};
+}
+
+bool SystemRandomBits(std::uint64_t& bits) {
+  unsigned int high = 0;
+  unsigned int low = 0;
+  if (rand_s(&high) != 0 || rand_s(&low) != 0) return false;
+  bits = (std::uint64_t{high} << 32) | low;
+  return true;
 }
 
 GamePath PathInFolder(const GamePath& folder, const char* name) {

@@ -33,6 +33,8 @@ using Cause = FileError::Cause;
 
 constexpr ByteRange kBlockRange{SlotBlockOffset, kSlotBlockSize};
 static_assert(kFileHeadBytes == kProgramHeadBytes && kFileHeadBytes < SlotBlockOffset);
+// Most programs' headers fit in their first page.
+constexpr std::size_t kFirstHeadBytes = 4096;
 
 constexpr wchar_t kMayBeWritten[] =
     L" The new values may be on the disk already: read the file again to see what it holds.";
@@ -141,8 +143,15 @@ Expected<SlotFileRead, FileError> ReadLocked(const GameFile& file, const GamePat
   if (auto got = file.ReadAt(SlotBlockOffset, read.bytes); !got) {
     return Fail(ReadError(file, path, got.error()));
   }
-  read.head.resize(kFileHeadBytes);
-  if (auto got = file.ReadAt(0, read.head); !got) return Fail(ReadError(file, path, got.error()));
+  // The file's first page, and more only as far as its headers say they reach.
+  for (std::size_t want = kFirstHeadBytes; want > read.head.size();
+       want = ProgramHeadersEnd(read.head)) {
+    const std::size_t had = read.head.size();
+    read.head.resize(want);
+    if (auto got = file.ReadAt(had, std::span(read.head).subspan(had)); !got) {
+      return Fail(ReadError(file, path, got.error()));
+    }
+  }
   read.block = DecodeSlotBlock(read.bytes);
   return read;
 }

@@ -21,7 +21,7 @@ namespace brindlemark {
 inline constexpr std::uint64_t SlotBlockOffset = 18507796;  // 0x11A6814
 inline constexpr std::uint64_t kSlotBlockSize = 8;
 inline constexpr std::uint64_t kSlotBlockEnd = SlotBlockOffset + kSlotBlockSize;  // 18507804
-// How much of the file's start a read takes along, for the check of what kind of file it is
+// The most of the file's start a read takes along, for the check of what kind of file it is
 // (slots/program_header.h looks at no more).
 inline constexpr std::size_t kFileHeadBytes = 64 * 1024;
 
@@ -70,7 +70,8 @@ struct FileError {
 };
 
 // What a read found: the block, its bytes as they are, the file they were read from, and the
-// file's first kFileHeadBytes bytes (the file is always longer), read under the same open.
+// file's first bytes as far as the check of its kind looks (at least 4 KiB, at most
+// kFileHeadBytes; the file is always longer), read under the same open.
 struct SlotFileRead {
   SlotBlock block;
   SlotBytes bytes{};
@@ -104,7 +105,7 @@ struct SlotChangeState {
   FileIdentity identity;
   SlotBytes found{};
   SlotBytes toWrite{};
-  std::span<const std::uint8_t> head;  // the file's first kFileHeadBytes bytes
+  std::span<const std::uint8_t> head;  // the file's first bytes, as SlotFileRead's head
 };
 
 // Points inside ChangeSlots where a caller acts under the lock, and where a test acts as
