@@ -132,8 +132,9 @@ Expected<SlotBlock, FileError> ChangeSlots(const GamePath& path, const SlotChang
                                            const std::optional<SlotExpectation>& expected = {},
                                            SlotBlock* before = nullptr);
 
-// ChangeSlots with all four slots named: what the editor's Save writes, into the file it read
-// and over the slots it read (or last wrote).
+// ChangeSlots with all four slots named, into the file read and over the slots read (or last
+// written), with no journal record (the editor's Save goes through ChangeSlotsJournaled,
+// slots/journaled_change.h).
 Expected<void, FileError> WriteSlotBlock(const GamePath& path, const SlotBlock& block,
                                          const std::optional<SlotExpectation>& expected = {});
 
