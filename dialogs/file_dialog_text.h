@@ -21,4 +21,9 @@ std::wstring PathFromFileBuffer(std::wstring_view buffer);
 // The last "\"-separated component of a path, cut before a NUL if one is there.
 std::wstring LastPathComponent(std::wstring_view path);
 
+// What a failure code of the dialog (CommDlgExtendedError) means, with the code: "the buffer
+// for the file name is too small (FNERR_BUFFERTOOSMALL, 0x3003)". The dialog's codes are its own,
+// not the system's: FormatMessage knows none of them.
+std::wstring DialogErrorText(unsigned long code);
+
 }  // namespace brindlemark

@@ -2,7 +2,7 @@
 
 #include <commdlg.h>
 
-#include <array>
+#include <string>
 
 #include "basics/system_library.h"
 #include "dialogs/file_dialog_text.h"
@@ -10,17 +10,17 @@
 namespace brindlemark {
 
 namespace {
-// 256 characters for the path and its terminator, plus one so the buffer always ends in NUL.
-constexpr DWORD kFileChars = 256;
-using FileBuffer = std::array<wchar_t, kFileChars + 1>;
+// The longest path Windows gives (32,767 characters) and its terminator, plus one so the buffer
+// always ends in NUL. The file title is a name within it, never longer.
+constexpr DWORD kFileChars = 32768;
 }  // namespace
 
 std::wstring Scn_Common_Dialog::OpenFileName(HWND FrmName, std::wstring_view DialogTitle,
                                              std::wstring_view Filter) {
   const std::optional<std::wstring> filterList = BuildFilterList(Filter);
   const std::wstring title(DialogTitle);
-  FileBuffer file{};
-  FileBuffer fileTitle{};
+  std::wstring file(kFileChars + 1, L'\0');
+  std::wstring fileTitle(kFileChars + 1, L'\0');
 
   OPENFILENAMEW record{};
   record.lStructSize = sizeof(record);
@@ -39,9 +39,16 @@ std::wstring Scn_Common_Dialog::OpenFileName(HWND FrmName, std::wstring_view Dia
   // comdlg32.dll (with the printer spooler it brings) loads with the first Open, not at start.
   static const auto getOpenFileName =
       LoadSystemFunctionAs<decltype(&GetOpenFileNameW)>(L"comdlg32.dll", "GetOpenFileNameW");
+  static const auto extendedError = LoadSystemFunctionAs<decltype(&CommDlgExtendedError)>(
+      L"comdlg32.dll", "CommDlgExtendedError");
   g_LoadFailure = getOpenFileName.failure;
+  g_DialogError = 0;
   if (!getOpenFileName) return std::wstring(kCancelled);
-  if (!getOpenFileName.call(&record)) return std::wstring(kCancelled);
+  if (!getOpenFileName.call(&record)) {
+    // 0 is the user's cancel; anything else is a failure the caller reports.
+    if (extendedError) g_DialogError = extendedError.call();
+    return std::wstring(kCancelled);
+  }
   g_LastPath = PathFromFileBuffer(std::wstring_view(file.data(), file.size()));
   readOnlyChosen_ = (record.Flags & OFN_READONLY) != 0;
   return g_LastPath;

@@ -14,8 +14,9 @@ class Scn_Common_Dialog {
   static constexpr std::wstring_view kDefaultFilter = L"Wszystkie Pliki (*.*)|*.*";
   static constexpr std::wstring_view kCancelled = L"-1";
 
-  // The full path of the chosen file, or "-1" when the user cancelled or the dialog failed (a
-  // path that does not fit the 256-character buffer included); then g_LastPath is unchanged.
+  // The full path of the chosen file, or "-1" when the user cancelled or the dialog failed;
+  // then g_LastPath is unchanged. The buffer holds the longest path Windows gives (32,767
+  // characters), so a chosen path is never dropped for its length.
   std::wstring OpenFileName(HWND FrmName, std::wstring_view DialogTitle,
                             std::wstring_view Filter = kDefaultFilter);
 
@@ -30,6 +31,9 @@ class Scn_Common_Dialog {
   // Why the last OpenFileName could show no dialog at all (comdlg32.dll or its function is
   // missing from the system folder); empty when the dialog was shown.
   std::wstring g_LoadFailure;
+  // The dialog's own reason (CommDlgExtendedError) when the last OpenFileName failed other than
+  // by the user's cancel; 0 after a cancel or a chosen file (dialogs/file_dialog_text.h words it).
+  unsigned long g_DialogError = 0;
 
  private:
   bool readOnlyChosen_ = false;

@@ -1,8 +1,11 @@
-// frmMain's commands: Menu, Open; a team chosen in a list; Save; and the prompts they use.
+// frmMain's commands: Menu, Open; a team chosen in a list; Save; the question before typed
+// changes are dropped; and the prompts they use. Menu, Undo Save is in main_window/undo_save.cpp.
 #include "main_window/frm_main.h"
 
 #include "dialogs/scn_common_dialog.h"
 #include "main_window/error_reports.h"
+#include "main_window/window_caption.h"
+#include "slots/journaled_change.h"
 #include "slots/team_catalogue.h"
 #include "slots/team_id.h"
 
@@ -13,17 +16,21 @@ std::wstring DesktopPrompts::OpenFileName(HWND owner, std::wstring_view title,
   Scn_Common_Dialog dialog;  // lives for this one request
   std::wstring path = dialog.OpenFileName(owner, title, filter);
   readOnly = dialog.ReadOnlyChosen();
-  // No dialog could be shown at all: say why, rather than let Open do nothing.
+  // No dialog could be shown at all, or it failed other than by a cancel: say why, rather than
+  // let Open do nothing.
   if (!dialog.g_LoadFailure.empty()) {
     ShowMessage(owner, L"The open-file dialog is not available: " + dialog.g_LoadFailure + L".",
                 frmMain::kAppTitle, MB_OK | MB_ICONERROR);
+  } else if (dialog.g_DialogError != 0) {
+    ShowMessage(owner, DialogFailureReport(dialog.g_DialogError), frmMain::kAppTitle,
+                MB_OK | MB_ICONERROR);
   }
   return path;
 }
 
-void DesktopPrompts::ShowMessage(HWND owner, std::wstring_view text, std::wstring_view caption,
-                                 UINT type) {
-  MessageBoxW(owner, std::wstring(text).c_str(), std::wstring(caption).c_str(), type);
+int DesktopPrompts::ShowMessage(HWND owner, std::wstring_view text, std::wstring_view caption,
+                                UINT type) {
+  return MessageBoxW(owner, std::wstring(text).c_str(), std::wstring(caption).c_str(), type);
 }
 
 namespace {
@@ -57,6 +64,7 @@ void frmMain::FocusText(size_t index) {
 }
 
 void frmMain::mnuOpen_Click() {
+  if (!MayDropChanges()) return;
   bool readOnly = false;
   const std::wstring path = prompts_.OpenFileName(window_, kOpenTitle, kOpenFilter, readOnly);
   if (path == Scn_Common_Dialog::kCancelled) return;
@@ -70,10 +78,8 @@ void frmMain::mnuOpen_Click() {
   g_Slots = read->block;
   g_OnDisk = SlotExpectation{read->identity, read->bytes};
   g_OpenedReadOnly = readOnly;
-  for (size_t i = 0; i < 4; ++i) {
-    SetWindowTextW(txt_[i], TeamIdToText(g_Slots.slots[i]).c_str());
-  }
-  Id_Team();
+  SetWindowTextW(window_, WindowCaption(path, readOnly).c_str());
+  ShowSlots();
   Combo();
   for (size_t i = 0; i < 4; ++i) {
     EnableWindow(frame_[i], TRUE);
@@ -81,8 +87,22 @@ void frmMain::mnuOpen_Click() {
     EnableWindow(combo_[i], TRUE);
   }
   SetSaveEnabled(true);
+  RefreshUndo();
   // The player's first keystroke goes to slot 1's identifier.
   FocusText(0);
+  // The values are shown whatever the file is; a file that is not the game's kind is named.
+  const ProgramCheck kind = KindOf(*read);
+  if (kind.kind != ProgramKind::kWindowsProgram) {
+    prompts_.ShowMessage(window_, FileKindReport(path, kind), kAppTitle, MB_OK | MB_ICONWARNING);
+  }
+}
+
+// The slots in the boxes as text, and in each list the team of its box.
+void frmMain::ShowSlots() {
+  for (size_t i = 0; i < 4; ++i) {
+    SetWindowTextW(txt_[i], TeamIdToText(g_Slots.slots[i]).c_str());
+  }
+  Id_Team();
 }
 
 // Shows in each list's field the team of the identifier in its text box; a text that names no
@@ -121,10 +141,10 @@ void frmMain::Combo_Click(int n) {
   }
 }
 
-void frmMain::Save() {
+bool frmMain::Save() {
   if (g_OpenedReadOnly) {
     prompts_.ShowMessage(window_, ReadOnlyReport(g_GamePath), kAppTitle, MB_OK | MB_ICONWARNING);
-    return;
+    return false;
   }
   // All four convert before the file is touched; one that does not ends Save with nothing written.
   SlotBlock converted;
@@ -135,7 +155,7 @@ void frmMain::Save() {
     if (!id) {
       ReportError(TextFailureReport(static_cast<int>(i) + 1, text, id.error()));
       FocusText(i);  // the next keystroke replaces the text that failed
-      return;
+      return false;
     }
     converted.slots[i] = *id;
   }
@@ -143,13 +163,42 @@ void frmMain::Save() {
 
   // Only into the file that Open read, and only over the slots it read or this Save last
   // wrote: never into another file put at the path since, nor over another program's values.
-  auto written = WriteSlotBlock(g_GamePath, g_Slots, g_OnDisk);
+  // Journaled, so that Menu, Undo Save can put back what it found.
+  SlotChanges all;
+  for (size_t i = 0; i < all.size(); ++i) all[i] = g_Slots.slots[i];
+  JournaledChange how;
+  how.expected = g_OnDisk;
+  auto written = ChangeSlotsJournaled(g_GamePath, all, SlotJournal::AtDefaultFolder(), how);
   if (!written) {
     ReportError(SaveFailureReport(g_GamePath, written.error()));
-    return;
+    return false;
   }
-  g_OnDisk.bytes = EncodeSlotBlock(g_Slots);
-  prompts_.ShowMessage(window_, kReady, kAppTitle, MB_OK);
+  g_OnDisk.bytes = EncodeSlotBlock(written->after);
+  RefreshUndo();
+  const UINT icon = written->notJournaled ? MB_ICONWARNING : 0;
+  prompts_.ShowMessage(window_, ReadyReport(written->notJournaled), kAppTitle, MB_OK | icon);
+  return true;
+}
+
+bool frmMain::HasUnsavedChanges() const {
+  if (g_GamePath.empty()) return false;
+  const SlotBlock onDisk = DecodeSlotBlock(g_OnDisk.bytes);
+  const wchar_t separator = LocaleDecimalSeparator();
+  for (size_t i = 0; i < 4; ++i) {
+    auto id = TeamIdFromText(TextOf(txt_[i]), separator);
+    if (!id || *id != onDisk.slots[i]) return true;
+  }
+  return false;
+}
+
+bool frmMain::MayDropChanges() {
+  if (!HasUnsavedChanges()) return true;
+  switch (prompts_.ShowMessage(window_, SaveChangesQuestion(g_GamePath), kAppTitle,
+                               MB_YESNOCANCEL | MB_ICONWARNING)) {
+    case IDYES: return Save();  // a failed or refused Save keeps the window as it is
+    case IDNO: return true;
+    default: return false;
+  }
 }
 
 }  // namespace brindlemark

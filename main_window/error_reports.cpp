@@ -4,6 +4,7 @@
 
 #include "basics/decimal_text.h"
 #include "basics/display_text.h"
+#include "dialogs/file_dialog_text.h"
 #include "slots/system_error.h"
 
 namespace brindlemark {
@@ -127,7 +128,11 @@ std::wstring OpenFailureReport(std::wstring_view path, const FileError& error) {
   return Sentence(error.message) + L" In Menu, Open, choose the game's pes2012.exe.";
 }
 
-std::wstring SaveFailureReport(std::wstring_view path, const FileError& error) {
+namespace {
+
+// Save's and Undo's failures to write: `cannot` begins the report ("Cannot save: ").
+std::wstring WriteFailureReport(std::wstring_view path, const FileError& error,
+                                const std::wstring& cannot) {
   // The slot code's own words name what failed, and say that the values may be on the disk.
   if (error.mayBeWritten) return Sentence(error.message);
   if (error.shortLength) return TooShortReport(path, *error.shortLength);
@@ -135,40 +140,96 @@ std::wstring SaveFailureReport(std::wstring_view path, const FileError& error) {
   const std::wstring file = QuotePathForReport(path);
   switch (error.cause) {
     case Cause::kHeld:
-      return L"Cannot save: " + file + L" is in use by another program, most likely the "
+      return cannot + file + L" is in use by another program, most likely the "
              L"running game" + Because(code) + L". Nothing was written. Close the game and save "
              L"again.";
     case Cause::kRefused:
       if (RunsUnderWine()) {
-        return L"Cannot save: Linux does not let Brindlemark write to " + file + Because(code) +
+        return cannot + L"Linux does not let Brindlemark write to " + file + Because(code) +
                L". Nothing was written." + kLinuxRefuses;
       }
-      return L"Cannot save: Windows does not let Brindlemark write to " + file + Because(code) +
+      return cannot + L"Windows does not let Brindlemark write to " + file + Because(code) +
              L". Nothing was written. A game under Program Files, or a file marked read-only, "
              L"can only be changed with more rights: start Brindlemark with \"Run as "
              L"administrator\" (or clear the file's read-only mark) and save again.";
     case Cause::kReadOnlyMedium:
-      return L"Cannot save: " + file + L" lies on a disc, drive or mount that cannot be "
+      return cannot + file + L" lies on a disc, drive or mount that cannot be "
              L"written" + Because(code) + L". Nothing was written. Copy the file somewhere "
              L"writable, change the copy and copy it back.";
     case Cause::kDiskFull:
-      return L"Cannot save: the disk of " + file + L" is full" + Because(code) +
+      return cannot + L"the disk of " + file + L" is full" + Because(code) +
              L". Nothing was written. Make room on that disk and save again.";
     case Cause::kReplaced:
     case Cause::kSlotsChanged:
-      return L"Cannot save: " + Sentence(error.message) + L" Nothing was written." +
+      return cannot + Sentence(error.message) + L" Nothing was written." +
              kOpenShowsItNow;
     case Cause::kWrittenToReplaced:
-      return L"Cannot save: " + Sentence(error.message) + kOpenShowsItNow;
+      return cannot + Sentence(error.message) + kOpenShowsItNow;
     case Cause::kShortened: return Sentence(error.message) + kOpenShowsItNow;
     default: break;
   }
   return Sentence(error.message) + L" Nothing was written; save again once that is mended.";
 }
 
+}  // namespace
+
+std::wstring SaveFailureReport(std::wstring_view path, const FileError& error) {
+  return WriteFailureReport(path, error, L"Cannot save: ");
+}
+
 std::wstring ReadOnlyReport(std::wstring_view path) {
   return QuotePathForReport(path) +
          L" was opened read-only; open it again without 'Open as read-only' to save.";
+}
+
+std::wstring ReadyReport(const std::optional<JournalFailure>& notJournaled) {
+  std::wstring text(L"Ready!!!");
+  if (notJournaled) {
+    text += L"\n\nThis Save cannot be undone: it could not be recorded in the journal. " +
+            Sentence(notJournaled->message);
+  }
+  return text;
+}
+
+std::wstring FileKindReport(std::wstring_view path, const ProgramCheck& check) {
+  return Sentence(FileKindWarning(GamePath(path), check)) +
+         L" Save still writes them: save only if you know this file holds the slots.";
+}
+
+std::wstring UndoneReport(std::wstring_view path, const UndoDone& done) {
+  std::wstring text = L"The last Save of " + QuotePathForReport(LastPathComponent(path)) +
+                      L" is undone: its four slots hold again what they held before it.";
+  if (done.change.notJournaled) {
+    text += L"\n\nThis Undo cannot be undone in turn: it could not be recorded in the journal. " +
+            Sentence(done.change.notJournaled->message);
+  }
+  return text;
+}
+
+std::wstring UndoFailureReport(std::wstring_view path, const UndoFailure& failure) {
+  if (failure.file) {
+    // The same refusals and their ways out as Save's, named for Undo.
+    return WriteFailureReport(path, *failure.file, L"Cannot undo the last Save: ");
+  }
+  std::wstring report = L"Cannot undo the last Save: " + Sentence(failure.message);
+  if (failure.refusal && failure.refusal->kind != UndoRefusal::Kind::kNoRecord) {
+    report += kOpenShowsItNow;
+  }
+  return report;
+}
+
+std::wstring UndoOverChangesQuestion() {
+  return L"The boxes hold changes that are not saved. Undo Save puts the values from before the "
+         L"last Save in their place, and the changes are lost.\n\nUndo the last Save?";
+}
+
+std::wstring SaveChangesQuestion(std::wstring_view path) {
+  return L"Save the changes to " + EscapeControls(LastPathComponent(path)) + L"?";
+}
+
+std::wstring DialogFailureReport(unsigned long dialogError) {
+  return L"The open-file dialog failed: " + DialogErrorText(dialogError) +
+         L". Nothing was opened; choose Menu, Open again.";
 }
 
 }  // namespace brindlemark

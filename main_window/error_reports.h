@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "slots/journaled_change.h"
 #include "slots/slot_block.h"
 #include "slots/team_id.h"
 
@@ -30,5 +31,25 @@ std::wstring SaveFailureReport(std::wstring_view path, const FileError& error);
 
 // Save refused because the file was opened with the dialog's "Open as read-only" ticked.
 std::wstring ReadOnlyReport(std::wstring_view path);
+
+// Save's "Ready!!!", and when the Save could not be recorded in the journal, why it cannot be
+// undone (the values are on the disk either way).
+std::wstring ReadyReport(const std::optional<JournalFailure>& notJournaled);
+
+// Open found a file that is not the game's kind: what it found, and that saving would change
+// 8 bytes that are likely something else.
+std::wstring FileKindReport(std::wstring_view path, const ProgramCheck& check);
+
+// Menu, Undo Save: done (and whether the undo itself can be undone), or why nothing was undone.
+std::wstring UndoneReport(std::wstring_view path, const UndoDone& done);
+std::wstring UndoFailureReport(std::wstring_view path, const UndoFailure& failure);
+// Undo Save with changes typed into the boxes: they would be replaced.
+std::wstring UndoOverChangesQuestion();
+
+// Closing the window or a new Open with a box changed: "Save the changes to pes2012.exe?"
+std::wstring SaveChangesQuestion(std::wstring_view path);
+
+// The open-file dialog failed, not by the user's cancel: its reason (CommDlgExtendedError).
+std::wstring DialogFailureReport(unsigned long dialogError);
 
 }  // namespace brindlemark

@@ -78,6 +78,8 @@ bool frmMain::Create(HINSTANCE instance, int dpi) {
   HMENU menu = CreatePopupMenu();
   if (bar == nullptr || menu == nullptr) return false;
   AppendMenuW(menu, MF_STRING, kMnuOpen, L"Open");
+  // Offered once the open file holds what its last journaled change wrote (RefreshUndo).
+  AppendMenuW(menu, MF_STRING | MF_GRAYED, kMnuUndo, L"Undo Save");
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuW(menu, MF_STRING, kMnuAbout, L"About Brindlemark");
   AppendMenuW(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(menu), L"Menu");
@@ -282,6 +284,9 @@ LRESULT frmMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_THEMECHANGED:
       OnColoursChanged(message, wParam, lParam);
       break;
+    case WM_CLOSE:
+      if (!MayDropChanges()) return 0;  // typed changes are never dropped without a question
+      break;
     case WM_DESTROY:
       if (endsProgram_) PostQuitMessage(0);
       break;
@@ -300,6 +305,8 @@ LRESULT frmMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 void frmMain::OnCommand(UINT id, UINT code) {
   if (id == kMnuOpen && code == 0) {
     mnuOpen_Click();
+  } else if (id == kMnuUndo && code == 0) {
+    mnuUndo_Click();
   } else if (id == kMnuAbout && code == 0) {
     mnuAbout_Click();
   } else if (id > kComboId && id <= kComboId + 4 && code == CBN_SELCHANGE) {

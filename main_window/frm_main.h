@@ -23,8 +23,10 @@ class FrmMainPrompts {
   // whether the user ticked the dialog's "Open as read-only" box.
   virtual std::wstring OpenFileName(HWND owner, std::wstring_view title,
                                     std::wstring_view filter, bool& readOnly) = 0;
-  virtual void ShowMessage(HWND owner, std::wstring_view text, std::wstring_view caption,
-                           UINT type) = 0;
+  // A modal message box of `type` (MB_OK, MB_YESNOCANCEL, ...): the button chosen (IDOK, IDYES,
+  // IDNO, IDCANCEL, ...).
+  virtual int ShowMessage(HWND owner, std::wstring_view text, std::wstring_view caption,
+                          UINT type) = 0;
 };
 
 // The real ones: a Scn_Common_Dialog for each request, and MessageBoxW.
@@ -32,8 +34,8 @@ class DesktopPrompts final : public FrmMainPrompts {
  public:
   std::wstring OpenFileName(HWND owner, std::wstring_view title, std::wstring_view filter,
                             bool& readOnly) override;
-  void ShowMessage(HWND owner, std::wstring_view text, std::wstring_view caption,
-                   UINT type) override;
+  int ShowMessage(HWND owner, std::wstring_view text, std::wstring_view caption,
+                  UINT type) override;
 };
 
 class frmMain {
@@ -46,6 +48,7 @@ class frmMain {
   static constexpr std::wstring_view kReady = L"Ready!!!";
   static constexpr UINT kMnuOpen = 1001;
   static constexpr UINT kMnuAbout = 1002;
+  static constexpr UINT kMnuUndo = 1003;
 
   // endsProgram: closing the window posts the quit message (the program's own window does;
   // a window made by a test does not). saveSystem: what the Save button plays its sound and
@@ -66,10 +69,12 @@ class frmMain {
   // Call for every message of the loop; true means the message was used up.
   bool TranslateKeyboard(const MSG& message);
 
-  // The commands: Menu, Open; a team chosen in list ComboN (n 1..4); Save.
+  // The commands: Menu, Open; a team chosen in list ComboN (n 1..4); Save (true when the four
+  // values are on the disk); Menu, Undo Save.
   void mnuOpen_Click();
   void Combo_Click(int n);
-  void Save();
+  bool Save();
+  void mnuUndo_Click();
   // Menu, About Brindlemark: the version, the licence and the program's folder.
   void mnuAbout_Click();
 
@@ -89,6 +94,10 @@ class frmMain {
   int DpiY() const { return dpiY_; }
   int LayoutDpiX() const { return layoutDpiX_; }
   int LayoutDpiY() const { return layoutDpiY_; }
+
+  // Whether a box holds a value other than the one last read or saved (a text that does not
+  // convert counts as one).
+  bool HasUnsavedChanges() const;
 
   const std::wstring& GamePath() const { return g_GamePath; }
   bool OpenedReadOnly() const { return g_OpenedReadOnly; }
@@ -129,6 +138,11 @@ class frmMain {
   void SetSaveEnabled(bool enabled);
   void Id_Team();
   void Combo();
+  void ShowSlots();
+  void RefreshUndo();
+  // Asks "Save the changes to ...?" when a box holds a change: true when the caller may go on
+  // (saved, or not to be saved), false when the window stays as it is.
+  bool MayDropChanges();
   void ReportError(std::wstring_view message);
   void FocusText(size_t index);
   RECT ToPixels(int left, int top, int width, int height) const;

@@ -71,13 +71,19 @@ Expected<void, JournalSystemFailure> MakeFolders(const GamePath& folder);
 Expected<void, JournalSystemFailure> ReplaceFileContents(const GamePath& path,
                                                          std::span<const std::uint8_t> bytes);
 
+// 64 random bits from the system (getrandom, rand_s), for record ids; false when it has none.
+bool SystemRandomBits(std::uint64_t& bits);
+
 // `folder` and a file name in it, with the platform's separator.
 GamePath PathInFolder(const GamePath& folder, const char* name);
 
 // Where the journal lives unless a caller names a folder: %LOCALAPPDATA%\Brindlemark on Windows
 // (under Wine inside the prefix); $XDG_STATE_HOME/brindlemark, or ~/.local/state/brindlemark
-// when that is not set to an absolute path, elsewhere. Fails, in words, when the environment
-// names no such place.
+// when that is not set to an absolute path, elsewhere. BRINDLEMARK_JOURNAL_FOLDER, when set,
+// names the folder itself on every system (a portable copy on a stick, a test's own folder;
+// Wine sets LOCALAPPDATA from its prefix whatever the caller's environment says). Fails, in
+// words, when the environment names no such place.
+inline constexpr char kJournalFolderVariable[] = "BRINDLEMARK_JOURNAL_FOLDER";
 Expected<GamePath, std::wstring> DefaultJournalFolder();
 
 // The absolute form of a path, as the journal stores it: on Windows GetFullPathNameW; on POSIX

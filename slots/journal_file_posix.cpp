@@ -1,5 +1,6 @@
 // POSIX calls for the journal's files: the native build (Linux tool, portable tests).
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -164,12 +165,21 @@ Expected<void, JournalSystemFailure> ReplaceFileContents(const GamePath& path,
   return {};
 }
 
+bool SystemRandomBits(std::uint64_t& bits) {
+  return ::getrandom(&bits, sizeof bits, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof bits);
+}
+
 GamePath PathInFolder(const GamePath& folder, const char* name) {
   if (!folder.empty() && folder.back() == '/') return folder + name;
   return folder + "/" + name;
 }
 
 Expected<GamePath, std::wstring> DefaultJournalFolder() {
+  if (const char* own = std::getenv(kJournalFolderVariable); own != nullptr && own[0] != '\0') {
+    if (own[0] == '/') return GamePath(own);
+    return Fail(std::wstring(L"BRINDLEMARK_JOURNAL_FOLDER does not name an absolute folder, so "
+                             L"there is no place for the journal"));
+  }
   // An XDG base folder that is not absolute is to be ignored.
   const char* state = std::getenv("XDG_STATE_HOME");
   if (state != nullptr && state[0] == '/') return PathInFolder(state, "brindlemark");

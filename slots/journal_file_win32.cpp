@@ -1,4 +1,6 @@
 // Win32 calls for the journal's files: the Windows build (the editor, the Windows tool).
+#define _CRT_RAND_S  // rand_s, the C runtime's call of the system's random source
+#include <stdlib.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -186,6 +188,14 @@ Expected<void, JournalSystemFailure> ReplaceFileContents(const GamePath& path,
   return {};
 }
 
+bool SystemRandomBits(std::uint64_t& bits) {
+  unsigned int high = 0;
+  unsigned int low = 0;
+  if (rand_s(&high) != 0 || rand_s(&low) != 0) return false;
+  bits = (std::uint64_t{high} << 32) | low;
+  return true;
+}
+
 GamePath PathInFolder(const GamePath& folder, const char* name) {
   GamePath path = folder;
   if (path.empty() || (path.back() != L'\\' && path.back() != L'/')) path += L'\\';
@@ -193,27 +203,44 @@ GamePath PathInFolder(const GamePath& folder, const char* name) {
   return path;
 }
 
-Expected<GamePath, std::wstring> DefaultJournalFolder() {
+namespace {
+
+// The variable's value; empty when it is not set.
+std::wstring Variable(const wchar_t* name) {
   wchar_t buffer[MAX_PATH + 1];
-  DWORD length = GetEnvironmentVariableW(L"LOCALAPPDATA", buffer, MAX_PATH + 1);
-  std::wstring folder;
+  DWORD length = GetEnvironmentVariableW(name, buffer, MAX_PATH + 1);
+  std::wstring value;
   if (length > MAX_PATH) {
-    folder.resize(length);
-    length = GetEnvironmentVariableW(L"LOCALAPPDATA", folder.data(), length);
-    folder.resize(length < folder.size() ? length : 0);
+    value.resize(length);
+    length = GetEnvironmentVariableW(name, value.data(), length);
+    value.resize(length < value.size() ? length : 0);
   } else {
-    folder.assign(buffer, length);
+    value.assign(buffer, length);
   }
-  // Only an absolute folder: a drive ("C:\...") or a share ("\\server\...").
-  const bool absolute = (folder.size() >= 3 && folder[1] == L':' &&
-                         (folder[2] == L'\\' || folder[2] == L'/')) ||
-                        (folder.size() >= 2 && folder[0] == L'\\' && folder[1] == L'\\');
-  if (!absolute) {
+  return value;
+}
+
+// Only an absolute folder: a drive ("C:\...") or a share ("\\server\...").
+bool IsAbsoluteFolder(const std::wstring& folder) {
+  return (folder.size() >= 3 && folder[1] == L':' && (folder[2] == L'\\' || folder[2] == L'/')) ||
+         (folder.size() >= 2 && folder[0] == L'\\' && folder[1] == L'\\');
+}
+
+}  // namespace
+
+Expected<GamePath, std::wstring> DefaultJournalFolder() {
+  std::wstring own = Variable(L"BRINDLEMARK_JOURNAL_FOLDER");
+  if (!own.empty()) {
+    if (IsAbsoluteFolder(own)) return own;
+    return Fail(std::wstring(L"BRINDLEMARK_JOURNAL_FOLDER does not name an absolute folder, so "
+                             L"there is no place for the journal"));
+  }
+  const std::wstring folder = Variable(L"LOCALAPPDATA");
+  if (!IsAbsoluteFolder(folder)) {
     return Fail(std::wstring(L"LOCALAPPDATA does not name an absolute folder, so there is no "
                              L"place for the journal"));
   }
-  GamePath path = PathInFolder(folder, "Brindlemark");
-  return path;
+  return PathInFolder(folder, "Brindlemark");
 }
 
 Expected<GamePath, JournalSystemFailure> FullPathForJournal(const GamePath& path) {

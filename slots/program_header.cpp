@@ -195,6 +195,19 @@ ProgramCheck CheckProgramHeaders(std::span<const std::uint8_t> bytes, std::uint6
   return {ProgramKind::kSlotsNotInData, program + L" " + where};
 }
 
+std::size_t ProgramHeadersEnd(std::span<const std::uint8_t> bytes) {
+  const Head head(bytes, bytes.size());
+  const auto within = [](std::uint64_t end) {
+    return static_cast<std::size_t>(std::min<std::uint64_t>(end, kProgramHeadBytes));
+  };
+  if (!head.Holds(0, kDosHeaderSize)) return within(kDosHeaderSize);
+  const std::uint64_t pe = head.U32(kPeOffsetField);
+  if (!head.Holds(pe, kFileHeaderSize)) return within(pe + kFileHeaderSize);
+  const std::uint64_t sections = head.U16(pe + 6);
+  const std::uint64_t optionalSize = head.U16(pe + 20);
+  return within(pe + kFileHeaderSize + optionalSize + sections * kSectionHeaderSize);
+}
+
 std::wstring_view ProgramKindWords(ProgramKind kind) {
   switch (kind) {
     case ProgramKind::kWindowsProgram: return L"a Windows program";

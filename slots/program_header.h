@@ -38,6 +38,12 @@ struct ProgramCheck {
 ProgramCheck CheckProgramHeaders(std::span<const std::uint8_t> head, std::uint64_t length,
                                  std::uint64_t slotOffset = SlotBlockOffset);
 
+// How many of the file's first bytes CheckProgramHeaders looks at, as far as `head` (the file's
+// first bytes, however few) tells: through the section table that the headers declare, at most
+// kProgramHeadBytes. A reader takes a few KiB first and more only when this asks for more, so
+// that the check sees every byte it would see in the first 64 KiB.
+std::size_t ProgramHeadersEnd(std::span<const std::uint8_t> head);
+
 // The kind in words for messages: "a Windows program", "not a Windows program", "a program whose
 // slot bytes are not in its data".
 std::wstring_view ProgramKindWords(ProgramKind kind);

@@ -2,6 +2,7 @@
 
 #include "basics/decimal_text.h"
 #include "slots/game_file.h"
+#include "slots/program_header.h"
 #include "slots/system_error.h"
 
 namespace brindlemark {
@@ -31,6 +32,9 @@ using Kind = SystemFailure::Kind;
 using Cause = FileError::Cause;
 
 constexpr ByteRange kBlockRange{SlotBlockOffset, kSlotBlockSize};
+static_assert(kFileHeadBytes == kProgramHeadBytes && kFileHeadBytes < SlotBlockOffset);
+// Most programs' headers fit in their first page.
+constexpr std::size_t kFirstHeadBytes = 4096;
 
 constexpr wchar_t kMayBeWritten[] =
     L" The new values may be on the disk already: read the file again to see what it holds.";
@@ -139,6 +143,15 @@ Expected<SlotFileRead, FileError> ReadLocked(const GameFile& file, const GamePat
   if (auto got = file.ReadAt(SlotBlockOffset, read.bytes); !got) {
     return Fail(ReadError(file, path, got.error()));
   }
+  // The file's first page, and more only as far as its headers say they reach.
+  for (std::size_t want = kFirstHeadBytes; want > read.head.size();
+       want = ProgramHeadersEnd(read.head)) {
+    const std::size_t had = read.head.size();
+    read.head.resize(want);
+    if (auto got = file.ReadAt(had, std::span(read.head).subspan(had)); !got) {
+      return Fail(ReadError(file, path, got.error()));
+    }
+  }
   read.block = DecodeSlotBlock(read.bytes);
   return read;
 }
@@ -202,7 +215,7 @@ Expected<SlotBlock, FileError> ChangeSlots(const GamePath& path, const SlotChang
     // A file put at the path meanwhile is first of all another file, however long it is.
     if (expected && now.error().shortLength) {
       if (auto identity = file->Identity(); identity && !SameFile(expected->identity, *identity)) {
-        return Fail(CheckExpected(*expected, SlotFileRead{{}, {}, *identity}, path).error());
+        return Fail(CheckExpected(*expected, SlotFileRead{{}, {}, *identity, {}}, path).error());
       }
     }
     return Fail(now.error());
@@ -215,7 +228,7 @@ Expected<SlotBlock, FileError> ChangeSlots(const GamePath& path, const SlotChang
   for (size_t i = 0; i < block.slots.size(); ++i) {
     if (changes[i]) block.slots[i] = *changes[i];
   }
-  const SlotChangeState state{path, now->identity, now->bytes, EncodeSlotBlock(block)};
+  const SlotChangeState state{path, now->identity, now->bytes, EncodeSlotBlock(block), now->head};
   if (hooks.beforeWrite) {
     if (auto go = hooks.beforeWrite(state); !go) return Fail(go.error());
   }

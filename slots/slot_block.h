@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "basics/expected.h"
 #include "slots/file_identity.h"
@@ -19,6 +21,9 @@ namespace brindlemark {
 inline constexpr std::uint64_t SlotBlockOffset = 18507796;  // 0x11A6814
 inline constexpr std::uint64_t kSlotBlockSize = 8;
 inline constexpr std::uint64_t kSlotBlockEnd = SlotBlockOffset + kSlotBlockSize;  // 18507804
+// The most of the file's start a read takes along, for the check of what kind of file it is
+// (slots/program_header.h looks at no more).
+inline constexpr std::size_t kFileHeadBytes = 64 * 1024;
 
 struct SlotBlock {
   std::array<TeamId, 4> slots{};  // slots 1 to 4
@@ -44,6 +49,7 @@ struct FileError {
     kReplaced,        // the path names another file than the one expected; nothing written
     kWrittenToReplaced,  // another file was put at the path after the block was written
     kSlotsChanged,    // the slots hold other values than the ones expected
+    kNotTheGame,      // not a Windows program with its slots in its data: refused, unforced
   };
 
   FileError() = default;
@@ -63,11 +69,14 @@ struct FileError {
   std::optional<std::pair<SlotBlock, SlotBlock>> slotsChanged;
 };
 
-// What a read found: the block, its bytes as they are, and the file they were read from.
+// What a read found: the block, its bytes as they are, the file they were read from, and the
+// file's first bytes as far as the check of its kind looks (at least 4 KiB, at most
+// kFileHeadBytes; the file is always longer), read under the same open.
 struct SlotFileRead {
   SlotBlock block;
   SlotBytes bytes{};
   FileIdentity identity;
+  std::vector<std::uint8_t> head;
 };
 
 // Never creates a file and never changes its length: a missing path, a folder, a FIFO or
@@ -96,6 +105,7 @@ struct SlotChangeState {
   FileIdentity identity;
   SlotBytes found{};
   SlotBytes toWrite{};
+  std::span<const std::uint8_t> head;  // the file's first bytes, as SlotFileRead's head
 };
 
 // Points inside ChangeSlots where a caller acts under the lock, and where a test acts as
@@ -122,8 +132,9 @@ Expected<SlotBlock, FileError> ChangeSlots(const GamePath& path, const SlotChang
                                            const std::optional<SlotExpectation>& expected = {},
                                            SlotBlock* before = nullptr);
 
-// ChangeSlots with all four slots named: what the editor's Save writes, into the file it read
-// and over the slots it read (or last wrote).
+// ChangeSlots with all four slots named, into the file read and over the slots read (or last
+// written), with no journal record (the editor's Save goes through ChangeSlotsJournaled,
+// slots/journaled_change.h).
 Expected<void, FileError> WriteSlotBlock(const GamePath& path, const SlotBlock& block,
                                          const std::optional<SlotExpectation>& expected = {});
 

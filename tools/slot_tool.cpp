@@ -7,6 +7,7 @@
 
 #include "basics/decimal_text.h"
 #include "basics/licence.h"
+#include "slots/journaled_change.h"
 #include "slots/slot_block.h"
 #include "slots/system_error.h"
 #include "slots/team_catalogue.h"
@@ -26,7 +27,9 @@ constexpr std::wstring_view kProgram = L"brindlemark-slots";
 
 constexpr std::wstring_view kHelp =
     L"Usage: brindlemark-slots show FILE [--json]\n"
-    L"       brindlemark-slots set FILE SLOT=VALUE... [--json]\n"
+    L"       brindlemark-slots set FILE SLOT=VALUE... [--force] [--json]\n"
+    L"       brindlemark-slots undo FILE [--force] [--json]\n"
+    L"       brindlemark-slots history FILE [--json]\n"
     L"       brindlemark-slots teams [--json]\n"
     L"       brindlemark-slots -h | --help | --version\n"
     L"\n"
@@ -45,20 +48,37 @@ constexpr std::wstring_view kHelp =
     L"         open, with other writers kept out meanwhile. Every VALUE is checked before the\n"
     L"         file is opened; the file is never created or grown, and the 8 bytes of the\n"
     L"         slots are the only ones written.\n"
+    L"  undo   puts back the slots that the last change of FILE (a set, an undo, or a Save\n"
+    L"         of the editor) found, and prints each slot it changed as set does; a second\n"
+    L"         undo redoes. It refuses when the slots are no longer what that change wrote,\n"
+    L"         or another file is at the path.\n"
+    L"  history prints the changes of FILE that the journal holds, newest first: time,\n"
+    L"         \"write\" or \"undo\", \"complete\" or \"incomplete\" (never read back) and the\n"
+    L"         record's id, then one line for each slot it changed, old -> new as set prints.\n"
     L"  teams  prints the catalogue of teams in order: identifier and name.\n"
     L"  FILE   is always the name of a file, \"-\" included (never standard input); an empty\n"
     L"         FILE is a usage error.\n"
-    L"  --json one JSON object for show and set, a JSON array for teams; set's object holds\n"
-    L"         \"slots\" (all four, as show) and \"changes\" (each slot set, old and new).\n"
+    L"  --force  set and undo also change a file that is not a Windows program with the\n"
+    L"         slots in its data (show warns of such a file, set and undo refuse it).\n"
+    L"  --json one JSON object for show, set, undo and history, a JSON array for teams; set's\n"
+    L"         and undo's object holds \"slots\" (all four, as show) and \"changes\".\n"
     L"  --     ends the options, for a FILE whose name starts with \"-\".\n"
     L"\n"
+    L"Every set and undo is recorded in the journal before the file is written (on Linux\n"
+    L"$XDG_STATE_HOME/brindlemark, by default ~/.local/state/brindlemark; on Windows\n"
+    L"%LOCALAPPDATA%\\Brindlemark; BRINDLEMARK_JOURNAL_FOLDER names another folder). When it\n"
+    L"cannot be written, the change is made all the same and stderr says why it cannot be\n"
+    L"undone.\n"
+    L"\n"
     L"Exit status: 0 done, 1 the output could not be written, 2 usage error,\n"
-    L"3 a VALUE that does not convert, 4 the file cannot be read or written.\n";
+    L"3 a VALUE that does not convert, 4 the file cannot be read or written,\n"
+    L"5 refused: not the game's kind of file (without --force), or nothing to undo.\n";
 
 struct Command {
   std::wstring name;
   std::vector<std::wstring> operands;  // after the command name
   bool json = false;
+  bool force = false;
 };
 
 // What went wrong with the command line; empty when it parsed.
@@ -79,6 +99,8 @@ Parsed Parse(std::span<const std::wstring> args) {
     } else if (!optionsEnded && arg.size() > 1 && arg.front() == L'-') {
       if (arg == L"--json") {
         parsed.command.json = true;
+      } else if (arg == L"--force") {
+        parsed.command.force = true;
       } else if (arg == L"--help" || arg == L"-h") {
         parsed.help = true;
       } else if (arg == L"--version") {
@@ -92,15 +114,15 @@ Parsed Parse(std::span<const std::wstring> args) {
   }
   if (!parsed.usageError.empty() || parsed.help || parsed.version) return parsed;
   if (positional.empty()) {
-    parsed.usageError = L"no command given (show, set or teams)";
+    parsed.usageError = L"no command given (show, set, undo, history or teams)";
     return parsed;
   }
   parsed.command.name = positional.front();
   parsed.command.operands.assign(positional.begin() + 1, positional.end());
   const auto& name = parsed.command.name;
   const size_t count = parsed.command.operands.size();
-  if (name == L"show") {
-    if (count != 1) parsed.usageError = L"show needs exactly one FILE";
+  if (name == L"show" || name == L"undo" || name == L"history") {
+    if (count != 1) parsed.usageError = name + L" needs exactly one FILE";
   } else if (name == L"set") {
     if (count == 0) {
       parsed.usageError = L"set needs a FILE and at least one SLOT=VALUE";
@@ -110,7 +132,11 @@ Parsed Parse(std::span<const std::wstring> args) {
   } else if (name == L"teams") {
     if (count != 0) parsed.usageError = L"teams takes no FILE or other argument";
   } else {
-    parsed.usageError = L"unknown command \"" + name + L"\" (show, set or teams)";
+    parsed.usageError =
+        L"unknown command \"" + name + L"\" (show, set, undo, history or teams)";
+  }
+  if (parsed.usageError.empty() && parsed.command.force && name != L"set" && name != L"undo") {
+    parsed.usageError = L"--force is for set and undo only";
   }
   // An empty text names no file: a slip of the caller (an unset variable), not a missing file.
   if (parsed.usageError.empty() && name != L"teams" && parsed.command.operands.front().empty()) {
@@ -287,16 +313,82 @@ std::wstring FileErrorText(const FileError& error, bool writing) {
     case Cause::kWrittenToReplaced:
       advice = L"\"" + std::wstring(kProgram) + L" show FILE\" shows the file as it is now.";
       break;
+    case Cause::kNotTheGame:
+      advice = L"--force writes them all the same.";
+      break;
     default: break;
   }
   return advice.empty() ? error.message : error.message + L" " + advice;
 }
 
+// A note on stderr that does not change the exit status: a warning, or why a change that was
+// made cannot be undone.
+void Note(std::wstring& err, const std::wstring& message) {
+  err += std::wstring(kProgram) + L": " + EscapeControlCharacters(message) + L'\n';
+}
+
+std::wstring Sentence(std::wstring text) {
+  if (!text.empty() && text.back() != L'.') text.push_back(L'.');
+  return text;
+}
+
+// The journal's failure, as the end of "this change cannot be undone".
+void NotJournaledNote(std::wstring& err, const std::optional<JournalFailure>& failure) {
+  if (!failure) return;
+  Note(err, L"this change cannot be undone: it could not be recorded in the journal. " +
+                Sentence(failure->message));
+}
+
+// "kind":"windows-program","warning":null
+std::wstring JsonKindFields(const GamePath& path, const ProgramCheck& check) {
+  const std::wstring warning = FileKindWarning(path, check);
+  const std::string_view name = ProgramKindName(check.kind);
+  return L"\"kind\":\"" + std::wstring(name.begin(), name.end()) + L"\",\"warning\":" +
+         (warning.empty() ? std::wstring(L"null") : JsonString(warning));
+}
+
 int Show(const Command& command, std::wstring& out, std::wstring& err) {
-  auto block = ReadSlotBlock(PathFromArgument(command.operands[0]));
-  if (!block) return Error(err, kExitFileError, FileErrorText(block.error(), false));
-  PrintBlock(*block, command.json, out);
+  const GamePath path = PathFromArgument(command.operands[0]);
+  auto read = ReadSlotFile(path);
+  if (!read) return Error(err, kExitFileError, FileErrorText(read.error(), false));
+  const ProgramCheck kind = KindOf(*read);
+  if (const std::wstring warning = FileKindWarning(path, kind); !warning.empty()) {
+    Note(err, L"warning: " + warning);
+  }
+  if (command.json) {
+    out += L"{\"slots\":" + JsonSlots(read->block) + L"," + JsonKindFields(path, kind) + L"}\n";
+  } else {
+    PrintBlock(read->block, false, out);
+  }
   return kExitOk;
+}
+
+// The slots a change set, or that differ between before and after.
+SlotChanges Differing(const SlotBlock& before, const SlotBlock& after) {
+  SlotChanges changes;
+  for (size_t i = 0; i < changes.size(); ++i) {
+    if (before.slots[i] != after.slots[i]) changes[i] = after.slots[i];
+  }
+  return changes;
+}
+
+// What set and undo have in common once the file is changed.
+void ReportChange(const ChangeDone& done, const SlotChanges& shown, const GamePath& path,
+                  bool json, std::wstring& out, std::wstring& err) {
+  if (const std::wstring warning = FileKindWarning(path, done.kind); !warning.empty()) {
+    Note(err, L"warning: " + warning);
+  }
+  NotJournaledNote(err, done.notJournaled);
+  PrintChanges(done.before, done.after, shown, json, out);
+}
+
+int FileFailure(std::wstring& err, const FileError& error) {
+  const int status = error.cause == FileError::Cause::kNotTheGame ? kExitRefused : kExitFileError;
+  Error(err, status, FileErrorText(error, true));
+  if (error.mayBeWritten) {
+    err += L"\"" + std::wstring(kProgram) + L" show FILE\" shows what the file holds now.\n";
+  }
+  return status;
 }
 
 int Set(const Command& command, std::wstring& out, std::wstring& err,
@@ -322,16 +414,106 @@ int Set(const Command& command, std::wstring& out, std::wstring& err,
 
   SlotChanges changes;
   for (size_t i = 0; i < assignments.size(); ++i) changes[assignments[i].slot] = ids[i];
-  SlotBlock before;
-  auto block = ChangeSlots(PathFromArgument(command.operands[0]), changes, {}, std::nullopt, &before);
-  if (!block) {
-    Error(err, kExitFileError, FileErrorText(block.error(), true));
-    if (block.error().mayBeWritten) {
-      err += L"\"" + std::wstring(kProgram) + L" show FILE\" shows what the file holds now.\n";
-    }
-    return kExitFileError;
+  const GamePath path = PathFromArgument(command.operands[0]);
+  JournaledChange how;
+  how.refuseOtherKinds = !command.force;
+  auto done = ChangeSlotsJournaled(path, changes, SlotJournal::AtDefaultFolder(), how);
+  if (!done) return FileFailure(err, done.error());
+  ReportChange(*done, changes, path, command.json, out, err);
+  return kExitOk;
+}
+
+// What the journal's reader skipped, one note a line: the records it could read are used.
+void DamageNotes(std::wstring& err, const std::vector<JournalDamage>& damage) {
+  for (const JournalDamage& each : damage) Note(err, L"journal: skipped " + each.Text());
+}
+
+int Undo(const Command& command, std::wstring& out, std::wstring& err) {
+  const GamePath path = PathFromArgument(command.operands[0]);
+  auto journal = SlotJournal::AtDefaultFolder();
+  if (!journal) {
+    return Error(err, kExitFileError, L"nothing can be undone without the journal: " +
+                                          Sentence(journal.error().message));
   }
-  PrintChanges(before, *block, changes, command.json, out);
+  auto done = UndoLastChange(path, *journal, std::nullopt, !command.force);
+  if (!done) {
+    if (done.error().file) return FileFailure(err, *done.error().file);
+    return Error(err, done.error().refusal ? kExitRefused : kExitFileError, done.error().message);
+  }
+  DamageNotes(err, done->damage);
+  const ChangeDone& change = done->change;
+  ReportChange(change, Differing(change.before, change.after), path, command.json, out, err);
+  return kExitOk;
+}
+
+std::wstring_view KindWord(JournalRecord::Kind kind) {
+  return kind == JournalRecord::Kind::kUndo ? L"undo" : L"write";
+}
+
+std::wstring Ascii(std::string_view text) { return std::wstring(text.begin(), text.end()); }
+
+void PrintRecord(const JournalRecord& record, bool json, std::wstring& out) {
+  const SlotBlock found = DecodeSlotBlock(record.found);
+  const SlotBlock wrote = DecodeSlotBlock(record.wrote);
+  if (json) {
+    out += L"{\"id\":\"" + Ascii(record.id) + L"\",\"time\":\"" + Ascii(record.time) +
+           L"\",\"kind\":\"" + std::wstring(KindWord(record.kind)) + L"\",\"complete\":" +
+           (record.complete ? L"true" : L"false") + L",\"slots\":[";
+    for (size_t i = 0; i < found.slots.size(); ++i) {
+      out += i == 0 ? L"" : L",";
+      out += L"{\"slot\":" + DecimalText(i + 1) + L",\"old\":{" + JsonTeamFields(found.slots[i]) +
+             L"},\"new\":{" + JsonTeamFields(wrote.slots[i]) + L"}}";
+    }
+    out += L"]}";
+    return;
+  }
+  out += Ascii(record.time) + L'\t' + std::wstring(KindWord(record.kind)) + L'\t' +
+         (record.complete ? L"complete" : L"incomplete") + L'\t' + Ascii(record.id) + L'\n';
+  std::wstring slots;
+  PrintChanges(found, wrote, Differing(found, wrote), false, slots);
+  if (slots.empty()) slots = L"(no slot changed)\n";
+  // Each slot line indented by a tab under its record.
+  size_t start = 0;
+  while (start < slots.size()) {
+    const size_t end = slots.find(L'\n', start);
+    out += L'\t' + slots.substr(start, end - start + 1);
+    start = end + 1;
+  }
+}
+
+int History(const Command& command, std::wstring& out, std::wstring& err) {
+  const GamePath path = PathFromArgument(command.operands[0]);
+  auto journal = SlotJournal::AtDefaultFolder();
+  if (!journal) {
+    return Error(err, kExitFileError, L"there is no journal: " + Sentence(journal.error().message));
+  }
+  auto contents = journal->Read();
+  if (!contents) {
+    return Error(err, kExitFileError,
+                 L"cannot read the journal: " + Sentence(contents.error().message));
+  }
+  auto pathText = JournalPathOf(path);
+  if (!pathText) return Error(err, kExitFileError, Sentence(pathText.error().message));
+  DamageNotes(err, contents->damage);
+  const std::vector<JournalRecord> records = FileHistory(contents->records, *pathText);
+  if (command.json) {
+    out += L"{\"file\":" + JsonString(JournalPathForDisplay(*pathText)) + L",\"journal\":" +
+           JsonString(PathForDisplay(journal->Folder())) + L",\"records\":[";
+    for (size_t i = 0; i < records.size(); ++i) {
+      out += i == 0 ? L"" : L",";
+      PrintRecord(records[i], true, out);
+    }
+    out += L"],\"damage\":[";
+    for (size_t i = 0; i < contents->damage.size(); ++i) {
+      out += (i == 0 ? L"" : L",") + JsonString(contents->damage[i].Text());
+    }
+    out += L"]}\n";
+    return kExitOk;
+  }
+  if (records.empty()) {
+    Note(err, L"the journal holds no change of \"" + JournalPathForDisplay(*pathText) + L"\"");
+  }
+  for (const JournalRecord& record : records) PrintRecord(record, false, out);
   return kExitOk;
 }
 
@@ -384,6 +566,10 @@ int RunSlotTool(std::span<const std::wstring> args, std::wstring& out, std::wstr
     status = Show(parsed.command, out, err);
   } else if (parsed.command.name == L"set") {
     status = Set(parsed.command, out, err, settings);
+  } else if (parsed.command.name == L"undo") {
+    status = Undo(parsed.command, out, err);
+  } else if (parsed.command.name == L"history") {
+    status = History(parsed.command, out, err);
   } else {
     PrintTeams(parsed.command.json, out);
   }

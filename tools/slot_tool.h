@@ -1,4 +1,4 @@
-// brindlemark-slots: show, set and list the four team slots from the command line. The whole
+// brindlemark-slots: show, set, undo and list the four team slots from the command line. The whole
 // tool is RunSlotTool; the per-platform mains only turn argv into text and text into bytes.
 #pragma once
 
@@ -14,7 +14,8 @@ enum ExitStatus : int {
   kExitOutput = 1,     // standard output could not be written (set by the mains)
   kExitUsage = 2,      // the command line is not one the tool understands
   kExitBadValue = 3,   // a VALUE of set is neither a team name nor a TeamId text
-  kExitFileError = 4,  // the game file cannot be read or written
+  kExitFileError = 4,  // the game file (or the journal undo needs) cannot be read or written
+  kExitRefused = 5,    // not the game's kind of file (set, undo without --force), or no undo
 };
 
 struct ToolSettings {

@@ -1,5 +1,5 @@
 // Reads the running editor's Save button from another process, as a screen reader does: the
-// button found under the main window by its window text, its object through
+// button found by its window text under the main window (found by its class), its object through
 // AccessibleObjectFromWindow, then one line per property:
 //   role 43
 //   name Save
@@ -17,7 +17,8 @@
 
 namespace {
 
-constexpr wchar_t kMainWindow[] = L"Brindlemark by Olvaster";
+// The editor's window by its class: its caption names the open file once one is open.
+constexpr wchar_t kMainWindowClass[] = L"BrindlemarkMain";
 constexpr wchar_t kButtonText[] = L"Save";
 
 std::string Utf8(const wchar_t* text, int length) {
@@ -113,9 +114,9 @@ int Read(IAccessible* accessible, bool press) {
 
 int main(int argc, char** argv) {
   const bool press = argc > 1 && std::strcmp(argv[1], "press") == 0;
-  HWND main = FindWindowW(nullptr, kMainWindow);
+  HWND main = FindWindowW(kMainWindowClass, nullptr);
   if (main == nullptr) {
-    std::fprintf(stderr, "no window \"Brindlemark by Olvaster\"\n");
+    std::fprintf(stderr, "no window of the class \"BrindlemarkMain\"\n");
     return 1;
   }
   HWND button = nullptr;

@@ -3,11 +3,12 @@
 # the Save button by its window text and reads it through AccessibleObjectFromWindow before and
 # after Open: role, name, states (unavailable, focusable, focused by Tab, pressed while Space is
 # held), its rectangle on the screen, and the default action "Press", which saves once.
-# Usage: save_button_across_processes.sh EXE CLIENT SCREENSHOT_ON_FAILURE
+# Usage: save_button_across_processes.sh EXE CLIENT GAME_WRITER SCREENSHOT_ON_FAILURE
 set -euo pipefail
 exe="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 client="$(cd "$(dirname "$2")" && pwd)/$(basename "$2")"
-screenshot="$3"
+game_writer="$3"
+screenshot="$4"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 source "$root/tests/e2e/driver.sh" a11y
@@ -32,10 +33,7 @@ slot1() { od -A n -t d2 -j 18507796 -N 2 "$game" | tr -d ' '; }
 
 # The game file, as the end-to-end run makes it: slots 999, 121, 327, 192.
 game="$work/pes2012.exe"
-yes 'brindlemark accessibility fixture 0123456789' | head -c 18507804 >"$game" || true
-printf '\xe7\x03\x79\x00\x47\x01\xc0\x00' |
-  dd of="$game" bs=1 seek=18507796 conv=notrunc status=none
-[ "$(stat -c %s "$game")" -eq 18507804 ] || fail "fixture has the wrong length"
+write_game "$game" 999 121 327 192
 wine_path="Z:${game//\//\\}"
 
 start_app "$exe" '^Brindlemark by Olvaster$'

@@ -4,11 +4,13 @@
 # update, no success reported for a value overwritten, no block read half written, and a file
 # cut short by a Linux program during the Windows write never grown back.
 # Usage: cross_world_races.sh LINUX_TOOL LINUX_PAUSED_SET WINDOWS_TOOL WINDOWS_PAUSED_SET
+#        LINUX_GAME_WRITER
 set -uo pipefail
 linux_tool="$1"
 linux_paused="$2"
 windows_tool="$3"
 windows_paused="$4"
+game_writer="$5"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 source "$root/cmake/wine-env.sh"
 bm_test_session_env
@@ -30,11 +32,15 @@ game="$work/game.exe"
 wine_game="Z:${game//\//\\}"
 win() { echo "Z:${1//\//\\}"; }
 
-# A file of the game's length whose slots are 1, 2, 3, 4.
+# The journal of both worlds' tools in the work folder, as each world names it.
+export BRINDLEMARK_JOURNAL_FOLDER="$work/journal"
+wine_journaled=(env "BRINDLEMARK_JOURNAL_FOLDER=$(win "$work/journal")" wine)
+
+# A Windows program of the game's size whose slots are 1, 2, 3, 4.
+"$game_writer" "$work/template.exe" 1 2 3 4 || { echo "cannot write the game file" >&2; exit 1; }
 make_game() {
   rm -f "$game"
-  truncate -s 18507804 "$game"
-  printf '\x01\x00\x02\x00\x03\x00\x04\x00' | dd of="$game" bs=1 seek=18507796 conv=notrunc status=none
+  cp "$work/template.exe" "$game"
 }
 slots() { od -An -td2 -j 18507796 -N 8 "$game" | tr -s ' ' | sed 's/^ //'; }
 
@@ -80,7 +86,7 @@ wine_keeps_running() {
   local name="$1" seconds="$2" attempt i
   shift 2
   for attempt in 1 2; do
-    start "$name" wine "$@"
+    start "$name" "${wine_journaled[@]}" "$@"
     for i in $(seq $((seconds * 10))); do
       if ! kill -0 "$last" 2>/dev/null; then
         if ended_unstarted "$name" "$last" && [ "$attempt" -eq 1 ]; then
@@ -105,8 +111,8 @@ paused_windows() {
   local attempt i
   rm -f "$work/$1.paused" "$work/$1.go"
   for attempt in 1 2; do
-    start "$1" wine "$windows_paused" "$wine_game" "$2" --paused "$(win "$work/$1.paused")" \
-      --go "$(win "$work/$1.go")"
+    start "$1" "${wine_journaled[@]}" "$windows_paused" "$wine_game" "$2" \
+      --paused "$(win "$work/$1.paused")" --go "$(win "$work/$1.go")"
     writer=$last
     for i in $(seq 200); do
       [ -e "$work/$1.paused" ] && return 0
@@ -129,7 +135,7 @@ wine_run() {
   shift
   for attempt in 1 2; do
     status=0
-    wine "$@" </dev/null >"$work/$name.out" 2>"$work/$name.err" || status=$?
+    "${wine_journaled[@]}" "$@" </dev/null >"$work/$name.out" 2>"$work/$name.err" || status=$?
     if [ "$status" -ne 1 ] || [ -s "$work/$name.out" ] || [ -s "$work/$name.err" ]; then return; fi
     echo "Wine ended $name before it ran; starting it once more" >&2
   done

@@ -6,13 +6,15 @@
 #     Save is clicked: Save waits for it, then finds its slot changed;
 #   - another file is renamed over the path between Open and Save;
 # each time Save writes nothing and its report says what changed; after a new Open, Save writes.
-# Usage: editor_save_checks_e2e.sh EXE WINDOW_TEXT LINUX_TOOL LINUX_PAUSED_SET SCREENSHOT
+# Usage: editor_save_checks_e2e.sh EXE WINDOW_TEXT GAME_WRITER LINUX_TOOL LINUX_PAUSED_SET
+#        SCREENSHOT
 set -euo pipefail
 exe="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 window_text="$2"
-linux_tool="$3"
-linux_paused="$4"
-screenshot="$5"
+game_writer="$3"
+linux_tool="$4"
+linux_paused="$5"
+screenshot="$6"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 source "$root/tests/e2e/driver.sh" save-checks
@@ -25,13 +27,11 @@ fail() {
   exit 1
 }
 
+# A Windows program of the game's size, slots 100, 121, 327, 192.
 game="$work/pes2012.exe"
-# A file of the game's size, a repeating text elsewhere; slots 100, 121, 327, 192.
-make_game() {  # make_game FILE SLOT_BYTES
-  yes 'brindlemark save checks 0123456789' | head -c 18507804 >"$1" || true
-  printf "$2" | dd of="$1" bs=1 seek=18507796 conv=notrunc status=none
-}
-make_game "$game" '\x64\x00\x79\x00\x47\x01\xc0\x00'
+write_game "$game" 100 121 327 192
+# The Linux tool journals into the same folder as the editor.
+linux_set() { BRINDLEMARK_JOURNAL_FOLDER="$linux_journal" "$linux_tool" set "$@"; }
 wine_path="Z:${game//\//\\}"
 slots() { od -An -td2 -j 18507796 -N 8 "$game" | tr -s ' ' | sed 's/^ //'; }
 
@@ -41,10 +41,16 @@ eval "$(xdotool getwindowgeometry --shell "$main")"
 left=$X
 client_top=$((Y + HEIGHT - 210))
 
+# open_game [asks]: Menu, Open; with "asks", the boxes hold a change the Save before could not
+# write, and the question whether to save it first is answered No.
 open_game() {
   xdotool mousemove $((left + 300)) $((client_top + 100)) click 1
   xdotool key F10
   xdotool key Down Return
+  if [ "${1:-}" = asks ]; then
+    wait_for "the question about the unsaved change" visible_window '^Brindlemark$'
+    xdotool key n
+  fi
   wait_for "the open-file dialog" visible_window '^pes2012.exe$'
   xdotool type --delay 10 "$wine_path"
   xdotool key Return
@@ -64,14 +70,14 @@ report_says() {
 # 1. Between Open and Save the Linux tool sets slots 2 and 4: Save writes nothing and says so.
 open_game
 xdotool type --delay 10 1254
-"$linux_tool" set "$game" 2=222 4=100 >/dev/null || fail "the Linux tool's set failed"
+linux_set "$game" 2=222 4=100 >/dev/null || fail "the Linux tool's set failed"
 click_save
 report_says 'pes2012.exe" was changed by another program since its slots were read: slot 2 from 121 to 222, slot 4 from 192 to 100. Nothing was written. Menu, Open shows the file as it is now.'
 [ "$(slots)" = "100 222 327 100" ] || fail "Save over the Linux tool's values left $(slots)"
 
 # 2. Open shows the file as it is now. The Linux writer holds the block, paused between its read
 #    and its write, when Save is clicked: Save waits for the lock, then finds slot 2 changed.
-open_game
+open_game asks
 xdotool type --delay 10 1254
 rm -f "$work/paused" "$work/go"
 "$linux_paused" "$game" 2=333 --paused "$work/paused" --go "$work/go" >"$work/paused.out" 2>&1 &
@@ -87,16 +93,16 @@ report_says 'slot 2 from 222 to 333. Nothing was written.'
 
 # 3. Another file (7, 7, 7, 7) renamed over the path between Open and Save: Save writes nothing
 #    into the file the player never saw.
-open_game
+open_game asks
 xdotool type --delay 10 1254
-make_game "$work/other.exe" '\x07\x00\x07\x00\x07\x00\x07\x00'
+write_game "$work/other.exe" 7 7 7 7
 mv "$work/other.exe" "$game"
 click_save
 report_says 'is not the file that was read: another file has been put at its path since. Nothing was written. Menu, Open shows the file as it is now.'
 [ "$(slots)" = "7 7 7 7" ] || fail "Save into the file renamed over the path left $(slots)"
 
 # 4. Opened anew, Save writes, and again over its own values.
-open_game
+open_game asks
 xdotool type --delay 10 1254
 click_save
 report_says 'Ready!!!'

@@ -83,5 +83,18 @@ TEST(LastPathComponent, AfterLastBackslash) {
   }
 }
 
+// The dialog's own failure codes, which the system's message table does not know, in words
+// with their names; a code it does not know still shows.
+TEST(DialogErrorText, NamesTheDialogsCodes) {
+  const std::pair<unsigned long, std::wstring> cases[] = {
+      {0x3003, L"the chosen path is longer than the dialog's buffer (FNERR_BUFFERTOOSMALL, 0x3003)"},
+      {0x3002, L"the file name is not valid (FNERR_INVALIDFILENAME, 0x3002)"},
+      {0x0001, L"the dialog was given a record of the wrong size (CDERR_STRUCTSIZE, 0x0001)"},
+      {0xFFFF, L"the dialog window could not be made (CDERR_DIALOGFAILURE, 0xFFFF)"},
+      {0x4001, L"the dialog failed for a reason it does not name (0x4001)"},
+  };
+  for (const auto& [code, text] : cases) EXPECT_EQ(DialogErrorText(code), text) << code;
+}
+
 }  // namespace
 }  // namespace brindlemark

@@ -145,16 +145,23 @@ TEST_F(ScnCommonDialogTest, ReportsTheReadOnlyBox) {
   EXPECT_FALSE(dialog_.ReadOnlyChosen());
 }
 
-// 255 characters fill the 256-character buffer with its terminator; one more does not fit.
-TEST_F(ScnCommonDialogTest, PathLengthLimit) {
+// Paths longer than the 256 characters of old come back whole: 255 and 260 characters (the
+// buffer holds 32,767). Wine 8's own dialog ends the process for a chosen path of 264
+// characters or more, whatever the buffer (a fault inside comdlg32 that a bare program shows
+// too), so no longer path is tried here. A cancel leaves no reason behind.
+TEST_F(ScnCommonDialogTest, LongPathsComeBackWhole) {
   const std::wstring base = dir_.path().wstring() + L"\\";
   ASSERT_LT(base.size(), 200u);
-  const std::wstring longest = base + std::wstring(255 - base.size() - 4, L'p') + L".exe";
-  ASSERT_EQ(longest.size(), 255u);
-  EXPECT_EQ(Run(longest), longest);
-  const std::wstring tooLong = base + std::wstring(256 - base.size() - 4, L'p') + L".exe";
-  EXPECT_EQ(Run(tooLong), L"-1");
-  EXPECT_EQ(dialog_.g_LastPath, longest);
+  for (size_t length : {255u, 260u}) {
+    const std::wstring path = base + std::wstring(length - base.size() - 4, L'p') + L".exe";
+    ASSERT_EQ(path.size(), length);
+    EXPECT_EQ(Run(path), path);
+    EXPECT_EQ(dialog_.g_LastPath, path);
+    EXPECT_EQ(dialog_.g_DialogError, 0u);
+  }
+  EXPECT_EQ(Run(L""), L"-1");
+  EXPECT_EQ(dialog_.g_DialogError, 0u) << "a cancel is no failure";
+  EXPECT_EQ(dialog_.g_LastPath.size(), 260u);
 }
 
 }  // namespace

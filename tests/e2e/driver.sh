@@ -14,6 +14,10 @@ bm_wine_prefix_ready
 
 work="$(mktemp -d "/tmp/brindlemark-$1.XXXXXX")"
 app_pid=""
+# The journal of slot writes lives in the work folder, never the user's: the Windows programs
+# get it as a Windows path; a Linux program a script runs gets $linux_journal, the same folder.
+export BRINDLEMARK_JOURNAL_FOLDER="Z:${work//\//\\}\\journal"
+linux_journal="$work/journal"
 bm_driver_cleanup() {
   if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
     kill "$app_pid" 2>/dev/null || true
@@ -72,6 +76,15 @@ start_app() {
          "starting it once more" >&2
   done
   fail "timed out waiting for the window \"$window\" of $(basename "$exe")"
+}
+
+# write_game FILE SLOT1 SLOT2 SLOT3 SLOT4: the tests' game file at FILE, a small Windows program
+# of the game's size (tests/portable/write_game_program.cpp), made by the .exe in $game_writer.
+write_game() {
+  local file="$1"
+  shift
+  wine_client "$work/writer.out" "$work/writer.err" "$game_writer" "Z:${file//\//\\}" "$@" ||
+    fail "cannot write the game file $file: $(cat "$work/writer.err")"
 }
 
 # wine_client OUT ERR PROGRAM ARG...: runs the Windows program to its end, its output in OUT

@@ -5,10 +5,11 @@
 # Space) that must not save, a click on Save, the "Ready!!!" box, a Save refused on a text and
 # typed over, and a read-only Open that refuses Save. Then the bytes on disk, and a screenshot kept as an artifact whose
 # pixels are checked where the look is known.
-# Usage: editor_e2e.sh EXE SCREENSHOT
+# Usage: editor_e2e.sh EXE GAME_WRITER SCREENSHOT
 set -euo pipefail
 exe="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
-screenshot="$2"
+game_writer="$2"
+screenshot="$3"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 source "$root/tests/e2e/driver.sh" e2e
@@ -20,13 +21,10 @@ fail() {
   exit 1
 }
 
-# The game file: exactly as long as the slot block needs, a repeating text elsewhere, and slots
-# 999, 999 (no team), 327, 192.
+# The game file: a Windows program of the game's size with slots 999, 999 (no team), 327, 192.
 game="$work/pes2012.exe"
-yes 'brindlemark e2e fixture 0123456789' | head -c 18507804 >"$game" || true
-printf '\xe7\x03\xe7\x03\x47\x01\xc0\x00' |
-  dd of="$game" bs=1 seek=18507796 conv=notrunc status=none
-[ "$(stat -c %s "$game")" -eq 18507804 ] || fail "fixture has the wrong length"
+write_game "$game" 999 999 327 192
+length=$(stat -c %s "$game")
 cp "$game" "$work/original.exe"
 wine_path="Z:${game//\//\\}"
 
@@ -112,6 +110,8 @@ open_game() {
 xdotool mousemove $((left + 300)) $((client_top + 100)) click 1
 open_game
 wait_for "Save to be enabled after Open" save_enabled
+visible_window '^pes2012.exe - Brindlemark by Olvaster$' >/dev/null ||
+  fail "after Open the caption does not name the file"
 # Enabled, neither focused nor hovered: the gradient, row i darkened by i, between the bevel
 # lines; the dark frame with the same dark pixel inside each corner.
 import -window root "$work/now.png"
@@ -152,7 +152,7 @@ wait_for "the Ready!!! box" visible_window '^Brindlemark$'
 # as it was.
 block=$(block_on_disk)
 [ "$block" = "e6 04 64 00 e1 10 c0 00" ] || fail "slot block on disk is [$block]"
-[ "$(stat -c %s "$game")" -eq 18507804 ] || fail "the file changed its length"
+[ "$(stat -c %s "$game")" -eq "$length" ] || fail "the file changed its length"
 # cmp -l lists every differing byte by its 1-based offset: all must lie in the block.
 while read -r offset _; do
   if [ "$offset" -lt 18507797 ] || [ "$offset" -gt 18507804 ]; then
@@ -237,6 +237,8 @@ wait_for "the Ready!!! box to close" no_visible_window '^Brindlemark$'
 # refuses with its report and writes nothing.
 cp "$game" "$work/saved.exe"
 open_game alt+r
+wait_for "the caption of a read-only Open" \
+  visible_window '^pes2012.exe \(read-only\) - Brindlemark by Olvaster$'
 xdotool type --delay 10 555
 xdotool mousemove $((left + 152)) $((client_top + 188)) click 1
 wait_for "the read-only report" visible_window '^Brindlemark$'

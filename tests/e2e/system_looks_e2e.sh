@@ -8,12 +8,14 @@
 # The settings are changed in a Wine prefix of this script's own, beside the lane's, so that no
 # other test meets them: the text size lives only as long as that prefix's session, which ends
 # with the script, and the DPI (the prefix's LogPixels) is set at each run.
-# Usage: system_looks_e2e.sh EXE SYSTEM_TEXT_SIZE_EXE TEXT_SCREENSHOT DPI_SCREENSHOT
+# Usage: system_looks_e2e.sh EXE SYSTEM_TEXT_SIZE_EXE WRITE_GAME_PROGRAM_EXE TEXT_SCREENSHOT
+#        DPI_SCREENSHOT
 set -euo pipefail
 exe="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 text_size="$2"
-text_screenshot="$3"
-dpi_screenshot="$4"
+game_writer="$3"
+text_screenshot="$4"
+dpi_screenshot="$5"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 source "$root/tests/e2e/driver.sh" looks
@@ -97,10 +99,8 @@ keep_window() {
 }
 
 game="$work/pes2012.exe"
-yes 'brindlemark looks fixture 0123456789' | head -c 18507804 >"$game" || true
-# Slots 100, 1254, 327, 192: MANCHESTER UNITED, SANTOS, S.S.C. NAPOLI, FC PORTO.
-printf '\x64\x00\xe6\x04\x47\x01\xc0\x00' |
-  dd of="$game" bs=1 seek=18507796 conv=notrunc status=none
+# MANCHESTER UNITED, SANTOS, S.S.C. NAPOLI, FC PORTO.
+write_game "$game" 100 1254 327 192
 wine_path="Z:${game//\//\\}"
 mkdir -p "$(dirname "$text_screenshot")" "$(dirname "$dpi_screenshot")"
 
@@ -142,7 +142,7 @@ wait_for "the Ready!!! box" visible_window '^Brindlemark$'
 xdotool key Return
 wait_for "the Ready!!! box to close" no_visible_window '^Brindlemark$'
 # Wine's sound trace: the name played, and the wave file's first chunk read from it.
-sound_line="$(grep -a 'proc_PlaySound SoundName=' "$work/app.log" | head -1 | tr -d '\r')"
+sound_line="$( (grep -a 'proc_PlaySound SoundName=' "$work/app.log" || true) | head -1 | tr -d '\r')"
 echo "click sound: ${sound_line#*SoundName=}"
 exe_folder="Z:$(dirname "$exe" | sed 's|/|\\\\|g')"
 case "$sound_line" in

@@ -29,6 +29,8 @@
 #include "slots/slot_block.h"
 #include "slots/system_error.h"
 #include "slots/team_catalogue.h"
+#include "tests/portable/game_program.h"
+#include "tests/portable/journal_folder.h"
 #include "tests/portable/test_files.h"
 
 namespace brindlemark {
@@ -51,6 +53,8 @@ class WindowEnvironment : public ::testing::Environment {
   void TearDown() override { OleUninitialize(); }
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new WindowEnvironment);
+// Every Save and Undo here is journaled into a temporary folder, never the user's journal.
+const auto* const kJournal = test::TestJournalEnvironment::Install();
 
 // Answers the open-file requests from a queue ("-1" once it is empty) and records every request
 // and message box, with the game file's bytes as they were when the box came up.
@@ -87,8 +91,9 @@ class FakePrompts final : public FrmMainPrompts {
     readOnly = answer.readOnly;
     return answer.path;
   }
-  void ShowMessage(HWND, std::wstring_view text, std::wstring_view caption,
-                   UINT type) override {
+  // The button chosen: the next of `choices`, else OK (Cancel for a question).
+  int ShowMessage(HWND, std::wstring_view text, std::wstring_view caption,
+                  UINT type) override {
     Message m{std::wstring(text), std::wstring(caption), type, {}};
     if (!watched.empty() && std::filesystem::is_regular_file(watched)) {
       auto bytes = ReadFile(watched);
@@ -97,10 +102,17 @@ class FakePrompts final : public FrmMainPrompts {
       }
     }
     messages.push_back(std::move(m));
+    if (!choices.empty()) {
+      const int choice = choices.front();
+      choices.pop_front();
+      return choice;
+    }
+    return (type & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL;
   }
 
   std::deque<Answer> answers;
   bool movesCurrentFolder = false;
+  std::deque<int> choices;
   std::vector<Request> requests;
   std::vector<Message> messages;
   std::filesystem::path watched;
@@ -131,12 +143,11 @@ RECT PlaceInParent(HWND control) {
   return r;
 }
 
-// A game-sized file with a recognisable pattern and the given four slots.
-std::vector<std::uint8_t> GameBytes(const SlotBlock& block, std::uint64_t length = kSlotBlockEnd) {
-  auto bytes = PatternBytes(length);
-  const SlotBytes slots = EncodeSlotBlock(block);
-  for (size_t i = 0; i < slots.size(); ++i) bytes[SlotBlockOffset + i] = slots[i];
-  return bytes;
+// The game's kind of file: a small Windows program with the given four slots in its data and a
+// recognisable pattern elsewhere, the game's size unless a length is given.
+std::vector<std::uint8_t> GameBytes(const SlotBlock& block,
+                                    std::uint64_t length = test::kGameProgramLength) {
+  return test::GameProgramBytes(block, length);
 }
 
 SlotBlock BlockOnDisk(const std::filesystem::path& path) {
@@ -310,14 +321,18 @@ TEST_F(FrmMainTest, LayoutAt96Dpi) {
   EXPECT_EQ(std::wstring(caption), L"Menu");
   HMENU menu = GetSubMenu(bar, 0);
   ASSERT_NE(menu, nullptr);
-  ASSERT_EQ(GetMenuItemCount(menu), 3);
+  ASSERT_EQ(GetMenuItemCount(menu), 4);
   GetMenuStringW(menu, 0, caption, 32, MF_BYPOSITION);
   EXPECT_EQ(std::wstring(caption), L"Open");
   EXPECT_EQ(GetMenuItemID(menu, 0), frmMain::kMnuOpen);
-  EXPECT_EQ(GetMenuState(menu, 1, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
-  GetMenuStringW(menu, 2, caption, 32, MF_BYPOSITION);
+  GetMenuStringW(menu, 1, caption, 32, MF_BYPOSITION);
+  EXPECT_EQ(std::wstring(caption), L"Undo Save");
+  EXPECT_EQ(GetMenuItemID(menu, 1), frmMain::kMnuUndo);
+  EXPECT_NE(GetMenuState(menu, 1, MF_BYPOSITION) & MF_GRAYED, 0u) << "Undo Save before any Open";
+  EXPECT_EQ(GetMenuState(menu, 2, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
+  GetMenuStringW(menu, 3, caption, 32, MF_BYPOSITION);
   EXPECT_EQ(std::wstring(caption), L"About Brindlemark");
-  EXPECT_EQ(GetMenuItemID(menu, 2), frmMain::kMnuAbout);
+  EXPECT_EQ(GetMenuItemID(menu, 3), frmMain::kMnuAbout);
 
   // Our own 265 x 184 picture is loaded into Image1 (and drawn stretched to its 185 x 183).
   const SIZE picture = PictureBox::PictureSize(form_.Image1());
@@ -626,7 +641,7 @@ TEST_F(FrmMainTest, SaveWritesTypedValues) {
 // control raises Click for it too, so Save runs twice, each time with its box.
 TEST_F(FrmMainTest, DoubleClickOnSaveRunsSaveTwice) {
   const auto game = dir_ / "pes2012.exe";
-  WriteFile(game, GameBytes({{100, 121, 327, 192}}, kSlotBlockEnd));
+  WriteFile(game, GameBytes({{100, 121, 327, 192}}, kSlotBlockEnd));  // as long as the slots need
   Open(game);
   HWND save = form_.SaveButton();
   RECT r{};
@@ -877,6 +892,7 @@ TEST_F(FrmMainTest, ReadOnlyOpenRefusesSave) {
   EXPECT_EQ(ReadyCount(), 0u);
   EXPECT_EQ(ReadFile(game), original);
 
+  prompts_.choices = {IDNO};  // the typed 1254 is not to be saved into the read-only Open
   Open(game);
   EXPECT_FALSE(form_.OpenedReadOnly());
   Replace(form_.txt(0), L"1254");
@@ -1068,6 +1084,235 @@ TEST_F(FrmMainTest, SaveToAFileThatBecameTooShort) {
       << Narrow(prompts_.messages[0].text);
   EXPECT_EQ(ReadyCount(), 0u);
   EXPECT_EQ(std::filesystem::file_size(game), 1000u);
+}
+
+// Another program's write of the slot bytes, past every lock.
+void PutSlots(const std::filesystem::path& path, const SlotBlock& block) {
+  std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+  file.seekp(static_cast<std::streamoff>(SlotBlockOffset));
+  const SlotBytes bytes = EncodeSlotBlock(block);
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(file.good());
+}
+
+bool UndoOffered(const frmMain& form) {
+  return (GetMenuState(GetMenu(form.hwnd()), frmMain::kMnuUndo, MF_BYCOMMAND) & MF_GRAYED) == 0;
+}
+
+// Save, Undo Save and Undo Save again: the menu item is offered only once the open file holds
+// what a journaled Save wrote; Undo puts every byte back and shows the values, and a second
+// Undo redoes. Opening the file again after a Save still offers its Undo.
+TEST_F(FrmMainTest, UndoSaveRestoresAndASecondUndoRedoes) {
+  const auto game = dir_ / "pes2012.exe";
+  const auto original = GameBytes({{100, 121, 327, 192}});
+  WriteFile(game, original);
+  Open(game);
+  EXPECT_FALSE(UndoOffered(form_)) << "nothing saved yet";
+  Replace(form_.txt(0), L"1254");
+  Choose(4, L"PENAROL");
+  ASSERT_TRUE(form_.Save());
+  const auto saved = ReadFile(game);
+  EXPECT_TRUE(UndoOffered(form_));
+  Open(game);
+  EXPECT_TRUE(UndoOffered(form_)) << "a new Open of the saved file";
+
+  prompts_.messages.clear();
+  SendMessageW(form_.hwnd(), WM_COMMAND, MAKEWPARAM(frmMain::kMnuUndo, 0), 0);
+  Pump();
+  EXPECT_EQ(ReadFile(game), original) << "Undo did not put back every byte";
+  EXPECT_EQ(TextOf(form_.txt(0)), L"100");
+  EXPECT_EQ(TextOf(form_.ComboBox(1)), L"MANCHESTER UNITED");
+  EXPECT_EQ(TextOf(form_.txt(3)), L"192");
+  EXPECT_EQ(TextOf(form_.ComboBox(4)), L"FC PORTO");
+  EXPECT_EQ(form_.Slots(), (SlotBlock{{100, 121, 327, 192}}));
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].text, L"The last Save of \"pes2012.exe\" is undone: its four "
+                                       L"slots hold again what they held before it.");
+  EXPECT_EQ(prompts_.messages[0].type, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
+  EXPECT_FALSE(form_.HasUnsavedChanges());
+  EXPECT_TRUE(UndoOffered(form_)) << "the Undo can be undone";
+
+  form_.mnuUndo_Click();
+  EXPECT_EQ(ReadFile(game), saved) << "a second Undo did not redo";
+  EXPECT_EQ(TextOf(form_.txt(0)), L"1254");
+  EXPECT_EQ(TextOf(form_.txt(3)), L"1263");
+  ASSERT_TRUE(form_.Save()) << "Save after Undo writes over what Undo wrote";
+}
+
+// Undo writes nothing over slots another program changed since, nor into a file opened
+// read-only (where it is not offered), and says why.
+TEST_F(FrmMainTest, UndoSaveRefusesWhatItDidNotWrite) {
+  const auto game = dir_ / "pes2012.exe";
+  WriteFile(game, GameBytes({{100, 121, 327, 192}}));
+  Open(game);
+  Replace(form_.txt(0), L"1254");
+  ASSERT_TRUE(form_.Save());
+  PutSlots(game, {{7, 121, 327, 192}});
+  const auto changed = ReadFile(game);
+  prompts_.messages.clear();
+  form_.mnuUndo_Click();
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].text,
+            L"Cannot undo the last Save: \"" + game.wstring() +
+                L"\" was changed by another program since its slots were read: slot 1 from 1254 "
+                L"to 7. Nothing was written. Menu, Open shows the file as it is now.");
+  EXPECT_EQ(prompts_.messages[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+  EXPECT_EQ(ReadFile(game), changed);
+  EXPECT_EQ(TextOf(form_.txt(0)), L"1254");
+
+  // Open shows the file as it is: its newest journaled change is not what it holds.
+  Open(game);
+  EXPECT_FALSE(UndoOffered(form_));
+  PutSlots(game, {{1254, 121, 327, 192}});
+  Open(game, true);
+  EXPECT_FALSE(UndoOffered(form_)) << "offered for a file opened read-only";
+}
+
+// A journal that cannot be made does not stop Save: the bytes are written, and "Ready!!!" says
+// that this Save cannot be undone, and why; Undo is not offered.
+TEST_F(FrmMainTest, AJournalThatCannotBeMadeStillLetsSaveWrite) {
+  const auto game = dir_ / "pes2012.exe";
+  WriteFile(game, GameBytes({{100, 121, 327, 192}}));
+  WriteFile(dir_ / "plain", {'x'});
+  test::ScopedJournalFolder blocked(dir_ / "plain" / "journal");
+  Open(game);
+  Replace(form_.txt(1), L"1252");
+  ClickSave();
+  Pump();
+  EXPECT_EQ(BlockOnDisk(game), (SlotBlock{{100, 1252, 327, 192}}));
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  const auto& ready = prompts_.messages[0];
+  EXPECT_EQ(ready.text.rfind(L"Ready!!!\n\nThis Save cannot be undone: it could not be recorded "
+                             L"in the journal. Cannot create the journal's folder \"",
+                             0),
+            0u)
+      << Narrow(ready.text);
+  EXPECT_NE(ready.text.find(L"(the system says: "), std::wstring::npos) << Narrow(ready.text);
+  EXPECT_EQ(ready.type, static_cast<UINT>(MB_OK | MB_ICONWARNING));
+  EXPECT_EQ(ready.blockOnDisk, std::vector<std::uint8_t>({100, 0, 0xE4, 4, 0x47, 1, 0xC0, 0}));
+  EXPECT_FALSE(UndoOffered(form_));
+}
+
+// The caption names the file that Save writes, once an Open has read it, with what would steer
+// a caption escaped; a failed Open keeps the caption it had.
+TEST_F(FrmMainTest, CaptionNamesTheOpenFile) {
+  EXPECT_EQ(TextOf(form_.hwnd()), L"Brindlemark by Olvaster");
+  const auto game = dir_ / "pes2012.exe";
+  WriteFile(game, GameBytes({{100, 121, 327, 192}}));
+  Open(game);
+  EXPECT_EQ(TextOf(form_.hwnd()), L"pes2012.exe - Brindlemark by Olvaster");
+  Open(game, true);
+  EXPECT_EQ(TextOf(form_.hwnd()), L"pes2012.exe (read-only) - Brindlemark by Olvaster");
+  const auto turned = dir_.path() / L"game\u202Eexe.txt";
+  WriteFile(turned, GameBytes({{100, 121, 327, 192}}));
+  Open(turned);
+  EXPECT_EQ(TextOf(form_.hwnd()), L"game\\u202Eexe.txt - Brindlemark by Olvaster");
+  Open(dir_ / "missing.exe");
+  EXPECT_EQ(TextOf(form_.hwnd()), L"game\\u202Eexe.txt - Brindlemark by Olvaster");
+}
+
+// Closing the window, or a new Open, with a box changed asks "Save the changes to ...?": Yes
+// saves as Save does (and a Save that fails or is refused keeps the window), No goes on,
+// Cancel stays. Nothing asks when nothing changed, or when a change was typed back.
+TEST_F(FrmMainTest, UnsavedChangesAreNotDroppedWithoutAQuestion) {
+  const auto game = dir_ / "pes2012.exe";
+  struct Case {
+    const char* what;
+    const wchar_t* typed;  // into txt(1), over 121
+    std::vector<int> choices;
+    bool asked;
+    bool closes;
+    TeamId slot2;  // on disk afterwards
+  };
+  const Case cases[] = {
+      {"nothing typed", nullptr, {}, false, true, 121},
+      {"the same value typed again", L" 121 ", {}, false, true, 121},
+      {"a change, Cancel", L"1252", {IDCANCEL}, true, false, 121},
+      {"a change, No", L"1252", {IDNO}, true, true, 121},
+      {"a change, Yes", L"1252", {IDYES}, true, true, 1252},
+      {"a text that fails Save, Yes", L"abc", {IDYES}, true, false, 121},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(game, GameBytes({{100, 121, 327, 192}}));
+    FakePrompts prompts;
+    frmMain form(prompts, false);
+    ASSERT_TRUE(form.Create(GetModuleHandleW(nullptr)));
+    prompts.answers.push_back({game.wstring(), false});
+    form.mnuOpen_Click();
+    if (c.typed != nullptr) SetWindowTextW(form.txt(1), c.typed);
+    EXPECT_EQ(form.HasUnsavedChanges(), c.asked);
+    prompts.choices.assign(c.choices.begin(), c.choices.end());
+    SendMessageW(form.hwnd(), WM_CLOSE, 0, 0);
+    ASSERT_FALSE(prompts.messages.empty() && c.asked) << "nothing asked";
+    if (c.asked) {
+      EXPECT_EQ(prompts.messages[0].text, L"Save the changes to pes2012.exe?");
+      EXPECT_EQ(prompts.messages[0].type, static_cast<UINT>(MB_YESNOCANCEL | MB_ICONWARNING));
+    } else {
+      EXPECT_TRUE(prompts.messages.empty()) << Narrow(prompts.messages[0].text);
+    }
+    EXPECT_EQ(form.hwnd() == nullptr, c.closes);
+    EXPECT_EQ(BlockOnDisk(game).slots[1], c.slot2);
+  }
+
+  // A new Open asks too: Cancel keeps the change and shows no dialog; No shows the dialog.
+  WriteFile(game, GameBytes({{100, 121, 327, 192}}));
+  Open(game);
+  Replace(form_.txt(0), L"1254");
+  prompts_.messages.clear();
+  prompts_.requests.clear();
+  prompts_.choices = {IDCANCEL};
+  form_.mnuOpen_Click();
+  EXPECT_TRUE(prompts_.requests.empty());
+  EXPECT_EQ(TextOf(form_.txt(0)), L"1254");
+  prompts_.choices = {IDNO};
+  Open(game);
+  EXPECT_EQ(prompts_.requests.size(), 1u);
+  EXPECT_EQ(prompts_.messages.size(), 2u);
+  EXPECT_EQ(TextOf(form_.txt(0)), L"100");
+}
+
+// Open reads the file's headers: a file that is not the game's kind shows its values and a
+// warning of what was found; Save still writes it. The game's kind of file gives no warning.
+TEST_F(FrmMainTest, OpenWarnsOfAFileThatIsNotTheGame) {
+  std::string notes;
+  while (notes.size() < test::kGameProgramLength) notes += "Notes on the season, line by line.\n";
+  std::vector<std::uint8_t> text(notes.begin(), notes.end());
+  const SlotBytes slots = EncodeSlotBlock({{100, 121, 327, 192}});
+  std::copy(slots.begin(), slots.end(), text.begin() + SlotBlockOffset);
+  auto noPe = GameBytes({{100, 121, 327, 192}});
+  noPe[0x80] = 'X';  // "MZ", but no "PE" where it points
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    const wchar_t* found;
+  };
+  const Case cases[] = {
+      {"a text file", text, L"is not a Windows program (no DOS header: the file begins with 4E "
+                            L"6F 74 65, not \"MZ\")."},
+      {"MZ without PE", noPe, L"is not a Windows program (a DOS header (\"MZ\") but no PE header"},
+  };
+  const auto file = dir_ / "notes.exe";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(file, c.bytes);
+    prompts_.messages.clear();
+    Open(file);
+    EXPECT_EQ(TextOf(form_.txt(0)), L"100");
+    EXPECT_EQ(TextOf(form_.ComboBox(2)), L"A.C. MILAN");
+    ASSERT_EQ(prompts_.messages.size(), 1u);
+    const auto& warning = prompts_.messages[0];
+    EXPECT_EQ(warning.type, static_cast<UINT>(MB_OK | MB_ICONWARNING));
+    EXPECT_EQ(warning.text.rfind(L"\"" + file.wstring() + L"\" " + c.found, 0), 0u)
+        << Narrow(warning.text);
+    EXPECT_NE(warning.text.find(L"saving would change 8 bytes (offsets 18507796 to 18507803) "
+                                L"that are likely something else. Save still writes them"),
+              std::wstring::npos)
+        << Narrow(warning.text);
+    Replace(form_.txt(0), L"1254");
+    ASSERT_TRUE(form_.Save());
+    EXPECT_EQ(BlockOnDisk(file).slots[0], 1254);
+  }
 }
 
 class TabOrderTest : public FrmMainTest {

@@ -139,6 +139,14 @@ std::vector<std::uint8_t> GameProgramBytes(const SlotBlock& slots) {
   return ProgramBytes(GameProgramLayout(), slots);
 }
 
+std::vector<std::uint8_t> GameProgramBytes(const SlotBlock& slots, std::uint64_t length) {
+  ProgramLayout layout = GameProgramLayout();
+  layout.length = length;
+  ProgramSection& data = layout.sections.back();
+  data.rawSize = static_cast<std::uint32_t>(length - data.rawOffset);
+  return ProgramBytes(layout, slots);
+}
+
 void WriteGameProgram(const std::filesystem::path& path, const SlotBlock& slots) {
   WriteFile(path, GameProgramBytes(slots));
 }

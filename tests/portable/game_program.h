@@ -38,6 +38,9 @@ ProgramLayout GameProgramLayout();
 // when the file reaches that far.
 std::vector<std::uint8_t> ProgramBytes(const ProgramLayout& layout, const SlotBlock& slots);
 std::vector<std::uint8_t> GameProgramBytes(const SlotBlock& slots);
+// The same program `length` bytes long (at least the slot block's end), its .data section
+// reaching the end of the file.
+std::vector<std::uint8_t> GameProgramBytes(const SlotBlock& slots, std::uint64_t length);
 
 void WriteGameProgram(const std::filesystem::path& path, const SlotBlock& slots);
 

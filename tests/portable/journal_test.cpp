@@ -14,6 +14,10 @@
 #include "slots/undo_decision.h"
 #include "tests/portable/test_files.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 namespace brindlemark {
 namespace {
 
@@ -436,20 +440,35 @@ TEST_F(JournalOnDisk, FullPathWhateverTheSpelling) {
 }
 
 #if defined(_WIN32)
-// Under Wine the journal lives inside the prefix, where %LOCALAPPDATA% points.
+// Under Wine the journal lives inside the prefix, where %LOCALAPPDATA% points; an absolute
+// BRINDLEMARK_JOURNAL_FOLDER names the folder itself, and any other one names no place.
 TEST(JournalPlace, LocalAppData) {
+  wchar_t saved[MAX_PATH + 1]{};
+  const bool wasSet =
+      GetEnvironmentVariableW(L"BRINDLEMARK_JOURNAL_FOLDER", saved, MAX_PATH + 1) > 0;
+  SetEnvironmentVariableW(L"BRINDLEMARK_JOURNAL_FOLDER", nullptr);
   auto folder = DefaultJournalFolder();
   ASSERT_TRUE(folder) << Narrow(folder.error());
   EXPECT_EQ(folder->substr(folder->size() - 12), L"\\Brindlemark");
   EXPECT_EQ(folder->substr(1, 2), L":\\");
+  SetEnvironmentVariableW(L"BRINDLEMARK_JOURNAL_FOLDER", L"Z:\\tmp\\own journal");
+  folder = DefaultJournalFolder();
+  EXPECT_TRUE(folder && *folder == L"Z:\\tmp\\own journal");
+  SetEnvironmentVariableW(L"BRINDLEMARK_JOURNAL_FOLDER", L"own journal");
+  folder = DefaultJournalFolder();
+  ASSERT_FALSE(folder);
+  EXPECT_TRUE(Contains(folder.error(), L"BRINDLEMARK_JOURNAL_FOLDER does not name an absolute"));
+  SetEnvironmentVariableW(L"BRINDLEMARK_JOURNAL_FOLDER", wasSet ? saved : nullptr);
 }
 #else
-// $XDG_STATE_HOME/brindlemark when it is absolute, else ~/.local/state/brindlemark.
+// $XDG_STATE_HOME/brindlemark when it is absolute, else ~/.local/state/brindlemark; an absolute
+// BRINDLEMARK_JOURNAL_FOLDER before both, and any other one (but an empty one) names no place.
 TEST(JournalPlace, XdgStateHome) {
   const auto saved = [](const char* name) {
     const char* value = std::getenv(name);
     return value ? std::optional<std::string>(value) : std::nullopt;
   };
+  const auto own = saved("BRINDLEMARK_JOURNAL_FOLDER");
   const auto state = saved("XDG_STATE_HOME");
   const auto home = saved("HOME");
   const auto set = [](const char* name, const std::optional<std::string>& value) {
@@ -459,6 +478,7 @@ TEST(JournalPlace, XdgStateHome) {
   struct Case {
     std::optional<std::string> state, home;
     const char* folder;  // nullptr: no place
+    std::optional<std::string> own = std::nullopt;  // BRINDLEMARK_JOURNAL_FOLDER
   };
   const Case cases[] = {
       {"/xdg/state", "/home/p", "/xdg/state/brindlemark"},
@@ -468,8 +488,12 @@ TEST(JournalPlace, XdgStateHome) {
       {std::nullopt, "/home/p", "/home/p/.local/state/brindlemark"},
       {std::nullopt, std::nullopt, nullptr},
       {std::nullopt, "relative", nullptr},
+      {"/xdg/state", "/home/p", "/media/stick/journal", "/media/stick/journal"},
+      {"/xdg/state", "/home/p", "/xdg/state/brindlemark", ""},
+      {"/xdg/state", "/home/p", nullptr, "stick/journal"},
   };
   for (const Case& c : cases) {
+    set("BRINDLEMARK_JOURNAL_FOLDER", c.own);
     set("XDG_STATE_HOME", c.state);
     set("HOME", c.home);
     auto folder = DefaultJournalFolder();
@@ -479,6 +503,7 @@ TEST(JournalPlace, XdgStateHome) {
       EXPECT_TRUE(folder && *folder == c.folder) << (folder ? *folder : Narrow(folder.error()));
     }
   }
+  set("BRINDLEMARK_JOURNAL_FOLDER", own);
   set("XDG_STATE_HOME", state);
   set("HOME", home);
 }

@@ -109,6 +109,22 @@ TEST(ProgramHeaders, FileKinds) {
     const ProgramCheck check = CheckFile(path);
     EXPECT_EQ(check.kind, c.kind) << Narrow(check.found);
     EXPECT_NE(check.found.find(c.found), std::wstring::npos) << Narrow(check.found);
+
+    // A reader that takes the first page, then as much as ProgramHeadersEnd asks for, gets the
+    // same answer as one that takes the first 64 KiB.
+    const auto upTo = [&](std::size_t end) {
+      return std::vector<std::uint8_t>(c.bytes.begin(),
+                                       c.bytes.begin() + static_cast<std::ptrdiff_t>(
+                                                             std::min(end, c.bytes.size())));
+    };
+    std::vector<std::uint8_t> head = upTo(4096);
+    for (std::size_t want = ProgramHeadersEnd(head); want > head.size() && want <= c.bytes.size();
+         want = ProgramHeadersEnd(head)) {
+      head = upTo(want);
+    }
+    const ProgramCheck partial = CheckProgramHeaders(head, c.bytes.size());
+    EXPECT_EQ(partial.kind, check.kind);
+    EXPECT_EQ(partial.found, check.found);
   }
 }
 

@@ -1,14 +1,25 @@
 #!/usr/bin/env bash
 # Runs the built brindlemark-slots as a separate process: arguments with blanks and non-ASCII
-# letters, exit statuses, stdout and stderr, and the bytes on disk.
-#   slot_tool_process_test.sh [RUNNER...] PROGRAM   (RUNNER: the emulator for the .exe)
+# letters, exit statuses, stdout and stderr, the bytes on disk, and undo through the journal.
+#   slot_tool_process_test.sh WRITE_GAME_PROGRAM [RUNNER...] PROGRAM
+#   (RUNNER: the emulator for the .exe, which runs WRITE_GAME_PROGRAM too)
 set -uo pipefail
 export LC_ALL=C.UTF-8
+writer="$1"
+shift
 tool=("$@")
+runner=("${tool[@]:0:${#tool[@]}-1}")
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 failures=0
+# The journal of this run's own, never the user's (under Wine as a Windows path).
+mkdir journal
+if [ "${#tool[@]}" -eq 1 ]; then
+  export BRINDLEMARK_JOURNAL_FOLDER="$work/journal"
+else
+  export BRINDLEMARK_JOURNAL_FOLDER="Z:${work//\//\\}\\journal"
+fi
 
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
@@ -26,10 +37,10 @@ expect_status() {  # WANT WHAT
 
 slot_bytes() { od -An -tx1 -j 18507796 -N 8 "$1" | tr -d ' \n'; }
 
+# A Windows program of the game's size, slots 100, -1, 327, 0.
 game="Spiel ü 1.exe"
-truncate -s 18507804 "$game"
-# slots 100, -1, 327, 0
-printf '\x64\x00\xff\xff\x47\x01\x00\x00' | dd of="$game" bs=1 seek=18507796 conv=notrunc status=none
+"${runner[@]}" "$writer" "$game" 100 -1 327 0 || { echo "FAIL: cannot write the game file" >&2; exit 1; }
+length=$(stat -c %s "$game")
 
 run show "$game"
 expect_status 0 "show"
@@ -42,7 +53,29 @@ expect_status 0 "set"
 want=$'1\t100\tMANCHESTER UNITED\t->\t192\tFC PORTO\n4\t0\t\t->\t102\t'
 [ "$out" = "$want" ] || fail "set printed [$out]"
 [ "$(slot_bytes "$game")" = "c000ffff47016600" ] || fail "set wrote $(slot_bytes "$game")"
-[ "$(stat -c %s "$game")" = 18507804 ] || fail "set changed the length"
+[ "$(stat -c %s "$game")" = "$length" ] || fail "set changed the length"
+
+# undo puts back what set found, through the journal: the same bytes as before the set.
+run undo "$game"
+expect_status 0 "undo"
+[ "$(slot_bytes "$game")" = "6400ffff47010000" ] || fail "undo left $(slot_bytes "$game")"
+[ -s journal/journal.txt ] || fail "set and undo wrote no journal into BRINDLEMARK_JOURNAL_FOLDER"
+run history "$game"
+expect_status 0 "history"
+[[ "$out" == *$'\tundo\tcomplete\t'*$'\twrite\tcomplete\t'* ]] || fail "history printed [$out]"
+run undo "$game"
+expect_status 0 "a second undo"
+[ "$(slot_bytes "$game")" = "c000ffff47016600" ] || fail "a second undo left $(slot_bytes "$game")"
+
+# A file that is not a Windows program: show warns, set refuses it without --force.
+truncate -s "$length" notes.exe
+run show notes.exe
+expect_status 0 "show of a file that is not a program"
+[[ "$err" == *'warning: "notes.exe" is not a Windows program (no DOS header'* ]] ||
+  fail "not a program: stderr [$err]"
+run set notes.exe 1=100
+expect_status 5 "set of a file that is not a program"
+[ "$(slot_bytes notes.exe)" = "0000000000000000" ] || fail "a refused set wrote the file"
 
 before="$(md5sum <"$game")"
 run set "$game" 2=SANTOS 3=abc
@@ -118,12 +151,12 @@ mkdir -p full ro
 mount -t tmpfs -o size=64k tmpfs full || exit 3
 truncate -s 18507804 full/game.exe  # sparse: the block's page needs room of its own
 head -c 1M /dev/zero >full/filler 2>/dev/null
-"$tool" set full/game.exe 1=100 >/dev/null 2>full.err
+"$tool" set --force full/game.exe 1=100 >/dev/null 2>full.err
 echo "full $? $(stat -c %s full/game.exe)"
 mount -t tmpfs -o size=32m tmpfs ro || exit 3
 truncate -s 18507804 ro/game.exe
 mount -o remount,ro ro || exit 3
-"$tool" set ro/game.exe 1=100 >/dev/null 2>ro.err
+"$tool" set --force ro/game.exe 1=100 >/dev/null 2>ro.err
 echo "ro $?"
 EOF
   mounts="$(unshare -m bash mounts.sh "${tool[0]}")"

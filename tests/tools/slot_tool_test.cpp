@@ -7,6 +7,8 @@
 
 #include "slots/slot_block.h"
 #include "slots/system_error.h"
+#include "tests/portable/game_program.h"
+#include "tests/portable/journal_folder.h"
 #include "tests/portable/test_files.h"
 #include "tools/slot_tool.h"
 
@@ -43,13 +45,11 @@ bool Contains(const std::wstring& text, const std::wstring& part) {
   return text.find(part) != std::wstring::npos;
 }
 
-// A game-sized file of pattern bytes with the given slots.
-std::vector<std::uint8_t> GameBytes(const SlotBlock& block, std::uint64_t length = kSlotBlockEnd) {
-  auto bytes = PatternBytes(length);
-  const SlotBytes slots = EncodeSlotBlock(block);
-  std::copy(slots.begin(), slots.end(), bytes.begin() + static_cast<std::ptrdiff_t>(SlotBlockOffset));
-  return bytes;
-}
+// Every set and undo here is journaled into a temporary folder, never the user's journal.
+const auto* const kJournal = test::TestJournalEnvironment::Install();
+
+// The game's kind of file: a small Windows program of the game's size with the given slots.
+std::vector<std::uint8_t> GameBytes(const SlotBlock& block) { return test::GameProgramBytes(block); }
 
 SlotBlock SlotsOf(const std::vector<std::uint8_t>& bytes) {
   SlotBytes slots{};
@@ -78,7 +78,9 @@ TEST(SlotToolShow, PrintsTheFourSlotsAsTextAndJson) {
   EXPECT_EQ(json.out,
             L"{\"slots\":[{\"slot\":1,\"id\":100,\"name\":\"MANCHESTER UNITED\"},"
             L"{\"slot\":2,\"id\":-1,\"name\":null},{\"slot\":3,\"id\":-32768,\"name\":null},"
-            L"{\"slot\":4,\"id\":327,\"name\":\"S.S.C. NAPOLI\"}]}\n");
+            L"{\"slot\":4,\"id\":327,\"name\":\"S.S.C. NAPOLI\"}],"
+            L"\"kind\":\"windows-program\",\"warning\":null}\n");
+  EXPECT_EQ(json.err, L"");
   EXPECT_EQ(ReadFile(path), before);
 }
 
@@ -316,6 +318,191 @@ TEST(SlotToolFiles, ReportsAFileThatCannotBeWritten) {
 #endif
   }
   EXPECT_EQ(ReadFile(path), before);
+}
+
+// Another program's write of the slot bytes, past every lock.
+void PutSlots(const std::filesystem::path& path, const SlotBlock& block) {
+  std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+  file.seekp(static_cast<std::streamoff>(SlotBlockOffset));
+  const SlotBytes bytes = EncodeSlotBlock(block);
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(file.good());
+}
+
+// set, undo and a second undo through the journal: each puts back what the change before it
+// found, bytes on disk and output alike, and history lists them newest first with team names.
+TEST(SlotToolJournal, SetUndoRedoAndHistory) {
+  TempDir dir;
+  const auto path = dir / "game.exe";
+  const auto start = GameBytes(kStart);
+  WriteFile(path, start);
+  ASSERT_EQ(RunTool({L"set", path.wstring(), L"1=santos", L"4=192"}).status, kExitOk);
+  const auto saved = ReadFile(path);
+  ASSERT_EQ(SlotsOf(saved), (SlotBlock{{1254, -1, -32768, 192}}));
+
+  Result undo = RunTool({L"undo", path.wstring()});
+  ASSERT_EQ(undo.status, kExitOk) << Narrow(undo.err);
+  EXPECT_EQ(undo.err, L"");
+  EXPECT_EQ(undo.out, L"1\t1254\tSANTOS\t->\t100\tMANCHESTER UNITED\n"
+                      L"4\t192\tFC PORTO\t->\t327\tS.S.C. NAPOLI\n");
+  EXPECT_EQ(ReadFile(path), start) << "undo did not put back every byte";
+
+  Result redo = RunTool({L"undo", L"--json", path.wstring()});
+  ASSERT_EQ(redo.status, kExitOk) << Narrow(redo.err);
+  EXPECT_TRUE(Contains(redo.out, L"\"changes\":[{\"slot\":1,\"old\":{\"id\":100,"))
+      << Narrow(redo.out);
+  EXPECT_EQ(ReadFile(path), saved) << "a second undo did not redo";
+
+  Result history = RunTool({L"history", path.wstring()});
+  ASSERT_EQ(history.status, kExitOk) << Narrow(history.err);
+  std::vector<std::wstring> heads;  // each record's kind and state (between its time and id)
+  for (size_t at = 0; at < history.out.size();) {
+    const size_t end = history.out.find(L'\n', at);
+    const std::wstring line = history.out.substr(at, end - at);
+    const size_t kind = line.find(L'\t') + 1;
+    if (line.front() != L'\t') heads.push_back(line.substr(kind, line.rfind(L'\t') - kind));
+    at = end + 1;
+  }
+  EXPECT_EQ(heads, (std::vector<std::wstring>{L"undo\tcomplete", L"undo\tcomplete",
+                                              L"write\tcomplete"}))
+      << Narrow(history.out);
+  EXPECT_TRUE(Contains(history.out, L"\n\t1\t100\tMANCHESTER UNITED\t->\t1254\tSANTOS\n"
+                                    L"\t4\t327\tS.S.C. NAPOLI\t->\t192\tFC PORTO\n"))
+      << Narrow(history.out);
+
+  Result json = RunTool({L"history", path.wstring(), L"--json"});
+  ASSERT_EQ(json.status, kExitOk);
+  EXPECT_TRUE(Contains(json.out, L"\"kind\":\"undo\",\"complete\":true,\"slots\":[{\"slot\":1,"
+                                 L"\"old\":{\"id\":100,\"name\":\"MANCHESTER UNITED\"},"
+                                 L"\"new\":{\"id\":1254,\"name\":\"SANTOS\"}}"))
+      << Narrow(json.out);
+  EXPECT_TRUE(Contains(json.out, L"],\"damage\":[]}\n")) << Narrow(json.out);
+
+  // A file the journal never saw: nothing to undo, and its history is empty.
+  const auto other = dir / "other.exe";
+  WriteFile(other, start);
+  Result none = RunTool({L"undo", other.wstring()});
+  EXPECT_EQ(none.status, kExitRefused);
+  EXPECT_TRUE(Contains(none.err, L"The journal holds no change of \"")) << Narrow(none.err);
+  Result empty = RunTool({L"history", other.wstring()});
+  EXPECT_EQ(empty.status, kExitOk);
+  EXPECT_EQ(empty.out, L"");
+  EXPECT_TRUE(Contains(empty.err, L"the journal holds no change of")) << Narrow(empty.err);
+  EXPECT_EQ(ReadFile(other), start);
+}
+
+// undo writes nothing once another program changed the slots, or another file stands at the
+// path, and says which.
+TEST(SlotToolJournal, UndoRefusesAChangedOrReplacedFile) {
+  TempDir dir;
+  const auto path = dir / "game.exe";
+  WriteFile(path, GameBytes(kStart));
+  ASSERT_EQ(RunTool({L"set", path.wstring(), L"2=121"}).status, kExitOk);
+  PutSlots(path, {{100, 7, -32768, 327}});
+  const auto changed = ReadFile(path);
+  Result undo = RunTool({L"undo", path.wstring()});
+  EXPECT_EQ(undo.status, kExitRefused);
+  EXPECT_EQ(undo.out, L"");
+  EXPECT_TRUE(Contains(undo.err, L"no longer holds what its last change wrote (slot 2 holds 7, "
+                                 L"not 121): another program has changed its slots since. "
+                                 L"Nothing was undone."))
+      << Narrow(undo.err);
+  EXPECT_EQ(ReadFile(path), changed);
+
+  ASSERT_EQ(RunTool({L"set", path.wstring(), L"2=1263"}).status, kExitOk);
+  const auto replacement = GameBytes({{100, 1263, -32768, 327}});
+  WriteFile(dir / "copy.exe", replacement);
+  std::filesystem::rename(dir / "copy.exe", path);
+  undo = RunTool({L"undo", path.wstring()});
+  EXPECT_EQ(undo.status, kExitRefused);
+  EXPECT_TRUE(Contains(undo.err, L"is not the file that its last change wrote: another file has "
+                                 L"been put at its path since"))
+      << Narrow(undo.err);
+  EXPECT_EQ(ReadFile(path), replacement);
+}
+
+// A journal that cannot be made does not stop set: the write is done (status 0) and stderr says
+// why it cannot be undone; undo then says it has no journal.
+TEST(SlotToolJournal, AJournalThatCannotBeMadeStillLetsSetWrite) {
+  TempDir dir;
+  const auto path = dir / "game.exe";
+  WriteFile(path, GameBytes(kStart));
+  WriteFile(dir / "plain", {'x'});
+  test::ScopedJournalFolder blocked(dir / "plain" / "journal");
+  Result set = RunTool({L"set", path.wstring(), L"3=1264"});
+  EXPECT_EQ(set.status, kExitOk);
+  EXPECT_EQ(set.out, L"3\t-32768\t\t->\t1264\tCLUB AMERICA\n");
+  EXPECT_TRUE(Contains(set.err, L"brindlemark-slots: this change cannot be undone: it could not "
+                                L"be recorded in the journal. Cannot create the journal's folder"))
+      << Narrow(set.err);
+  EXPECT_TRUE(Contains(set.err, L"(the system says: ")) << Narrow(set.err);
+  EXPECT_EQ(SlotsOf(ReadFile(path)).slots[2], 1264);
+}
+
+// What Open's check finds, through show, set and undo: a file that passes is quiet; any other
+// kind gets the warning (stderr, and a field in JSON), and set and undo change it only with
+// --force.
+TEST(SlotToolFileKinds, ShowWarnsSetAndUndoRefuseUnlessForced) {
+  std::string notes;
+  while (notes.size() < test::kGameProgramLength) notes += "Notes on the season, line by line.\n";
+  test::ProgramLayout headersHoldSlots = test::GameProgramLayout();
+  headersHoldSlots.sections = {{".data", 0x400, 0x1000, 0xC0000040}};
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    const wchar_t* kind;  // as JSON names it
+    const wchar_t* found;
+  };
+  const Case cases[] = {
+      {"a Windows program", GameBytes(kStart), L"windows-program", nullptr},
+      {"a text file", std::vector<std::uint8_t>(notes.begin(), notes.end()),
+       L"not-a-windows-program", L"is not a Windows program (no DOS header: the file begins with "
+                                L"4E 6F 74 65, not \"MZ\")"},
+      {"slots past the sections", test::ProgramBytes(headersHoldSlots, kStart),
+       L"slots-not-in-data", L"is a program whose slot bytes are not in its data (a Windows "
+                            L"program (PE32, x86, 1 section) whose slot bytes (offset 18507796) "
+                            L"lie past its last section's data"},
+  };
+  TempDir dir;
+  const auto path = dir / "file.exe";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(path, c.bytes);
+    Result show = RunTool({L"show", path.wstring(), L"--json"});
+    EXPECT_EQ(show.status, kExitOk);
+    EXPECT_TRUE(Contains(show.out, L"\"kind\":\"" + std::wstring(c.kind) + L"\"")) << Narrow(show.out);
+    Result set = RunTool({L"set", path.wstring(), L"1=121"});
+    if (c.found == nullptr) {
+      EXPECT_EQ(show.err, L"");
+      EXPECT_TRUE(Contains(show.out, L"\"warning\":null"));
+      EXPECT_EQ(set.status, kExitOk) << Narrow(set.err);
+      EXPECT_EQ(set.err, L"");
+      continue;
+    }
+    const std::wstring warning = L"brindlemark-slots: warning: \"" + path.wstring() + L"\" " +
+                                 c.found;
+    EXPECT_TRUE(Contains(show.err, warning)) << Narrow(show.err);
+    EXPECT_TRUE(Contains(show.err, L"saving would change 8 bytes (offsets 18507796 to 18507803) "
+                                   L"that are likely something else."))
+        << Narrow(show.err);
+    EXPECT_TRUE(Contains(show.out, L"\"warning\":\"\\\"")) << Narrow(show.out);
+
+    EXPECT_EQ(set.status, kExitRefused);
+    EXPECT_EQ(set.out, L"");
+    EXPECT_TRUE(Contains(set.err, L"so nothing was written. --force writes them all the same."))
+        << Narrow(set.err);
+    EXPECT_EQ(ReadFile(path), c.bytes);
+
+    Result forced = RunTool({L"set", path.wstring(), L"--force", L"1=121"});
+    EXPECT_EQ(forced.status, kExitOk) << Narrow(forced.err);
+    EXPECT_TRUE(Contains(forced.err, warning)) << Narrow(forced.err);
+    EXPECT_EQ(SlotsOf(ReadFile(path)).slots[0], 121);
+    EXPECT_EQ(RunTool({L"undo", path.wstring()}).status, kExitRefused);
+    EXPECT_EQ(SlotsOf(ReadFile(path)).slots[0], 121);
+    EXPECT_EQ(RunTool({L"undo", path.wstring(), L"--force"}).status, kExitOk);
+    EXPECT_EQ(ReadFile(path), c.bytes);
+  }
+  EXPECT_EQ(RunTool({L"show", path.wstring(), L"--force"}).status, kExitUsage);
 }
 
 // A command line the tool does not understand: status 2, what is wrong, and where to look.

@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
@@ -109,6 +110,16 @@ std::string WinePath(const std::string& path) {
   return wine;
 }
 
+// The race's files are no Windows programs (set --force), and its journal is its own, never
+// the user's: BRINDLEMARK_JOURNAL_FOLDER, as each world names the folder.
+std::string g_journal;
+
+// A Windows program's command line under wine, with the journal's folder as Windows names it.
+std::vector<std::string> Wine(std::vector<std::string> args) {
+  args.insert(args.begin(), {"env", "BRINDLEMARK_JOURNAL_FOLDER=" + WinePath(g_journal), "wine"});
+  return args;
+}
+
 struct Counts {
   std::vector<std::pair<std::string, int>> rows;
   void Add(const std::string& what) {
@@ -145,7 +156,7 @@ void RunCrossWorldRaces(const std::string& game, const std::string& tool,
   for (int i = 0; i < 5; ++i) {
     MakeGame(game, {1, 2, 3, 4});
     const auto began = Clock::now();
-    if (Wait(Start({"wine", wineTool, "set", WinePath(game), "1=100"})) != 0) {
+    if (Wait(Start(Wine({wineTool, "set", "--force", WinePath(game), "1=100"}))) != 0) {
       Die("the Windows set fails on a plain file");
     }
     runs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - began).count());
@@ -160,7 +171,7 @@ void RunCrossWorldRaces(const std::string& game, const std::string& tool,
   Counts writers;
   for (int i = 0; i < cycles; ++i) {
     MakeGame(game, {0, 0, 0, 0});
-    const pid_t windows = Start({"wine", wineTool, "set", WinePath(game), "1=100"});
+    const pid_t windows = Start(Wine({wineTool, "set", "--force", WinePath(game), "1=100"}));
     SpinFor(std::chrono::microseconds(within(random)));
     brindlemark::SlotChanges changes;
     changes[1] = 121;
@@ -190,13 +201,13 @@ void RunCrossWorldRaces(const std::string& game, const std::string& tool,
       MakeGame(game, {0, 0, 0, 0});
       ::unlink(mark.c_str());
       ::unlink(go.c_str());
-      const pid_t windows = Start({"wine", winePaused, WinePath(game), "1=100", "--paused",
-                                   WinePath(mark), "--go", WinePath(go)});
+      const pid_t windows = Start(Wine({winePaused, WinePath(game), "1=100", "--paused",
+                                        WinePath(mark), "--go", WinePath(go)}));
       const auto deadline = Clock::now() + std::chrono::seconds(20);
       while (::access(mark.c_str(), F_OK) != 0 && Clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::microseconds(200));
       }
-      const pid_t linuxSet = Start({tool, "set", game, "2=121"});
+      const pid_t linuxSet = Start({tool, "set", "--force", game, "2=121"});
       SpinFor(std::chrono::microseconds(pause(random)));
       MakeGame(go, {0, 0, 0, 0});
       const bool windowsDone = Wait(windows) == 0;
@@ -215,7 +226,7 @@ void RunCrossWorldRaces(const std::string& game, const std::string& tool,
   constexpr std::uint64_t kShortLength = 4096;
   for (int i = 0; i < cycles; ++i) {
     MakeGame(game, {1, 2, 3, 4});
-    const pid_t windows = Start({"wine", wineTool, "set", WinePath(game), "1=100"});
+    const pid_t windows = Start(Wine({wineTool, "set", "--force", WinePath(game), "1=100"}));
     SpinFor(std::chrono::microseconds(within(random)));
     if (::truncate(game.c_str(), static_cast<off_t>(kShortLength)) != 0) Die("truncate");
     const int status = Wait(windows);
@@ -266,6 +277,8 @@ int main(int argc, char** argv) {
   const std::string dir = pattern;
   const std::string game = dir + "/game.exe";
   const std::string next = dir + "/next.exe";
+  g_journal = dir + "/journal";
+  ::setenv("BRINDLEMARK_JOURNAL_FOLDER", g_journal.c_str(), 1);
   const Slots start{1, 2, 3, 4};
   const Slots other{11, 12, 13, 14};
 
@@ -274,7 +287,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 21; ++i) {
     MakeGame(game, start);
     const auto began = Clock::now();
-    if (Wait(Start({tool, "set", game, "1=100"})) != 0) Die("set fails on a plain file");
+    if (Wait(Start({tool, "set", "--force", game, "1=100"})) != 0) Die("set fails on a plain file");
     runs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - began).count());
   }
   std::sort(runs.begin(), runs.end());
@@ -288,7 +301,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < cycles; ++i) {
     MakeGame(game, start);
     MakeGame(next, other);
-    const pid_t set = Start({tool, "set", game, "1=100"});
+    const pid_t set = Start({tool, "set", "--force", game, "1=100"});
     SpinFor(std::chrono::microseconds(at(random)));
     if (::rename(next.c_str(), game.c_str()) != 0) Die("rename");
     const int status = Wait(set);
@@ -311,8 +324,8 @@ int main(int argc, char** argv) {
   Counts writers;
   for (int i = 0; i < cycles; ++i) {
     MakeGame(game, {0, 0, 0, 0});
-    const pid_t first = Start({tool, "set", game, "1=100"});
-    const pid_t second = Start({tool, "set", game, "2=121"});
+    const pid_t first = Start({tool, "set", "--force", game, "1=100"});
+    const pid_t second = Start({tool, "set", "--force", game, "2=121"});
     const int firstStatus = Wait(first);
     const int secondStatus = Wait(second);
     const FileState after = StateOf(game);
@@ -335,7 +348,7 @@ int main(int argc, char** argv) {
   constexpr std::uint64_t kShortLength = 4096;
   for (int i = 0; i < cycles; ++i) {
     MakeGame(game, start);
-    const pid_t set = Start({tool, "set", game, "1=100"});
+    const pid_t set = Start({tool, "set", "--force", game, "1=100"});
     SpinFor(std::chrono::microseconds(at(random)));
     if (::truncate(game.c_str(), static_cast<off_t>(kShortLength)) != 0) Die("truncate");
     const int status = Wait(set);
@@ -356,8 +369,7 @@ int main(int argc, char** argv) {
     ::unlink((game + ".go").c_str());
   }
 
-  ::unlink(game.c_str());
-  ::unlink(next.c_str());
-  ::rmdir(dir.c_str());
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
   return 0;
 }

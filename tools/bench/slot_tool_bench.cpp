@@ -111,6 +111,8 @@ int main(int argc, char** argv) {
   const fs::path game = dir / "game.exe";
   const fs::path sparse = dir / "sparse.exe";
   const fs::path patch = dir / "patch.bin";
+  // Its files are no Windows programs (--force), and its journal is its own, not the user's.
+  ::setenv("BRINDLEMARK_JOURNAL_FOLDER", (dir / "journal").c_str(), 1);
   MakeFile(game, kSlotBlockEnd, true);
   MakeFile(sparse, std::uint64_t{2} << 30, false);
   {
@@ -121,11 +123,11 @@ int main(int argc, char** argv) {
 
   // Two alternating values so that every run really changes the bytes on disk.
   const std::vector<std::wstring> setArgs[2] = {
-      {L"set", game.wstring(), L"1=FC PORTO", L"2=327", L"3=121", L"4=100"},
-      {L"set", game.wstring(), L"1=100", L"2=121", L"3=327", L"4=192"}};
+      {L"set", L"--force", game.wstring(), L"1=FC PORTO", L"2=327", L"3=121", L"4=100"},
+      {L"set", L"--force", game.wstring(), L"1=100", L"2=121", L"3=327", L"4=192"}};
   const std::vector<std::string> setProcess[2] = {
-      {tool, "set", game.string(), "1=FC PORTO", "2=327", "3=121", "4=100"},
-      {tool, "set", game.string(), "1=100", "2=121", "3=327", "4=192"}};
+      {tool, "set", "--force", game.string(), "1=FC PORTO", "2=327", "3=121", "4=100"},
+      {tool, "set", "--force", game.string(), "1=100", "2=121", "3=327", "4=192"}};
   const std::string seek = "seek=" + std::to_string(SlotBlockOffset);
   const std::vector<std::string> dd = {"dd", "if=" + patch.string(), "of=" + game.string(),
                                        "bs=8", "count=1", seek, "oflag=seek_bytes",

@@ -1,0 +1,80 @@
+// A change of the slots together with its journal record: what the editor's Save and Undo Save
+// and the tool's set and undo all do. It is the one read-modify-write (ChangeSlots): under the
+// game file's lock, with the bytes found, the record is appended and flushed before the write,
+// and marked complete once the write was read back. A journal that cannot be written does not
+// stop the change: it goes ahead, and the result says why this change cannot be undone.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "basics/expected.h"
+#include "slots/journal_format.h"
+#include "slots/program_header.h"
+#include "slots/slot_block.h"
+#include "slots/slot_journal.h"
+#include "slots/undo_decision.h"
+
+namespace brindlemark {
+
+struct JournaledChange {
+  JournalRecord::Kind kind = JournalRecord::Kind::kWrite;
+  std::optional<SlotExpectation> expected;  // as ChangeSlots takes it
+  // Refuse, with nothing written or journaled, a file that is not a Windows program whose slot
+  // bytes lie in its data (FileError::Cause::kNotTheGame): the tool's set and undo unforced.
+  bool refuseOtherKinds = false;
+};
+
+struct ChangeDone {
+  SlotBlock before;        // the slots found under the lock
+  SlotBlock after;         // the slots now on the disk
+  FileIdentity identity;   // the file changed (its length as found)
+  ProgramCheck kind;       // what the file is, from its headers
+  // Why this change cannot be undone: its record could not be written (the change was made).
+  std::optional<JournalFailure> notJournaled;
+};
+
+// `journal` is where the record goes, or why there is no journal (then the change goes ahead
+// and says so in notJournaled).
+Expected<ChangeDone, FileError> ChangeSlotsJournaled(
+    const GamePath& path, const SlotChanges& changes,
+    const Expected<SlotJournal, JournalFailure>& journal, const JournaledChange& how = {});
+
+// Why an undo wrote nothing, in words: the journal could not be read, it holds nothing to undo
+// or the file is not as its record left it (`refusal`), or the game file could not be read or
+// written (`file`).
+struct UndoFailure {
+  std::wstring message;
+  std::optional<UndoRefusal> refusal;
+  std::optional<FileError> file;
+};
+
+struct UndoDone {
+  ChangeDone change;
+  JournalRecord basis;                  // the record undone
+  std::vector<JournalDamage> damage;    // what the journal's reader skipped
+};
+
+// Undoes the newest change of the file that the journal holds (slots/undo_decision.h decides),
+// through ChangeSlotsJournaled as a record of the kind kUndo, so that a second undo redoes.
+// `known`: the file and slots the caller last read or wrote (the editor); the undo then also
+// refuses when the file is no longer that. Without it, the file is read first, and the write
+// expects it to be unchanged since.
+Expected<UndoDone, UndoFailure> UndoLastChange(const GamePath& path, const SlotJournal& journal,
+                                               const std::optional<SlotExpectation>& known,
+                                               bool refuseOtherKinds);
+
+// A refusal of undo in words: "nothing to undo", "another program changed slot 1 from 1254 to
+// 7 since", "another file has been put at its path". `now` is what the file holds.
+std::wstring UndoRefusalText(const UndoRefusal& refusal, const GamePath& path,
+                             const SlotBytes& now);
+
+// The warning for a file that is not the game: what was found, and that saving would change 8
+// bytes that are likely something else. Empty for a Windows program with its slots in its data.
+std::wstring FileKindWarning(const GamePath& path, const ProgramCheck& check);
+
+// The file's kind from what a read found.
+ProgramCheck KindOf(const SlotFileRead& read);
+
+}  // namespace brindlemark
