@@ -7,23 +7,37 @@
 #include <concepts>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace brindlemark {
 
+// Writes the decimal digits of a number (`bits` as two's complement when `negative`) at the end
+// of `digits` and gives where they begin.
+unsigned WriteDecimal(char (&digits)[24], unsigned long long bits, bool negative);
+unsigned WriteDecimal(wchar_t (&digits)[24], unsigned long long bits, bool negative);
+
+// A number's decimal digits kept in place, for a text put together from parts
+// (basics/joined_text.h) without a string of their own: DecimalDigits(n) for wide text,
+// DecimalDigits<char>(n) for narrow.
+template <typename Char = wchar_t>
+class DecimalDigits {
+ public:
+  template <std::integral Number>
+  explicit DecimalDigits(Number value)
+      : first_(WriteDecimal(digits_, static_cast<unsigned long long>(value), value < 0)) {}
+
+  operator std::basic_string_view<Char>() const { return {digits_ + first_, kCapacity - first_}; }
+
+ private:
+  static constexpr unsigned kCapacity = 24;
+
+  Char digits_[kCapacity];
+  unsigned first_;
+};
+
 template <std::integral Number>
 std::wstring DecimalText(Number value) {
-  // Digits from the magnitude as unsigned, so the most negative value needs no negation.
-  unsigned long long magnitude = static_cast<unsigned long long>(value);
-  const bool negative = value < 0;
-  if (negative) magnitude = 0 - magnitude;
-  wchar_t digits[24];
-  wchar_t* first = digits + sizeof digits / sizeof digits[0];
-  do {
-    *--first = static_cast<wchar_t>(L'0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (negative) *--first = L'-';
-  return std::wstring(first, digits + sizeof digits / sizeof digits[0]);
+  return std::wstring(std::wstring_view(DecimalDigits(value)));
 }
 
 // The low `digits` hexadecimal digits of value, upper case, with leading zeros; Text is

@@ -27,14 +27,28 @@ class Expected {
 
   bool has_value() const { return state_.index() == 0; }
   explicit operator bool() const { return has_value(); }
-  T& operator*() { return std::get<0>(state_); }
-  const T& operator*() const { return std::get<0>(state_); }
-  T* operator->() { return &std::get<0>(state_); }
-  const T* operator->() const { return &std::get<0>(state_); }
-  const T& value() const { return std::get<0>(state_); }
-  const E& error() const { return std::get<1>(state_); }
+  // As std::expected: the value (or the error) only when there is one, checked by assert, not by
+  // a throw that every use would carry.
+  T& operator*() { return *Value(); }
+  const T& operator*() const { return *Value(); }
+  T* operator->() { return Value(); }
+  const T* operator->() const { return Value(); }
+  const T& value() const { return *Value(); }
+  const E& error() const {
+    assert(!has_value());
+    return *std::get_if<1>(&state_);
+  }
 
  private:
+  T* Value() {
+    assert(has_value());
+    return std::get_if<0>(&state_);
+  }
+  const T* Value() const {
+    assert(has_value());
+    return std::get_if<0>(&state_);
+  }
+
   std::variant<T, E> state_;
 };
 

@@ -13,7 +13,42 @@ namespace utf8_detail {
 inline constexpr char32_t kReplacement = 0xFFFD;
 inline constexpr char32_t kByteEscapeBase = 0xDC00;  // U+DC80..U+DCFF carry the bytes 80..FF
 
-inline bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+// The length of the UTF-8 sequence of one scalar value at the start of `text` and that value,
+// or 0 when the bytes there are not one: a lead byte without its continuations, an overlong
+// form, a surrogate, a value past U+10FFFF.
+inline std::size_t SequenceAt(std::string_view text, char32_t& value) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char first = byte(0);
+  std::size_t length = 0;
+  unsigned char low = 0x80;  // the bounds of the second byte
+  unsigned char high = 0xBF;
+  if (first < 0x80) {
+    value = first;
+    return 1;
+  } else if (first >= 0xC2 && first <= 0xDF) {
+    length = 2;
+    value = first & 0x1Fu;
+  } else if (first >= 0xE0 && first <= 0xEF) {
+    length = 3;
+    value = first & 0x0Fu;
+    if (first == 0xE0) low = 0xA0;
+    if (first == 0xED) high = 0x9F;
+  } else if (first >= 0xF0 && first <= 0xF4) {
+    length = 4;
+    value = first & 0x07u;
+    if (first == 0xF0) low = 0x90;
+    if (first == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (text.size() < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    const unsigned char next = byte(i);
+    if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF)) return 0;
+    value = (value << 6) | (next & 0x3Fu);
+  }
+  return length;
+}
 
 inline void AppendCodePoint(std::wstring& out, char32_t c) {
   if constexpr (sizeof(wchar_t) == 2) {
@@ -54,36 +89,10 @@ inline std::wstring WideFromUtf8(std::string_view bytes) {
   std::wstring out;
   size_t i = 0;
   while (i < bytes.size()) {
-    auto lead = static_cast<unsigned char>(bytes[i]);
-    size_t length = 0;
     char32_t c = 0;
-    char32_t minimum = 0;
-    if (lead < 0x80) {
-      length = 1;
-      c = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      length = 2;
-      c = lead & 0x1Fu;
-      minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3;
-      c = lead & 0x0Fu;
-      minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4;
-      c = lead & 0x07u;
-      minimum = 0x10000;
-    }
-    bool valid = length != 0 && i + length <= bytes.size();
-    for (size_t k = 1; valid && k < length; ++k) {
-      auto next = static_cast<unsigned char>(bytes[i + k]);
-      valid = IsContinuation(next);
-      c = (c << 6) | (next & 0x3Fu);
-    }
-    // Overlong forms, surrogates and values beyond U+10FFFF are not UTF-8.
-    valid = valid && c >= minimum && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
-    if (!valid) {
-      out.push_back(static_cast<wchar_t>(kByteEscapeBase + lead));
+    const size_t length = SequenceAt(bytes.substr(i), c);
+    if (length == 0) {
+      out.push_back(static_cast<wchar_t>(kByteEscapeBase + static_cast<unsigned char>(bytes[i])));
       ++i;
       continue;
     }

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "basics/decimal_text.h"
+#include "basics/joined_text.h"
 #include "basics/utf8_text.h"
 #include "slots/game_file.h"
 #include "slots/system_error.h"
@@ -26,7 +27,7 @@ std::wstring SystemErrorText(unsigned long code) {
   while (!text.empty() && (text.back() == L'.' || text.back() == L' ' || text.back() == L'\n')) {
     text.pop_back();
   }
-  return L"(the system says: " + text + L", error " + DecimalText(code) + L")";
+  return Formatted("(the system says: {}, error {})", {text, DecimalDigits(code)});
 }
 
 SystemTrouble TroubleOf(unsigned long code) {
@@ -188,7 +189,7 @@ Expected<GameFile, SystemFailure> GameFile::Open(const GamePath& path, Access ac
   // Then open that very file, not whatever the path names by now.
   const int flags =
       (access == Access::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-  const std::string self = "/proc/self/fd/" + std::to_string(probe.fd);
+  const std::string self = Joined({"/proc/self/fd/", DecimalDigits<char>(probe.fd)});
   int fd = ::open(self.c_str(), flags);
   if (fd < 0 && errno == ENOENT) fd = ::open(path.c_str(), flags);  // no /proc here
   if (fd < 0) return Fail(Failure());

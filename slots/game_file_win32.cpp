@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "basics/decimal_text.h"
+#include "basics/joined_text.h"
 #include "basics/windows_device_path.h"
 #include "slots/game_file.h"
 #include "slots/system_error.h"
@@ -24,7 +25,7 @@ std::wstring SystemErrorText(unsigned long code) {
   }
   while (!text.empty() && (text.back() == L' ' || text.back() == L'.')) text.pop_back();
   if (text.empty()) text = L"unknown error";
-  return L"(the system says: " + text + L", error " + DecimalText(code) + L")";
+  return Formatted("(the system says: {}, error {})", {text, DecimalDigits(code)});
 }
 
 SystemTrouble TroubleOf(unsigned long code) {
@@ -41,12 +42,11 @@ SystemTrouble TroubleOf(unsigned long code) {
   }
 }
 
+// Asked each time (a lookup in a module that is loaded already): a function-local static would
+// bring the thread library's guarded initialisation into the program for one bool.
 bool RunsUnderWine() {
-  static const bool wine = [] {
-    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-  }();
-  return wine;
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
 std::wstring PathForDisplay(const GamePath& path) { return path; }

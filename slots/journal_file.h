@@ -74,6 +74,11 @@ Expected<void, JournalSystemFailure> ReplaceFileContents(const GamePath& path,
 // 64 random bits from the system (getrandom, rand_s), for record ids; false when it has none.
 bool SystemRandomBits(std::uint64_t& bits);
 
+// The system's clock for the records: milliseconds since 1970 (UTC) for their times, and fine
+// ticks that never go back, which stir a record's id where the system gives no random bits.
+std::int64_t MillisecondsSince1970();
+std::uint64_t FineTicks();
+
 // `folder` and a file name in it, with the platform's separator.
 GamePath PathInFolder(const GamePath& folder, const char* name);
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <thread>
@@ -167,6 +168,15 @@ Expected<void, JournalSystemFailure> ReplaceFileContents(const GamePath& path,
 
 bool SystemRandomBits(std::uint64_t& bits) {
   return ::getrandom(&bits, sizeof bits, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof bits);
+}
+
+std::int64_t MillisecondsSince1970() {
+  const auto since = std::chrono::system_clock::now().time_since_epoch();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+}
+
+std::uint64_t FineTicks() {
+  return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
 GamePath PathInFolder(const GamePath& folder, const char* name) {

@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <thread>
 
 #include "slots/journal_file.h"
 
@@ -55,7 +54,9 @@ Expected<JournalFile, JournalSystemFailure> JournalFile::Open(const GamePath& pa
   }
   const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY |
                       (access == Access::Read ? 0 : LOCKFILE_EXCLUSIVE_LOCK);
-  const auto deadline = std::chrono::steady_clock::now() + lockWait;
+  // Counted with the system's tick count and Sleep, not the thread library's clock and sleep
+  // (which bring its timing code into the program for this one wait).
+  const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(lockWait.count());
   for (;;) {
     OVERLAPPED at = At(kJournalLockOffset);
     if (LockFileEx(handle, flags, 0, 1, 0, &at)) break;
@@ -63,10 +64,10 @@ Expected<JournalFile, JournalSystemFailure> JournalFile::Open(const GamePath& pa
     if (code != ERROR_LOCK_VIOLATION && code != ERROR_IO_PENDING) {
       return Fail(JournalSystemFailure{code});
     }
-    if (std::chrono::steady_clock::now() >= deadline) {
+    if (GetTickCount64() >= deadline) {
       return Fail(JournalSystemFailure{ERROR_LOCK_VIOLATION, Kind::kBusy});
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
+    Sleep(1);
   }
   return file;
 }
@@ -194,6 +195,32 @@ bool SystemRandomBits(std::uint64_t& bits) {
   if (rand_s(&high) != 0 || rand_s(&low) != 0) return false;
   bits = (std::uint64_t{high} << 32) | low;
   return true;
+}
+
+std::int64_t MillisecondsSince1970() {
+  // The precise clock where the system has it (Windows 8 and later), else the plain one.
+  using PreciseTime = void(WINAPI*)(LPFILETIME);
+  const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+  const auto precise =
+      kernel != nullptr ? reinterpret_cast<PreciseTime>(reinterpret_cast<void*>(
+                              GetProcAddress(kernel, "GetSystemTimePreciseAsFileTime")))
+                        : nullptr;
+  FILETIME now{};
+  if (precise != nullptr) {
+    precise(&now);
+  } else {
+    GetSystemTimeAsFileTime(&now);
+  }
+  // 100-nanosecond intervals since 1601.
+  const auto ticks = (static_cast<std::int64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+  constexpr std::int64_t k1970 = 116444736000000000;
+  return (ticks - k1970) / 10000;
+}
+
+std::uint64_t FineTicks() {
+  LARGE_INTEGER ticks{};
+  QueryPerformanceCounter(&ticks);
+  return static_cast<std::uint64_t>(ticks.QuadPart);
 }
 
 GamePath PathInFolder(const GamePath& folder, const char* name) {

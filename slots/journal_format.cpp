@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "basics/decimal_text.h"
+#include "basics/joined_text.h"
 #include "slots/journal_path_text.h"
 
 namespace brindlemark {
@@ -97,7 +98,7 @@ std::optional<SlotBytes> Bytes(std::string_view text) {
 }
 
 std::wstring Malformed(std::wstring_view field, std::wstring_view should) {
-  return L"its \"" + std::wstring(field) + L"\" field is missing or is not " + std::wstring(should);
+  return Formatted("its \"{}\" field is missing or is not {}", {field, should});
 }
 
 // A write or undo line after its first word; the reason it does not hold, if it does not.
@@ -120,8 +121,8 @@ std::optional<std::wstring> ParseWriteFields(Fields& fields, JournalRecord& reco
     *into = *value;
   }
   if (record.offset != SlotBlockOffset) {
-    return L"its offset " + DecimalText(record.offset) + L" is not the slot block's (" +
-           DecimalText(SlotBlockOffset) + L")";
+    return Formatted("its offset {} is not the slot block's ({})",
+                     {DecimalDigits(record.offset), DecimalDigits(SlotBlockOffset)});
   }
   const std::pair<std::string_view, SlotBytes*> blocks[] = {{"found", &record.found},
                                                             {"wrote", &record.wrote}};
@@ -150,33 +151,25 @@ bool JournalRecord::SameWrite(const JournalRecord& other) const {
 }
 
 std::wstring JournalDamage::Text() const {
-  if (line == 0) return file + L": " + what;
-  return file + L" line " + DecimalText(line) + L": " + what;
+  if (line == 0) return Formatted("{}: {}", {file, what});
+  return Formatted("{} line {}: {}", {file, DecimalDigits(line), what});
 }
 
 std::string FormatWriteLine(const JournalRecord& record) {
-  std::string line = record.kind == JournalRecord::Kind::kUndo ? "undo" : "write";
-  const auto number = [&](std::string_view name, std::uint64_t value) {
-    line += ' ';
-    line += name;
-    line += '=';
-    line += std::to_string(value);
-  };
-  line += " id=" + record.id + " time=" + record.time;
-  number("volume", record.identity.volume);
-  number("index", record.identity.index);
-  number("size", record.identity.size);
-  number("offset", record.offset);
-  line += " found=";
-  for (std::uint8_t byte : record.found) AppendHexByte(line, byte);
-  line += " wrote=";
-  for (std::uint8_t byte : record.wrote) AppendHexByte(line, byte);
-  line += " path=\"" + EscapeJournalPath(record.path) + "\"\n";
-  return line;
+  std::string found;
+  for (std::uint8_t byte : record.found) AppendHexByte(found, byte);
+  std::string wrote;
+  for (std::uint8_t byte : record.wrote) AppendHexByte(wrote, byte);
+  return Formatted(
+      "{} id={} time={} volume={} index={} size={} offset={} found={} wrote={} path=\"{}\"\n",
+      {record.kind == JournalRecord::Kind::kUndo ? "undo" : "write", record.id, record.time,
+       DecimalDigits<char>(record.identity.volume), DecimalDigits<char>(record.identity.index),
+       DecimalDigits<char>(record.identity.size), DecimalDigits<char>(record.offset), found, wrote,
+       EscapeJournalPath(record.path)});
 }
 
 std::string FormatDoneLine(std::string_view id, std::string_view time) {
-  return "done id=" + std::string(id) + " time=" + std::string(time) + "\n";
+  return Formatted("done id={} time={}\n", {id, time});
 }
 
 bool HasJournalHeader(std::string_view text, std::string* otherFormat) {
@@ -211,8 +204,9 @@ void ParseJournalText(std::string_view text, std::wstring_view fileName, bool fr
     HasJournalHeader(text, &other);
     damaged(0, other.empty()
                    ? L"does not begin with the journal's header line; none of it was read"
-                   : L"was written by another version of the journal (" + Widen(other) +
-                         L"); none of it was read");
+                   : Formatted("was written by another version of the journal ({}); none of it "
+                               "was read",
+                               {Widen(other)}));
     return;
   }
   std::unordered_map<std::string, std::size_t> byId;
@@ -231,8 +225,8 @@ void ParseJournalText(std::string_view text, std::wstring_view fileName, bool fr
     at = cut ? text.size() : end + 1;
     ++lineNumber;
     if (line.size() > kJournalLineLimit) {
-      damaged(lineNumber, L"is longer than " + DecimalText(kJournalLineLimit / 1024) +
-                              L" KiB, longer than any record; it was skipped");
+      damaged(lineNumber, Formatted("is longer than {} KiB, longer than any record; it was skipped",
+                                    {DecimalDigits(kJournalLineLimit / 1024)}));
       continue;
     }
     if (cut) {
@@ -282,8 +276,9 @@ void ParseJournalText(std::string_view text, std::wstring_view fileName, bool fr
       // The same line read twice (a copy of the journal beside it) is one record.
       const JournalRecord& earlier = into.records[known->second];
       if (!earlier.SameWrite(record)) {
-        damaged(lineNumber, L"repeats the id of the record at " + earlier.file + L" line " +
-                                DecimalText(earlier.line) + L" with other contents");
+        damaged(lineNumber,
+                Formatted("repeats the id of the record at {} line {} with other contents",
+                          {earlier.file, DecimalDigits(earlier.line)}));
       }
       continue;
     }
@@ -291,8 +286,9 @@ void ParseJournalText(std::string_view text, std::wstring_view fileName, bool fr
     into.records.push_back(std::move(record));
   }
   if (unnamed > 0) {
-    into.damage.push_back({file, 0, DecimalText(unnamed) + L" more lines that do not hold were "
-                                    L"skipped as well"});
+    into.damage.push_back({file, 0,
+                           Formatted("{} more lines that do not hold were skipped as well",
+                                     {DecimalDigits(unnamed)})});
   }
 }
 

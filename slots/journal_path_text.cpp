@@ -2,9 +2,13 @@
 
 #include <cstdint>
 
+#include "basics/utf8_text.h"
+
 namespace brindlemark {
 
 namespace {
+
+using utf8_detail::SequenceAt;
 
 void AppendHexByte(std::string& out, std::uint8_t byte) {
   constexpr char kHexDigits[] = "0123456789abcdef";
@@ -17,42 +21,6 @@ int HexValue(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-// The length of the UTF-8 sequence of one scalar value at the start of `text` and that value,
-// or 0 when the bytes there are not one (surrogates and overlong forms included).
-std::size_t Utf8Sequence(std::string_view text, char32_t& value) {
-  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-  const std::uint8_t first = byte(0);
-  std::size_t length = 0;
-  std::uint8_t low = 0x80;
-  std::uint8_t high = 0xBF;
-  if (first < 0x80) {
-    value = first;
-    return 1;
-  } else if (first >= 0xC2 && first <= 0xDF) {
-    length = 2;
-    value = first & 0x1F;
-  } else if (first >= 0xE0 && first <= 0xEF) {
-    length = 3;
-    value = first & 0x0F;
-    if (first == 0xE0) low = 0xA0;
-    if (first == 0xED) high = 0x9F;
-  } else if (first >= 0xF0 && first <= 0xF4) {
-    length = 4;
-    value = first & 0x07;
-    if (first == 0xF0) low = 0x90;
-    if (first == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (text.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    const std::uint8_t next = byte(i);
-    if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF)) return 0;
-    value = (value << 6) | (next & 0x3F);
-  }
-  return length;
 }
 
 // Characters that would end a line, or make one look like something else on a screen.
@@ -70,7 +38,7 @@ std::string EscapeJournalPath(std::string_view path) {
   std::size_t i = 0;
   while (i < path.size()) {
     char32_t value = 0;
-    std::size_t length = Utf8Sequence(path.substr(i), value);
+    std::size_t length = SequenceAt(path.substr(i), value);
     if (length == 0 || Disguises(value)) {
       // Every byte of the sequence, so the bytes come back exactly.
       for (std::size_t k = 0; k < (length == 0 ? 1 : length); ++k) {
@@ -122,21 +90,8 @@ std::string Wtf8FromUtf16(std::u16string_view text) {
       c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
       ++i;
     }
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+    // A surrogate on its own is encoded as if it were a character: what WTF-8 adds to UTF-8.
+    utf8_detail::AppendUtf8(out, c);
   }
   return out;
 }
@@ -147,7 +102,7 @@ std::u16string Utf16FromWtf8(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     char32_t value = 0;
-    std::size_t length = Utf8Sequence(text.substr(i), value);
+    std::size_t length = SequenceAt(text.substr(i), value);
     // An encoded surrogate (ED A0..BF xx) is what WTF-8 adds to UTF-8.
     const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[i + k]); };
     if (length == 0 && byte(0) == 0xED && i + 2 < text.size() && byte(1) >= 0xA0 &&

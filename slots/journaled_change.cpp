@@ -1,12 +1,11 @@
 #include "slots/journaled_change.h"
 
 #include "basics/decimal_text.h"
+#include "basics/joined_text.h"
 
 namespace brindlemark {
 
 namespace {
-
-std::wstring Quoted(const GamePath& path) { return L"\"" + PathForDisplay(path) + L"\""; }
 
 // "slot 1 holds 7, not 1254; slot 4 holds 100, not 192"
 std::wstring SlotsNotAsWritten(const SlotBytes& wrote, const SlotBytes& now) {
@@ -15,17 +14,16 @@ std::wstring SlotsNotAsWritten(const SlotBytes& wrote, const SlotBytes& now) {
   std::wstring list;
   for (size_t i = 0; i < was.slots.size(); ++i) {
     if (was.slots[i] == is.slots[i]) continue;
-    if (!list.empty()) list += L"; ";
-    list += L"slot " + DecimalText(i + 1) + L" holds " + TeamIdToText(is.slots[i]) + L", not " +
-            TeamIdToText(was.slots[i]);
+    AppendJoined(list, {list.empty() ? L"slot " : L"; slot ", DecimalDigits(i + 1), L" holds ",
+                        DecimalDigits(is.slots[i]), L", not ", DecimalDigits(was.slots[i])});
   }
   return list;
 }
 
 FileError NotTheGame(const GamePath& path, const ProgramCheck& check) {
-  FileError error{Quoted(path) + L" is " + std::wstring(ProgramKindWords(check.kind)) + L" (" +
-                  check.found + L"): its 8 slot bytes are likely something else, so nothing " +
-                  L"was written."};
+  FileError error{Formatted("\"{}\" is {} ({}): its 8 slot bytes are likely something else, so "
+                            "nothing was written.",
+                            {PathForDisplay(path), ProgramKindWords(check.kind), check.found})};
   error.cause = FileError::Cause::kNotTheGame;
   return error;
 }
@@ -38,10 +36,10 @@ ProgramCheck KindOf(const SlotFileRead& read) {
 
 std::wstring FileKindWarning(const GamePath& path, const ProgramCheck& check) {
   if (check.kind == ProgramKind::kWindowsProgram) return {};
-  return Quoted(path) + L" is " + std::wstring(ProgramKindWords(check.kind)) + L" (" +
-         check.found + L"). It is likely not the game's pes2012.exe: saving would change 8 bytes " +
-         L"(offsets " + DecimalText(SlotBlockOffset) + L" to " + DecimalText(kSlotBlockEnd - 1) +
-         L") that are likely something else.";
+  return Formatted("\"{}\" is {} ({}). It is likely not the game's pes2012.exe: saving would "
+                   "change 8 bytes (offsets {} to {}) that are likely something else.",
+                   {PathForDisplay(path), ProgramKindWords(check.kind), check.found,
+                    DecimalDigits(SlotBlockOffset), DecimalDigits(kSlotBlockEnd - 1)});
 }
 
 Expected<ChangeDone, FileError> ChangeSlotsJournaled(
@@ -82,22 +80,26 @@ Expected<ChangeDone, FileError> ChangeSlotsJournaled(
 std::wstring UndoRefusalText(const UndoRefusal& refusal, const GamePath& path,
                              const SlotBytes& now) {
   using Kind = UndoRefusal::Kind;
+  const std::wstring file = PathForDisplay(path);
   switch (refusal.kind) {
     case Kind::kNoRecord:
-      return L"The journal holds no change of " + Quoted(path) +
-             L" that can be undone. Nothing was undone.";
+      return Formatted("The journal holds no change of \"{}\" that can be undone. Nothing was "
+                       "undone.",
+                       {file});
     case Kind::kBytesChanged:
       if (!refusal.basis.complete) {
-        return L"The last change of " + Quoted(path) + L" was never confirmed (the program " +
-               L"that made it ended before it read the slots back), and the file holds neither " +
-               L"the slots it found nor the ones it wrote. Nothing was undone.";
+        return Formatted("The last change of \"{}\" was never confirmed (the program that made it "
+                         "ended before it read the slots back), and the file holds neither the "
+                         "slots it found nor the ones it wrote. Nothing was undone.",
+                         {file});
       }
-      return Quoted(path) + L" no longer holds what its last change wrote (" +
-             SlotsNotAsWritten(refusal.basis.wrote, now) +
-             L"): another program has changed its slots since. Nothing was undone.";
+      return Formatted("\"{}\" no longer holds what its last change wrote ({}): another program "
+                       "has changed its slots since. Nothing was undone.",
+                       {file, SlotsNotAsWritten(refusal.basis.wrote, now)});
     case Kind::kNotSameFile:
-      return Quoted(path) + L" is not the file that its last change wrote: another file has " +
-             L"been put at its path since, or its length has changed. Nothing was undone.";
+      return Formatted("\"{}\" is not the file that its last change wrote: another file has been "
+                       "put at its path since, or its length has changed. Nothing was undone.",
+                       {file});
   }
   return L"Nothing was undone.";
 }
@@ -107,13 +109,14 @@ Expected<UndoDone, UndoFailure> UndoLastChange(const GamePath& path, const SlotJ
                                                bool refuseOtherKinds) {
   auto contents = journal.Read();
   if (!contents) {
-    return Fail(UndoFailure{L"Cannot read the journal: " + contents.error().message +
-                                L". Nothing was undone.",
-                            {}, {}});
+    return Fail(UndoFailure{
+        Formatted("Cannot read the journal: {}. Nothing was undone.", {contents.error().message}),
+        {}, {}});
   }
   auto pathText = JournalPathOf(path);
   if (!pathText) {
-    return Fail(UndoFailure{pathText.error().message + L". Nothing was undone.", {}, {}});
+    return Fail(
+        UndoFailure{Formatted("{}. Nothing was undone.", {pathText.error().message}), {}, {}});
   }
   GameFileNow now;
   now.path = std::move(*pathText);

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "basics/decimal_text.h"
+#include "basics/joined_text.h"
 
 namespace brindlemark {
 
@@ -62,10 +63,10 @@ std::wstring SectionName(const Head& head, std::uint64_t offset) {
     if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
       name += static_cast<wchar_t>(c);
     } else {
-      name += L"\\x" + HexText(c, 2);
+      AppendJoined(name, {L"\\x", HexText(c, 2)});
     }
   }
-  return name + L"\"";
+  return name += L'"';
 }
 
 std::wstring MachineName(std::uint16_t machine) {
@@ -75,20 +76,26 @@ std::wstring MachineName(std::uint16_t machine) {
     case 0x01C0: return L"ARM";
     case 0x01C4: return L"ARM Thumb-2";
     case 0xAA64: return L"ARM64";
-    default: return L"machine " + HexText(machine, 4);
+    default: return Formatted("machine {}", {HexText(machine, 4)});
   }
 }
 
 // Where a structure that does not fit the head ends up: past the file, or past the part of it
 // where a program's headers are.
 std::wstring PastWhere(std::uint64_t end, std::uint64_t length) {
-  if (end > length) return L"past the end of the file (" + DecimalText(length) + L" bytes)";
+  if (end > length) {
+    return Formatted("past the end of the file ({} bytes)", {DecimalDigits(length)});
+  }
   if (end > kProgramHeadBytes) return L"past the first 64 KiB, where a program's headers are";
   return L"past the part of the file that was read";
 }
 
-ProgramCheck NotAProgram(std::wstring found) {
-  return {ProgramKind::kNotAWindowsProgram, std::move(found)};
+ProgramCheck NotAProgram(const char* found, std::initializer_list<std::wstring_view> values) {
+  return {ProgramKind::kNotAWindowsProgram, Formatted(found, values)};
+}
+
+ProgramCheck SlotsNotInData(const char* where, std::initializer_list<std::wstring_view> values) {
+  return {ProgramKind::kSlotsNotInData, Formatted(where, values)};
 }
 
 }  // namespace
@@ -97,62 +104,68 @@ ProgramCheck CheckProgramHeaders(std::span<const std::uint8_t> bytes, std::uint6
                                  std::uint64_t slotOffset) {
   const Head head(bytes, length);
   if (!head.Holds(0, 2) || head.At(0) != 'M' || head.At(1) != 'Z') {
-    if (head.size() == 0) return NotAProgram(L"no DOS header: the file is empty");
-    return NotAProgram(L"no DOS header: the file begins with " + HexBytes(head, 0, 4) +
-                       L", not \"MZ\"");
+    if (head.size() == 0) return NotAProgram("no DOS header: the file is empty", {});
+    return NotAProgram("no DOS header: the file begins with {}, not \"MZ\"",
+                       {HexBytes(head, 0, 4)});
   }
   if (!head.Holds(0, kDosHeaderSize)) {
-    return NotAProgram(L"a DOS header cut short: it ends " + PastWhere(kDosHeaderSize, length));
+    return NotAProgram("a DOS header cut short: it ends {}", {PastWhere(kDosHeaderSize, length)});
   }
   const std::uint64_t pe = head.U32(kPeOffsetField);
   if (!head.Holds(pe, 4)) {
-    return NotAProgram(L"a DOS header (\"MZ\") whose PE header offset (" + DecimalText(pe) +
-                       L") lies " + PastWhere(pe + 4, length));
+    return NotAProgram("a DOS header (\"MZ\") whose PE header offset ({}) lies {}",
+                       {DecimalDigits(pe), PastWhere(pe + 4, length)});
   }
   if (head.At(pe) != 'P' || head.At(pe + 1) != 'E' || head.At(pe + 2) != 0 || head.At(pe + 3) != 0) {
-    return NotAProgram(L"a DOS header (\"MZ\") but no PE header: at offset " + DecimalText(pe) +
-                       L" the file holds " + HexBytes(head, pe, 4) + L", not \"PE\" and two zeros");
+    return NotAProgram(
+        "a DOS header (\"MZ\") but no PE header: at offset {} the file holds {}, not \"PE\" and "
+        "two zeros",
+        {DecimalDigits(pe), HexBytes(head, pe, 4)});
   }
   if (!head.Holds(pe, kFileHeaderSize)) {
-    return NotAProgram(L"a PE header cut short: it ends " + PastWhere(pe + kFileHeaderSize, length));
+    return NotAProgram("a PE header cut short: it ends {}",
+                       {PastWhere(pe + kFileHeaderSize, length)});
   }
   const std::uint16_t machine = head.U16(pe + 4);
   const std::uint64_t sections = head.U16(pe + 6);
   const std::uint64_t optionalSize = head.U16(pe + 20);
   if (sections > kMostSections) {
-    return NotAProgram(L"a PE header that claims " + DecimalText(sections) +
-                       L" sections; a program has at most " + DecimalText(kMostSections));
+    return NotAProgram("a PE header that claims {} sections; a program has at most {}",
+                       {DecimalDigits(sections), DecimalDigits(kMostSections)});
   }
   const std::uint64_t optional = pe + kFileHeaderSize;
   if (!head.Holds(optional, 2) || optionalSize < 2) {
-    return NotAProgram(L"a PE header without the optional header that every program has");
+    return NotAProgram("a PE header without the optional header that every program has", {});
   }
   const std::uint16_t magic = head.U16(optional);
   if (magic != kPe32 && magic != kPe32Plus) {
-    return NotAProgram(L"a PE header whose optional header begins with " + HexText(magic, 4) +
-                       L", which is neither PE32 (010B) nor PE32+ (020B)");
+    return NotAProgram(
+        "a PE header whose optional header begins with {}, which is neither PE32 (010B) nor PE32+ "
+        "(020B)",
+        {HexText(magic, 4)});
   }
   const std::uint64_t least = magic == kPe32 ? kLeastOptionalPe32 : kLeastOptionalPe32Plus;
   if (optionalSize < least) {
-    return NotAProgram(L"a PE header whose optional header is " + DecimalText(optionalSize) +
-                       L" bytes long, shorter than a program's (" + DecimalText(least) + L")");
+    return NotAProgram(
+        "a PE header whose optional header is {} bytes long, shorter than a program's ({})",
+        {DecimalDigits(optionalSize), DecimalDigits(least)});
   }
   if (!head.Holds(optional, optionalSize)) {
-    return NotAProgram(L"a PE header whose optional header ends " +
-                       PastWhere(optional + optionalSize, length));
+    return NotAProgram("a PE header whose optional header ends {}",
+                       {PastWhere(optional + optionalSize, length)});
   }
   const std::uint64_t table = optional + optionalSize;
   const std::uint64_t tableEnd = table + sections * kSectionHeaderSize;
   if (!head.Holds(table, sections * kSectionHeaderSize)) {
-    return NotAProgram(L"a section table cut short: its " + DecimalText(sections) +
-                       L" sections at offset " + DecimalText(table) + L" reach " +
-                       PastWhere(tableEnd, length));
+    return NotAProgram(
+        "a section table cut short: its {} sections at offset {} reach {}",
+        {DecimalDigits(sections), DecimalDigits(table), PastWhere(tableEnd, length)});
   }
 
-  const std::wstring program = L"a Windows program (" +
-                               std::wstring(magic == kPe32 ? L"PE32" : L"PE32+") + L", " +
-                               MachineName(machine) + L", " + DecimalText(sections) +
-                               (sections == 1 ? L" section)" : L" sections)");
+  const std::wstring program =
+      Formatted("a Windows program ({}, {}, {} {})",
+                {magic == kPe32 ? L"PE32" : L"PE32+", MachineName(machine), DecimalDigits(sections),
+                 sections == 1 ? L"section" : L"sections"});
   const std::uint64_t slotEnd =
       slotOffset > UINT64_MAX - kSlotBlockSize ? UINT64_MAX : slotOffset + kSlotBlockSize;
   std::optional<std::uint64_t> holding;
@@ -164,10 +177,11 @@ ProgramCheck CheckProgramHeaders(std::span<const std::uint8_t> bytes, std::uint6
     const std::uint64_t rawStart = head.U32(entry + 20);
     if (rawSize == 0) continue;  // no data in the file (uninitialised data)
     if (rawStart + rawSize > length) {
-      return NotAProgram(L"a section table whose section " + DecimalText(i + 1) + L" (" +
-                         SectionName(head, entry) + L") claims " + DecimalText(rawSize) +
-                         L" bytes at offset " + DecimalText(rawStart) +
-                         L", past the end of the file (" + DecimalText(length) + L" bytes)");
+      return NotAProgram(
+          "a section table whose section {} ({}) claims {} bytes at offset {}, past the end of the "
+          "file ({} bytes)",
+          {DecimalDigits(i + 1), SectionName(head, entry), DecimalDigits(rawSize),
+           DecimalDigits(rawStart), DecimalDigits(length)});
     }
     firstData = std::min(firstData, rawStart);
     lastDataEnd = std::max(lastDataEnd, rawStart + rawSize);
@@ -175,24 +189,27 @@ ProgramCheck CheckProgramHeaders(std::span<const std::uint8_t> bytes, std::uint6
   }
   if (holding) {
     return {ProgramKind::kWindowsProgram,
-            program + L" whose slot bytes lie in section " + DecimalText(*holding + 1) + L" (" +
-                SectionName(head, table + *holding * kSectionHeaderSize) + L")"};
+            Formatted("{} whose slot bytes lie in section {} ({})",
+                      {program, DecimalDigits(*holding + 1),
+                       SectionName(head, table + *holding * kSectionHeaderSize)})};
   }
-  std::wstring where;
   if (lastDataEnd == 0) {
-    where = L"that has no section with data in the file";
-  } else if (slotEnd <= firstData) {
-    where = L"whose slot bytes (offset " + DecimalText(slotOffset) +
-            L") lie in its headers, before its first section's data at offset " +
-            DecimalText(firstData);
-  } else if (slotOffset >= lastDataEnd) {
-    where = L"whose slot bytes (offset " + DecimalText(slotOffset) +
-            L") lie past its last section's data, which ends at offset " + DecimalText(lastDataEnd);
-  } else {
-    where = L"whose slot bytes (offset " + DecimalText(slotOffset) +
-            L") do not lie wholly in one section's data";
+    return SlotsNotInData("{} that has no section with data in the file", {program});
   }
-  return {ProgramKind::kSlotsNotInData, program + L" " + where};
+  const DecimalDigits offset(slotOffset);
+  if (slotEnd <= firstData) {
+    return SlotsNotInData(
+        "{} whose slot bytes (offset {}) lie in its headers, before its first section's data at "
+        "offset {}",
+        {program, offset, DecimalDigits(firstData)});
+  }
+  if (slotOffset >= lastDataEnd) {
+    return SlotsNotInData(
+        "{} whose slot bytes (offset {}) lie past its last section's data, which ends at offset {}",
+        {program, offset, DecimalDigits(lastDataEnd)});
+  }
+  return SlotsNotInData("{} whose slot bytes (offset {}) do not lie wholly in one section's data",
+                        {program, offset});
 }
 
 std::size_t ProgramHeadersEnd(std::span<const std::uint8_t> bytes) {

@@ -1,6 +1,7 @@
 #include "slots/slot_block.h"
 
 #include "basics/decimal_text.h"
+#include "basics/joined_text.h"
 #include "slots/game_file.h"
 #include "slots/program_header.h"
 #include "slots/system_error.h"
@@ -39,8 +40,6 @@ constexpr std::size_t kFirstHeadBytes = 4096;
 constexpr wchar_t kMayBeWritten[] =
     L" The new values may be on the disk already: read the file again to see what it holds.";
 
-std::wstring Quoted(const GamePath& path) { return L"\"" + PathForDisplay(path) + L"\""; }
-
 Cause CauseOf(unsigned long code) {
   switch (TroubleOf(code)) {
     case SystemTrouble::kMissing: return Cause::kMissing;
@@ -53,47 +52,51 @@ Cause CauseOf(unsigned long code) {
   return Cause::kOther;
 }
 
-FileError WithCause(std::wstring message, Cause cause, unsigned long code = 0) {
-  FileError error{std::move(message)};
+// A failure in words: `pattern` with the path as the user typed it for its first "{}" and `more`
+// for its second.
+FileError AboutPath(const char* pattern, const GamePath& path, std::wstring_view more = {},
+                    Cause cause = Cause::kOther, unsigned long code = 0) {
+  FileError error{Formatted(pattern, {PathForDisplay(path), more})};
   error.cause = cause;
   error.systemCode = code;
   return error;
 }
 
-// `what` failed, for the system's reason: one sentence.
-FileError Reason(std::wstring what, const SystemFailure& failure) {
-  return WithCause(std::move(what) + L" " + SystemErrorText(failure.code) + L".",
-                   CauseOf(failure.code), failure.code);
+// A system call failed: `what` says what, with the path, then the system's reason.
+FileError Reason(const char* what, const GamePath& path, const SystemFailure& failure) {
+  return AboutPath(what, path, SystemErrorText(failure.code), CauseOf(failure.code), failure.code);
 }
 
 FileError OpenError(const GamePath& path, const SystemFailure& failure, bool forReading) {
   switch (failure.kind) {
-    case Kind::kFolder: return {Quoted(path) + L" is a folder, not a file."};
+    case Kind::kFolder: return AboutPath("\"{}\" is a folder, not a file.", path);
     case Kind::kNotAFile:
-      return {Quoted(path) + L" is " + failure.what + L", not a file; it was not opened."};
+      return AboutPath("\"{}\" is {}, not a file; it was not opened.", path, failure.what);
     case Kind::kDevice:
-      return {Quoted(path) + L" names a device, not a file; it was not opened."};
+      return AboutPath("\"{}\" names a device, not a file; it was not opened.", path);
     case Kind::kBusy:
-      return WithCause(Quoted(path) + (forReading ? L" is being changed" : L" is in use") +
-                           L" by another program, which has held its lock for 5 seconds; it "
-                           L"was not " + (forReading ? L"read." : L"changed."),
-                       Cause::kHeld, failure.code);
+      return AboutPath(forReading ? "\"{}\" is being changed by another program, which has held "
+                                    "its lock for 5 seconds; it was not read."
+                                  : "\"{}\" is in use by another program, which has held its lock "
+                                    "for 5 seconds; it was not changed.",
+                       path, {}, Cause::kHeld, failure.code);
     case Kind::kReadOnlyMedium:
-      return WithCause(L"Cannot open " + Quoted(path) + L" for writing " +
-                           SystemErrorText(failure.code) +
-                           L": it lies on a disc, drive or mount that cannot be written.",
-                       Cause::kReadOnlyMedium, failure.code);
+      return AboutPath("Cannot open \"{}\" for writing {}: it lies on a disc, drive or mount that "
+                       "cannot be written.",
+                       path, SystemErrorText(failure.code), Cause::kReadOnlyMedium, failure.code);
     case Kind::kSystem:
     case Kind::kShortened:
     case Kind::kUnflushed: break;
   }
-  return Reason(L"Cannot open " + Quoted(path) + (forReading ? L" for reading" : L" for writing"),
-                failure);
+  return Reason(forReading ? "Cannot open \"{}\" for reading {}."
+                           : "Cannot open \"{}\" for writing {}.",
+                path, failure);
 }
 
 FileError TooShort(const GamePath& path, std::uint64_t length) {
-  FileError error{Quoted(path) + L" is " + DecimalText(length) +
-                  L" bytes long; the slot block needs " + DecimalText(kSlotBlockEnd) + L"."};
+  FileError error{Formatted("\"{}\" is {} bytes long; the slot block needs {}.",
+                            {PathForDisplay(path), DecimalDigits(length),
+                             DecimalDigits(kSlotBlockEnd)})};
   error.shortLength = length;
   return error;
 }
@@ -101,7 +104,7 @@ FileError TooShort(const GamePath& path, std::uint64_t length) {
 // The block must lie wholly inside the file: nothing is read from, or written past, its end.
 Expected<void, FileError> CheckLength(const GameFile& file, const GamePath& path) {
   auto length = file.Length();
-  if (!length) return Fail(Reason(L"Cannot read the length of " + Quoted(path), length.error()));
+  if (!length) return Fail(Reason("Cannot read the length of \"{}\" {}.", path, length.error()));
   if (*length < kSlotBlockEnd) return Fail(TooShort(path, *length));
   return {};
 }
@@ -109,33 +112,39 @@ Expected<void, FileError> CheckLength(const GameFile& file, const GamePath& path
 // Another program cut the file short while we held it: say how long it is now.
 FileError Shortened(const GameFile& file, const GamePath& path, bool mayBeWritten) {
   auto length = file.Length();
-  std::wstring message = Quoted(path) + L" was cut short by another program while its slots " +
-                         L"were being changed";
-  if (length) message += L"; it is now " + DecimalText(*length) + L" bytes long";
-  message += L". Nothing was written past its end.";
-  FileError error{std::move(message), mayBeWritten};
-  error.cause = Cause::kShortened;
+  FileError error =
+      length ? AboutPath("\"{}\" was cut short by another program while its slots were being "
+                         "changed; it is now {} bytes long. Nothing was written past its end.",
+                         path, DecimalDigits(*length), Cause::kShortened)
+             : AboutPath("\"{}\" was cut short by another program while its slots were being "
+                         "changed. Nothing was written past its end.",
+                         path, {}, Cause::kShortened);
+  error.mayBeWritten = mayBeWritten;
   return error;
 }
 
-FileError NotFlushed(const GamePath& path, const SystemFailure& failure) {
-  FileError error =
-      Reason(L"Cannot flush the slot block of " + Quoted(path) + L" to the disk", failure);
+// The write went out, but what became of it is not known: the values may be on the disk.
+FileError MayBeWritten(FileError error) {
   error.message += kMayBeWritten;
   error.mayBeWritten = true;
   return error;
 }
 
+FileError NotFlushed(const GamePath& path, const SystemFailure& failure) {
+  return MayBeWritten(
+      Reason("Cannot flush the slot block of \"{}\" to the disk {}.", path, failure));
+}
+
 FileError ReadError(const GameFile& file, const GamePath& path, const SystemFailure& failure) {
   if (failure.kind == Kind::kShortened) return Shortened(file, path, false);
-  return Reason(L"Cannot read the slot block of " + Quoted(path), failure);
+  return Reason("Cannot read the slot block of \"{}\" {}.", path, failure);
 }
 
 // The file and its block under the lock, as they are now.
 Expected<SlotFileRead, FileError> ReadLocked(const GameFile& file, const GamePath& path) {
   auto identity = file.Identity();
   if (!identity) {
-    return Fail(Reason(L"Cannot tell which file " + Quoted(path) + L" is", identity.error()));
+    return Fail(Reason("Cannot tell which file \"{}\" is {}.", path, identity.error()));
   }
   if (auto fits = CheckLength(file, path); !fits) return Fail(fits.error());
   SlotFileRead read;
@@ -161,9 +170,8 @@ std::wstring SlotsThatDiffer(const SlotBlock& expected, const SlotBlock& found) 
   std::wstring list;
   for (size_t i = 0; i < expected.slots.size(); ++i) {
     if (expected.slots[i] == found.slots[i]) continue;
-    if (!list.empty()) list += L", ";
-    list += L"slot " + DecimalText(i + 1) + L" from " + TeamIdToText(expected.slots[i]) +
-            L" to " + TeamIdToText(found.slots[i]);
+    AppendJoined(list, {list.empty() ? L"slot " : L", slot ", DecimalDigits(i + 1), L" from ",
+                        DecimalDigits(expected.slots[i]), L" to ", DecimalDigits(found.slots[i])});
   }
   return list;
 }
@@ -173,15 +181,15 @@ std::wstring SlotsThatDiffer(const SlotBlock& expected, const SlotBlock& found) 
 Expected<void, FileError> CheckExpected(const SlotExpectation& expected, const SlotFileRead& now,
                                         const GamePath& path) {
   if (!SameFile(expected.identity, now.identity)) {
-    return Fail(WithCause(Quoted(path) + L" is not the file that was read: another file has " +
-                              L"been put at its path since.",
-                          Cause::kReplaced));
+    return Fail(AboutPath("\"{}\" is not the file that was read: another file has been put at its "
+                          "path since.",
+                          path, {}, Cause::kReplaced));
   }
   if (expected.bytes != now.bytes) {
     const SlotBlock was = DecodeSlotBlock(expected.bytes);
-    FileError error = WithCause(Quoted(path) + L" was changed by another program since its " +
-                                    L"slots were read: " + SlotsThatDiffer(was, now.block) + L".",
-                                Cause::kSlotsChanged);
+    FileError error = AboutPath("\"{}\" was changed by another program since its slots were read: "
+                                "{}.",
+                                path, SlotsThatDiffer(was, now.block), Cause::kSlotsChanged);
     error.slotsChanged = std::pair{was, now.block};
     return Fail(error);
   }
@@ -237,37 +245,32 @@ Expected<SlotBlock, FileError> ChangeSlots(const GamePath& path, const SlotChang
   if (auto written = file->WriteAt(SlotBlockOffset, bytes); !written) {
     if (written.error().kind == Kind::kShortened) return Fail(Shortened(*file, path, false));
     if (written.error().kind == Kind::kUnflushed) return Fail(NotFlushed(path, written.error()));
-    return Fail(Reason(L"Cannot write the slot block into " + Quoted(path), written.error()));
+    return Fail(Reason("Cannot write the slot block into \"{}\" {}.", path, written.error()));
   }
   if (auto flushed = file->Flush(); !flushed) return Fail(NotFlushed(path, flushed.error()));
   SlotBytes check{};
   if (auto read = file->ReadAt(SlotBlockOffset, check); !read) {
     if (read.error().kind == Kind::kShortened) return Fail(Shortened(*file, path, true));
-    FileError error =
-        Reason(L"Cannot read back the slot block of " + Quoted(path), read.error());
-    error.message += kMayBeWritten;
-    error.mayBeWritten = true;
-    return Fail(error);
+    return Fail(
+        MayBeWritten(Reason("Cannot read back the slot block of \"{}\" {}.", path, read.error())));
   }
   if (check != bytes) {
-    return Fail(FileError{L"The slot block read back from " + Quoted(path) +
-                              L" differs from what was written." + kMayBeWritten,
-                          true});
+    return Fail(MayBeWritten(
+        AboutPath("The slot block read back from \"{}\" differs from what was written.", path)));
   }
   if (hooks.afterReadBack) hooks.afterReadBack(state);
   auto still = file->StillAt(path);
   if (!still) {
-    return Fail(FileError{L"Cannot check that " + Quoted(path) +
-                              L" is still the file that was changed " +
-                              SystemErrorText(still.error().code) + L"." + kMayBeWritten,
-                          true});
+    // Not a cause of its own: the caller can only say that the values may be on the disk.
+    return Fail(MayBeWritten(AboutPath("Cannot check that \"{}\" is still the file that was "
+                                       "changed {}.",
+                                       path, SystemErrorText(still.error().code))));
   }
   if (!*still) {
-    return Fail(WithCause(Quoted(path) + L" was replaced by another file while its slots " +
-                              L"were being changed: the new values went into the file that " +
-                              L"was replaced, which is no longer at that path; the file now " +
-                              L"at that path was not changed.",
-                          Cause::kWrittenToReplaced));
+    return Fail(AboutPath("\"{}\" was replaced by another file while its slots were being "
+                          "changed: the new values went into the file that was replaced, which "
+                          "is no longer at that path; the file now at that path was not changed.",
+                          path, {}, Cause::kWrittenToReplaced));
   }
   return block;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "basics/decimal_text.h"
+#include "basics/joined_text.h"
 #include "slots/journal_file.h"
 #include "slots/system_error.h"
 
@@ -22,19 +23,21 @@ constexpr std::size_t kHeadBytes = 256;
 
 using Kind = JournalSystemFailure::Kind;
 
-std::wstring Quoted(const GamePath& path) { return L"\"" + PathForDisplay(path) + L"\""; }
-
-JournalFailure Failure(std::wstring doing, const GamePath& path, const JournalSystemFailure& why) {
+// What failed with which file, and why: `cannot` ("Cannot open the journal \"{}\": {}") takes the
+// path and the system's reason.
+JournalFailure Failure(const char* cannot, const GamePath& path, const JournalSystemFailure& why) {
   switch (why.kind) {
     case Kind::kBusy:
-      return {Quoted(path) + L" is held by another program that keeps the journal, for longer " +
-                  L"than the journal waits",
+      return {Formatted("\"{}\" is held by another program that keeps the journal, for longer than "
+                        "the journal waits",
+                        {PathForDisplay(path)}),
               0};
-    case Kind::kNotAFile: return {Quoted(path) + L" is not a file", why.code};
+    case Kind::kNotAFile:
+      return {Formatted("\"{}\" is not a file", {PathForDisplay(path)}), why.code};
     case Kind::kMissing:
     case Kind::kSystem: break;
   }
-  return {L"Cannot " + doing + L" " + Quoted(path) + L": " + SystemErrorText(why.code), why.code};
+  return {Formatted(cannot, {PathForDisplay(path), SystemErrorText(why.code)}), why.code};
 }
 
 std::span<const std::uint8_t> Bytes(std::string_view text) {
@@ -66,9 +69,8 @@ std::string NewRecordId() {
   if (!SystemRandomBits(value)) value = 0;
   static std::atomic<std::uint64_t> counter{0};
   const int local = 0;
-  value ^= Mix(static_cast<std::uint64_t>(
-                   std::chrono::steady_clock::now().time_since_epoch().count()) ^
-               (counter.fetch_add(1) << 48) ^ reinterpret_cast<std::uintptr_t>(&local));
+  value ^= Mix(FineTicks() ^ (counter.fetch_add(1) << 48) ^
+               reinterpret_cast<std::uintptr_t>(&local));
   std::string id = HexText<std::string>(value, 16);
   for (char& c : id) {
     if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');  // as the bytes are written
@@ -76,14 +78,9 @@ std::string NewRecordId() {
   return id;
 }
 
-std::string Now() {
-  const auto since = std::chrono::system_clock::now().time_since_epoch();
-  return JournalTimeText(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
-}
+std::string Now() { return JournalTimeText(MillisecondsSince1970()); }
 
-std::string FreshStart() {
-  return std::string(kJournalHeader) + "\n" + std::string(kJournalExplanation) + "\n";
-}
+std::string FreshStart() { return Joined({kJournalHeader, "\n", kJournalExplanation, "\n"}); }
 
 }  // namespace
 
@@ -128,14 +125,17 @@ Expected<void, JournalFailure> SlotJournal::AppendText(const std::string& text, 
   if (!file && file.error().kind == Kind::kMissing) {
     // First use: the folder is made here, and only here.
     if (auto made = MakeFolders(folder_); !made) {
-      return Fail(Failure(L"create the journal's folder", folder_, made.error()));
+      return Fail(Failure("Cannot create the journal's folder \"{}\": {}", folder_, made.error()));
     }
     file = JournalFile::Open(current, JournalFile::Access::Append, limits_.lockWait);
   }
-  if (!file) return Fail(Failure(L"open the journal", current, file.error()));
+  if (!file) return Fail(Failure("Cannot open the journal \"{}\": {}", current, file.error()));
 
   auto length = file->Length();
-  if (!length) return Fail(Failure(L"read the length of the journal", current, length.error()));
+  if (!length) {
+    return Fail(
+        Failure("Cannot read the length of the journal \"{}\": {}", current, length.error()));
+  }
   std::string out;
   bool ours = true;
   bool cutHeader = false;  // only the start of our first lines: a first append cut short
@@ -143,7 +143,8 @@ Expected<void, JournalFailure> SlotJournal::AppendText(const std::string& text, 
     auto head = ReadText(*file, 0, std::min<std::uint64_t>(*length, kHeadBytes));
     auto last = ReadText(*file, *length - 1, 1);
     if (!head || !last) {
-      return Fail(Failure(L"read the journal", current, head ? last.error() : head.error()));
+      return Fail(Failure("Cannot read the journal \"{}\": {}", current,
+                          head ? last.error() : head.error()));
     }
     ours = HasJournalHeader(*head);
     cutHeader = !ours && *length < kHeadBytes && FreshStart().starts_with(*head);
@@ -165,9 +166,10 @@ Expected<void, JournalFailure> SlotJournal::AppendText(const std::string& text, 
       out.clear();
     } else if (!ours) {
       // Writing our lines after another version's would hide them from both versions.
-      return Fail(JournalFailure{Quoted(current) + L" was not written by this version of the "
-                                     L"journal, and it cannot be set aside: " +
-                                     SystemErrorText(setAside.error().code),
+      return Fail(JournalFailure{Formatted("\"{}\" was not written by this version of the journal, "
+                                           "and it cannot be set aside: {}",
+                                           {PathForDisplay(current),
+                                            SystemErrorText(setAside.error().code)}),
                                  setAside.error().code});
     }
     // Otherwise the journal grows past its bound this once; the next append tries again.
@@ -175,11 +177,11 @@ Expected<void, JournalFailure> SlotJournal::AppendText(const std::string& text, 
   if (*length == 0) out = FreshStart();
   out += text;
   if (auto written = file->WriteAt(*length, Bytes(out)); !written) {
-    return Fail(Failure(L"write to the journal", current, written.error()));
+    return Fail(Failure("Cannot write to the journal \"{}\": {}", current, written.error()));
   }
   if (flush) {
     if (auto flushed = file->Flush(); !flushed) {
-      return Fail(Failure(L"flush the journal", current, flushed.error()));
+      return Fail(Failure("Cannot flush the journal \"{}\": {}", current, flushed.error()));
     }
   }
   return {};
@@ -191,33 +193,37 @@ Expected<JournalContents, JournalFailure> SlotJournal::Read() const {
   // The current file's lock first: while it is held, no append sets records aside.
   auto currentFile = JournalFile::Open(current, JournalFile::Access::Read, limits_.lockWait);
   if (!currentFile && currentFile.error().kind != Kind::kMissing) {
-    return Fail(Failure(L"open the journal", current, currentFile.error()));
+    return Fail(Failure("Cannot open the journal \"{}\": {}", current, currentFile.error()));
   }
 
   const auto readOne = [&](const JournalFile& file, const GamePath& path,
                            std::wstring_view name) -> Expected<void, JournalFailure> {
     auto length = file.Length();
-    if (!length) return Fail(Failure(L"read the length of the journal", path, length.error()));
+    if (!length) {
+      return Fail(
+          Failure("Cannot read the length of the journal \"{}\": {}", path, length.error()));
+    }
     if (*length <= limits_.readBytes) {
       auto text = ReadText(file, 0, *length);
-      if (!text) return Fail(Failure(L"read the journal", path, text.error()));
+      if (!text) return Fail(Failure("Cannot read the journal \"{}\": {}", path, text.error()));
       ParseJournalText(*text, name, false, contents);
       return {};
     }
     // Larger than the journal ever grows: its header, then only its end.
     auto head = ReadText(file, 0, kHeadBytes);
-    if (!head) return Fail(Failure(L"read the journal", path, head.error()));
+    if (!head) return Fail(Failure("Cannot read the journal \"{}\": {}", path, head.error()));
     if (!HasJournalHeader(*head)) {
       ParseJournalText(*head, name, false, contents);  // names the header it found
       return {};
     }
     auto tail = ReadText(file, *length - limits_.readBytes, limits_.readBytes);
-    if (!tail) return Fail(Failure(L"read the journal", path, tail.error()));
+    if (!tail) return Fail(Failure("Cannot read the journal \"{}\": {}", path, tail.error()));
     contents.damage.push_back(
         {std::wstring(name), 0,
-         L"is " + DecimalText(*length) + L" bytes long, more than the journal ever holds; only "
-         L"its last " + DecimalText(limits_.readBytes) + L" bytes were read (line numbers "
-         L"count from there)"});
+         Formatted(
+             "is {} bytes long, more than the journal ever holds; only its last {} bytes were "
+             "read (line numbers count from there)",
+             {DecimalDigits(*length), DecimalDigits(limits_.readBytes)})});
     ParseJournalText(*tail, name, true, contents);
     return {};
   };
@@ -226,11 +232,14 @@ Expected<JournalContents, JournalFailure> SlotJournal::Read() const {
   auto olderFile = JournalFile::Open(older, JournalFile::Access::Read, limits_.lockWait);
   if (olderFile) {
     if (auto read = readOne(*olderFile, older, kOlderWords); !read) {
-      contents.damage.push_back({kOlderWords, 0, L"could not be read: " + read.error().message});
+      contents.damage.push_back(
+          {kOlderWords, 0, Formatted("could not be read: {}", {read.error().message})});
     }
   } else if (olderFile.error().kind != Kind::kMissing) {
     contents.damage.push_back(
-        {kOlderWords, 0, L"could not be read: " + Failure(L"open", older, olderFile.error()).message});
+        {kOlderWords, 0,
+         Formatted("could not be read: {}",
+                   {Failure("Cannot open \"{}\": {}", older, olderFile.error()).message})});
   }
   if (currentFile) {
     if (auto read = readOne(*currentFile, current, kCurrentWords); !read) return Fail(read.error());
@@ -240,7 +249,7 @@ Expected<JournalContents, JournalFailure> SlotJournal::Read() const {
 
 Expected<std::string, JournalFailure> JournalPathOf(const GamePath& path) {
   auto full = FullPathForJournal(path);
-  if (!full) return Fail(Failure(L"find the full path of", path, full.error()));
+  if (!full) return Fail(Failure("Cannot find the full path of \"{}\": {}", path, full.error()));
   return JournalPathText(*full);
 }
 
