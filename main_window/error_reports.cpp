@@ -4,6 +4,7 @@
 
 #include "basics/decimal_text.h"
 #include "basics/display_text.h"
+#include "basics/joined_text.h"
 #include "dialogs/file_dialog_text.h"
 #include "slots/system_error.h"
 
@@ -13,49 +14,52 @@ namespace {
 
 using Cause = FileError::Cause;
 
-std::wstring Escaped(std::uint32_t c) {
+std::uint32_t Code(wchar_t c) { return static_cast<std::uint32_t>(static_cast<std::uint16_t>(c)); }
+
+// A character shown escaped: \t, \n, \r, \xHH up to 0xFF, \uHHHH above.
+std::wstring_view Escaped(std::uint32_t c, wchar_t (&buffer)[6]) {
   switch (c) {
     case L'\t': return L"\\t";
     case L'\n': return L"\\n";
     case L'\r': return L"\\r";
     default: break;
   }
-  return c <= 0xFF ? L"\\x" + HexText(c, 2) : L"\\u" + HexText(c, 4);
+  const int digits = c <= 0xFF ? 2 : 4;
+  buffer[0] = L'\\';
+  buffer[1] = digits == 2 ? L'x' : L'u';
+  for (int k = digits - 1; k >= 0; --k, c >>= 4) buffer[2 + k] = L"0123456789ABCDEF"[c & 0xF];
+  return {buffer, static_cast<std::size_t>(2 + digits)};
 }
 
-std::uint32_t Code(wchar_t c) { return static_cast<std::uint32_t>(static_cast<std::uint16_t>(c)); }
-
 std::wstring Quote(std::wstring_view text, size_t limit) {
-  std::wstring shown;
+  std::wstring quoted(1, L'"');
   size_t i = 0;
   for (; i < text.size(); ++i) {
     // A surrogate pair is one character: kept or cut whole. Half of one on its own is not text.
     const bool pair = IsHighSurrogate(Code(text[i])) && i + 1 < text.size() &&
                       IsLowSurrogate(Code(text[i + 1]));
-    std::wstring piece;
-    if (pair) {
-      piece = text.substr(i, 2);
-    } else if (ShowsEscaped(Code(text[i]))) {
-      piece = Escaped(Code(text[i]));
-    } else {
-      piece.assign(1, text[i]);
-    }
-    if (shown.size() + piece.size() > limit) break;
-    shown += piece;
+    wchar_t escape[6];
+    const std::wstring_view piece = pair ? text.substr(i, 2)
+                                    : ShowsEscaped(Code(text[i])) ? Escaped(Code(text[i]), escape)
+                                                                  : text.substr(i, 1);
+    if (quoted.size() - 1 + piece.size() > limit) break;
+    quoted += piece;
     if (pair) ++i;
   }
-  std::wstring quoted = L"\"" + shown + L"\"";
-  if (i < text.size()) quoted.insert(quoted.size() - 1, L"...");
+  if (i < text.size()) quoted += L"...";
+  quoted += L'"';
   return quoted;
 }
 
-std::wstring Range() { return L"-32768 to 32767"; }
+constexpr wchar_t kRange[] = L"-32768 to 32767";
 
 // Control characters escaped, nothing cut: for texts of the system and of the slot file code,
 // which may quote a path.
 std::wstring EscapeControls(std::wstring_view text) {
-  const std::wstring quoted = Quote(text, std::wstring_view::npos);
-  return quoted.substr(1, quoted.size() - 2);
+  std::wstring quoted = Quote(text, std::wstring_view::npos);
+  quoted.pop_back();
+  quoted.erase(0, 1);
+  return quoted;
 }
 
 // Another program's report as a sentence of ours: escaped, and ending in a full stop.
@@ -65,13 +69,11 @@ std::wstring Sentence(std::wstring_view text) {
   return sentence;
 }
 
-std::wstring Because(unsigned long code) { return L" " + SystemErrorText(code); }
-
 std::wstring TooShortReport(std::wstring_view path, std::uint64_t length) {
-  return QuotePathForReport(path) + L" is " + DecimalText(length) +
-         L" bytes long: it is not the game's executable that this editor knows, which is at "
-         L"least " + DecimalText(kSlotBlockEnd) +
-         L" bytes long. Nothing was written. In Menu, Open, choose the game's own pes2012.exe.";
+  return Formatted("{} is {} bytes long: it is not the game's executable that this editor knows, "
+                   "which is at least {} bytes long. Nothing was written. In Menu, Open, choose "
+                   "the game's own pes2012.exe.",
+                   {QuotePathForReport(path), DecimalDigits(length), DecimalDigits(kSlotBlockEnd)});
 }
 
 constexpr wchar_t kOpenShowsItNow[] = L" Menu, Open shows the file as it is now.";
@@ -92,83 +94,93 @@ std::wstring QuotePathForReport(std::wstring_view path) {
 }
 
 std::wstring TextFailureReport(int team, std::wstring_view text, TeamIdTextFailure failure) {
-  const std::wstring box = L"Team " + DecimalText(team);
-  const std::wstring kind = L" (" + std::wstring(DescribeFailure(failure)) + L")";
-  const std::wstring orList = L", or choose a team from the list.";
+  const DecimalDigits box(team);
   if (failure == TeamIdTextFailure::Overflow) {
-    return box + L": " + QuoteForReport(text) + L" is outside the team identifiers, " + Range() +
-           kind + L". Type a number in that range" + orList;
+    return Formatted("Team {}: {} is outside the team identifiers, {} ({}). Type a number in that "
+                     "range, or choose a team from the list.",
+                     {box, QuoteForReport(text), kRange, DescribeFailure(failure)});
   }
-  const std::wstring what = text.empty() ? L": the box is empty" : L": " + QuoteForReport(text) +
-                                                                        L" is not a number";
-  return box + what + kind + L". Type a team identifier from " + Range() + orList;
+  if (text.empty()) {
+    return Formatted("Team {}: the box is empty ({}). Type a team identifier from {}, or choose a "
+                     "team from the list.",
+                     {box, DescribeFailure(failure), kRange});
+  }
+  return Formatted("Team {}: {} is not a number ({}). Type a team identifier from {}, or choose a "
+                   "team from the list.",
+                   {box, QuoteForReport(text), DescribeFailure(failure), kRange});
 }
 
 std::wstring OpenFailureReport(std::wstring_view path, const FileError& error) {
   if (error.shortLength) return TooShortReport(path, *error.shortLength);
-  const unsigned long code = error.systemCode;
   const std::wstring file = QuotePathForReport(path);
+  const auto because = [&] { return SystemErrorText(error.systemCode); };
   switch (error.cause) {
     case Cause::kMissing:
-      return file + L" does not exist" + Because(code) +
-             L". In Menu, Open, choose the game's pes2012.exe.";
+      return Formatted("{} does not exist {}. In Menu, Open, choose the game's pes2012.exe.",
+                       {file, because()});
     case Cause::kRefused:
       if (RunsUnderWine()) {
-        return L"Linux does not let Brindlemark read " + file + Because(code) +
-               L". Choose a copy of the game that your user may read.";
+        return Formatted("Linux does not let Brindlemark read {} {}. Choose a copy of the game "
+                         "that your user may read.",
+                         {file, because()});
       }
-      return L"Windows does not let Brindlemark read " + file + Because(code) +
-             L". Choose a copy of the game that your account may read, or start Brindlemark "
-             L"with \"Run as administrator\".";
+      return Formatted("Windows does not let Brindlemark read {} {}. Choose a copy of the game "
+                       "that your account may read, or start Brindlemark with \"Run as "
+                       "administrator\".",
+                       {file, because()});
     case Cause::kHeld:
-      return file + L" is in use by another program" + Because(code) +
-             L". Close that program and open the file again.";
+      return Formatted("{} is in use by another program {}. Close that program and open the file "
+                       "again.",
+                       {file, because()});
     default: break;
   }
-  return Sentence(error.message) + L" In Menu, Open, choose the game's pes2012.exe.";
+  return Joined({Sentence(error.message), L" In Menu, Open, choose the game's pes2012.exe."});
 }
 
 namespace {
 
 // Save's and Undo's failures to write: `cannot` begins the report ("Cannot save: ").
 std::wstring WriteFailureReport(std::wstring_view path, const FileError& error,
-                                const std::wstring& cannot) {
+                                std::wstring_view cannot) {
   // The slot code's own words name what failed, and say that the values may be on the disk.
   if (error.mayBeWritten) return Sentence(error.message);
   if (error.shortLength) return TooShortReport(path, *error.shortLength);
-  const unsigned long code = error.systemCode;
   const std::wstring file = QuotePathForReport(path);
+  const auto because = [&] { return SystemErrorText(error.systemCode); };
   switch (error.cause) {
     case Cause::kHeld:
-      return cannot + file + L" is in use by another program, most likely the "
-             L"running game" + Because(code) + L". Nothing was written. Close the game and save "
-             L"again.";
+      return Formatted("{}{} is in use by another program, most likely the running game {}. "
+                       "Nothing was written. Close the game and save again.",
+                       {cannot, file, because()});
     case Cause::kRefused:
       if (RunsUnderWine()) {
-        return cannot + L"Linux does not let Brindlemark write to " + file + Because(code) +
-               L". Nothing was written." + kLinuxRefuses;
+        return Formatted("{}Linux does not let Brindlemark write to {} {}. Nothing was written.{}",
+                         {cannot, file, because(), kLinuxRefuses});
       }
-      return cannot + L"Windows does not let Brindlemark write to " + file + Because(code) +
-             L". Nothing was written. A game under Program Files, or a file marked read-only, "
-             L"can only be changed with more rights: start Brindlemark with \"Run as "
-             L"administrator\" (or clear the file's read-only mark) and save again.";
+      return Formatted("{}Windows does not let Brindlemark write to {} {}. Nothing was written. A "
+                       "game under Program Files, or a file marked read-only, can only be changed "
+                       "with more rights: start Brindlemark with \"Run as administrator\" (or "
+                       "clear the file's read-only mark) and save again.",
+                       {cannot, file, because()});
     case Cause::kReadOnlyMedium:
-      return cannot + file + L" lies on a disc, drive or mount that cannot be "
-             L"written" + Because(code) + L". Nothing was written. Copy the file somewhere "
-             L"writable, change the copy and copy it back.";
+      return Formatted("{}{} lies on a disc, drive or mount that cannot be written {}. Nothing was "
+                       "written. Copy the file somewhere writable, change the copy and copy it "
+                       "back.",
+                       {cannot, file, because()});
     case Cause::kDiskFull:
-      return cannot + L"the disk of " + file + L" is full" + Because(code) +
-             L". Nothing was written. Make room on that disk and save again.";
+      return Formatted("{}the disk of {} is full {}. Nothing was written. Make room on that disk "
+                       "and save again.",
+                       {cannot, file, because()});
     case Cause::kReplaced:
     case Cause::kSlotsChanged:
-      return cannot + Sentence(error.message) + L" Nothing was written." +
-             kOpenShowsItNow;
+      return Joined({cannot, Sentence(error.message), L" Nothing was written.", kOpenShowsItNow});
     case Cause::kWrittenToReplaced:
-      return cannot + Sentence(error.message) + kOpenShowsItNow;
-    case Cause::kShortened: return Sentence(error.message) + kOpenShowsItNow;
+      return Joined({cannot, Sentence(error.message), kOpenShowsItNow});
+    case Cause::kShortened: return Joined({Sentence(error.message), kOpenShowsItNow});
     default: break;
   }
-  return Sentence(error.message) + L" Nothing was written; save again once that is mended.";
+  return Joined(
+      {Sentence(error.message), L" Nothing was written; save again once that is mended."});
 }
 
 }  // namespace
@@ -178,30 +190,30 @@ std::wstring SaveFailureReport(std::wstring_view path, const FileError& error) {
 }
 
 std::wstring ReadOnlyReport(std::wstring_view path) {
-  return QuotePathForReport(path) +
-         L" was opened read-only; open it again without 'Open as read-only' to save.";
+  return Joined({QuotePathForReport(path),
+                 L" was opened read-only; open it again without 'Open as read-only' to save."});
 }
 
 std::wstring ReadyReport(const std::optional<JournalFailure>& notJournaled) {
-  std::wstring text(L"Ready!!!");
-  if (notJournaled) {
-    text += L"\n\nThis Save cannot be undone: it could not be recorded in the journal. " +
-            Sentence(notJournaled->message);
-  }
-  return text;
+  if (!notJournaled) return L"Ready!!!";
+  return Joined({L"Ready!!!\n\nThis Save cannot be undone: it could not be recorded in the "
+                 L"journal. ",
+                 Sentence(notJournaled->message)});
 }
 
 std::wstring FileKindReport(std::wstring_view path, const ProgramCheck& check) {
-  return Sentence(FileKindWarning(GamePath(path), check)) +
-         L" Save still writes them: save only if you know this file holds the slots.";
+  return Joined({Sentence(FileKindWarning(GamePath(path), check)),
+                 L" Save still writes them: save only if you know this file holds the slots."});
 }
 
 std::wstring UndoneReport(std::wstring_view path, const UndoDone& done) {
-  std::wstring text = L"The last Save of " + QuotePathForReport(LastPathComponent(path)) +
-                      L" is undone: its four slots hold again what they held before it.";
+  std::wstring text = Formatted(
+      "The last Save of {} is undone: its four slots hold again what they held before it.",
+      {QuotePathForReport(LastPathComponent(path))});
   if (done.change.notJournaled) {
-    text += L"\n\nThis Undo cannot be undone in turn: it could not be recorded in the journal. " +
-            Sentence(done.change.notJournaled->message);
+    AppendJoined(text, {L"\n\nThis Undo cannot be undone in turn: it could not be recorded in the "
+                        L"journal. ",
+                        Sentence(done.change.notJournaled->message)});
   }
   return text;
 }
@@ -211,11 +223,9 @@ std::wstring UndoFailureReport(std::wstring_view path, const UndoFailure& failur
     // The same refusals and their ways out as Save's, named for Undo.
     return WriteFailureReport(path, *failure.file, L"Cannot undo the last Save: ");
   }
-  std::wstring report = L"Cannot undo the last Save: " + Sentence(failure.message);
-  if (failure.refusal && failure.refusal->kind != UndoRefusal::Kind::kNoRecord) {
-    report += kOpenShowsItNow;
-  }
-  return report;
+  const bool refused = failure.refusal && failure.refusal->kind != UndoRefusal::Kind::kNoRecord;
+  return Joined({L"Cannot undo the last Save: ", Sentence(failure.message),
+                 refused ? kOpenShowsItNow : L""});
 }
 
 std::wstring UndoOverChangesQuestion() {
@@ -224,12 +234,12 @@ std::wstring UndoOverChangesQuestion() {
 }
 
 std::wstring SaveChangesQuestion(std::wstring_view path) {
-  return L"Save the changes to " + EscapeControls(LastPathComponent(path)) + L"?";
+  return Formatted("Save the changes to {}?", {EscapeControls(LastPathComponent(path))});
 }
 
 std::wstring DialogFailureReport(unsigned long dialogError) {
-  return L"The open-file dialog failed: " + DialogErrorText(dialogError) +
-         L". Nothing was opened; choose Menu, Open again.";
+  return Formatted("The open-file dialog failed: {}. Nothing was opened; choose Menu, Open again.",
+                   {DialogErrorText(dialogError)});
 }
 
 }  // namespace brindlemark
