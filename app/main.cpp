@@ -18,7 +18,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   brindlemark::frmMain form(prompts);
   if (!form.Create(instance)) {
     std::wstring why = L"The main window could not be created.";
-    if (!form.CreateFailure().empty()) why += L"\n" + form.CreateFailure();
+    if (!form.CreateFailure().empty()) {
+      why += L'\n';
+      why += form.CreateFailure();
+    }
     MessageBoxW(nullptr, why.c_str(), L"Brindlemark", MB_OK | MB_ICONERROR);
     if (SUCCEEDED(ole)) OleUninitialize();
     return 1;

@@ -1,6 +1,9 @@
 #include "basics/system_library.h"
 
+#include <cstring>
+
 #include "basics/decimal_text.h"
+#include "basics/joined_text.h"
 
 namespace brindlemark {
 namespace {
@@ -19,29 +22,26 @@ std::wstring SystemReason(DWORD code) {
   }
   while (!reason.empty() && (reason.back() == L' ' || reason.back() == L'.')) reason.pop_back();
   if (reason.empty()) reason = L"unknown error";
-  return L"(the system says: " + reason + L", error " + DecimalText(code) + L")";
+  return Formatted("(the system says: {}, error {})", {reason, DecimalDigits(code)});
 }
 
-std::wstring Wide(const char* ascii) {
-  std::wstring out;
-  for (; *ascii != '\0'; ++ascii) out.push_back(static_cast<wchar_t>(*ascii));
-  return out;
-}
 
 }  // namespace
 
 SystemFunction<FARPROC> LoadSystemFunction(const wchar_t* dll, const char* name) {
   HMODULE module = LoadLibraryExW(dll, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (module == nullptr) {
-    return {nullptr, std::wstring(dll) + L" could not be loaded from the system folder " +
-                         SystemReason(GetLastError())};
+    return {nullptr, Formatted("{} could not be loaded from the system folder {}",
+                               {dll, SystemReason(GetLastError())})};
   }
   FARPROC function = GetProcAddress(module, name);
   if (function == nullptr) {
     const DWORD code = GetLastError();
     FreeLibrary(module);
+    // The function's name is ASCII: the pattern takes it as it is.
     return {nullptr,
-            std::wstring(dll) + L" has no function " + Wide(name) + L" " + SystemReason(code)};
+            Formatted("{} has no function {} {}",
+                      {dll, std::wstring(name, name + std::strlen(name)), SystemReason(code)})};
   }
   return {function, {}};
 }

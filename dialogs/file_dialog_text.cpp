@@ -1,6 +1,7 @@
 #include "dialogs/file_dialog_text.h"
 
 #include "basics/decimal_text.h"
+#include "basics/joined_text.h"
 
 namespace brindlemark {
 
@@ -58,13 +59,11 @@ std::wstring DialogErrorText(unsigned long code) {
       {0x3002, L"FNERR_INVALIDFILENAME", L"the file name is not valid"},
       {0x3003, L"FNERR_BUFFERTOOSMALL", L"the chosen path is longer than the dialog's buffer"},
   };
-  const std::wstring hex = L"0x" + HexText(code, 4);
+  const std::wstring hex = HexText(code, 4);
   for (const Known& known : kKnown) {
-    if (known.code == code) {
-      return std::wstring(known.meaning) + L" (" + known.name + L", " + hex + L")";
-    }
+    if (known.code == code) return Formatted("{} ({}, 0x{})", {known.meaning, known.name, hex});
   }
-  return L"the dialog failed for a reason it does not name (" + hex + L")";
+  return Formatted("the dialog failed for a reason it does not name (0x{})", {hex});
 }
 
 }  // namespace brindlemark

@@ -1,5 +1,7 @@
 #include "forms/font.h"
 
+#include "basics/joined_text.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -172,7 +174,7 @@ Expected<std::shared_ptr<Font>, BagError> ReadFont(const PropertyBag& bag, std::
 Expected<void, BagError> WriteFont(PropertyBag& bag, std::string_view key,
                                    const std::shared_ptr<Font>& value,
                                    const std::shared_ptr<Font>& defaultValue) {
-  if (!value) return Fail(BagError{"no font to store under \"" + std::string(key) + "\""});
+  if (!value) return Fail(BagError{Formatted("no font to store under \"{}\"", {key})});
   return bag.WriteFont(key, value->Snapshot(), defaultValue ? defaultValue->Snapshot() : FontData{});
 }
 

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <optional>
 
+#include "basics/decimal_text.h"
+#include "basics/joined_text.h"
+
 namespace brindlemark::forms {
 
 namespace {
@@ -15,7 +18,8 @@ std::uint32_t U16(Bytes b, std::size_t at) {
   return static_cast<std::uint32_t>(b[at] | (b[at + 1] << 8));
 }
 
-std::string Number(std::uint64_t value) { return std::to_string(value); }
+// A number in a message.
+using Number = DecimalDigits<char>;
 
 // Skips data sub-blocks (a length byte, that many bytes, ... up to a length of 0).
 bool SkipSubBlocks(Bytes b, std::size_t& at) {
@@ -127,8 +131,8 @@ std::optional<std::string> DecodeFrame(Bytes b, const Frame& frame, std::uint32_
     const int code = codes.Next(bits);
     if (code == -2) return "GIF pixel data that runs past the end of the data";
     if (code == -1 || code == end) {
-      return "GIF pixel data that ends after " + Number(done) + " of " + Number(total) +
-             " pixels";
+      return Formatted("GIF pixel data that ends after {} of {} pixels",
+                       {Number(done), Number(total)});
     }
     if (code == clear) {
       next = clear + 2;
@@ -137,8 +141,8 @@ std::optional<std::string> DecodeFrame(Bytes b, const Frame& frame, std::uint32_
       continue;
     }
     if (code > next || (previous < 0 && code >= clear)) {
-      return "a GIF code " + Number(static_cast<std::uint64_t>(code)) + " that names no entry of " +
-             "its table at pixel " + Number(done);
+      return Formatted("a GIF code {} that names no entry of its table at pixel {}",
+                       {Number(code), Number(done)});
     }
     // The new entry is the previous string and the first index of this one. A code may name
     // the entry being made (code == next): its first index is the previous string's, set first.
@@ -161,8 +165,8 @@ std::optional<std::string> DecodeFrame(Bytes b, const Frame& frame, std::uint32_
     while (length > 0 && done < total) {
       const std::uint8_t index = string[--length];
       if (index >= colourCount) {
-        return "a GIF colour index " + Number(index) + " beyond its table of " +
-               Number(colourCount) + " colours";
+        return Formatted("a GIF colour index {} beyond its table of {} colours",
+                         {Number(index), Number(colourCount)});
       }
       std::uint32_t pixel = 0;
       if (index != frame.transparent) {
@@ -209,8 +213,8 @@ Expected<void, std::string> DecodeGifInto(
   } image{U16(b, 6), U16(b, 8)};
   const std::uint64_t pixels = std::uint64_t{image.width} * image.height;
   if (pixels == 0 || pixels > kMaxGifPixels) {
-    return Fail("a GIF logical screen of " + Number(image.width) + " x " + Number(image.height) +
-                " pixels (from 1 to " + Number(kMaxGifPixels) + " pixels are read)");
+    return Fail(Formatted("a GIF logical screen of {} x {} pixels (from 1 to {} pixels are read)",
+                          {Number(image.width), Number(image.height), Number(kMaxGifPixels)}));
   }
   std::size_t at = 13;
   Bytes global;
@@ -235,8 +239,8 @@ Expected<void, std::string> DecodeGifInto(
       continue;
     }
     if (introducer != 0x2C) {
-      return Fail("a GIF block of unknown kind " + Number(introducer) + " at byte " +
-                  Number(at - 1));
+      return Fail(Formatted("a GIF block of unknown kind {} at byte {}",
+                            {Number(introducer), Number(at - 1)}));
     }
     if (b.size() - at < 10) return Fail(std::string("a GIF image descriptor cut off"));
     Frame frame{U16(b, at), U16(b, at + 2), U16(b, at + 4), U16(b, at + 6),
@@ -244,10 +248,10 @@ Expected<void, std::string> DecodeGifInto(
     const std::uint8_t flags = b[at + 8];
     if (frame.width == 0 || frame.height == 0 || frame.left + frame.width > image.width ||
         frame.top + frame.height > image.height) {
-      return Fail("a GIF image of " + Number(frame.width) + " x " + Number(frame.height) +
-                  " at " + Number(frame.left) + ", " + Number(frame.top) +
-                  " outside its logical screen of " + Number(image.width) + " x " +
-                  Number(image.height));
+      return Fail(
+          Formatted("a GIF image of {} x {} at {}, {} outside its logical screen of {} x {}",
+                    {Number(frame.width), Number(frame.height), Number(frame.left),
+                     Number(frame.top), Number(image.width), Number(image.height)}));
     }
     at += 9;
     if ((flags & 0x80) != 0) {
@@ -262,13 +266,13 @@ Expected<void, std::string> DecodeGifInto(
     if (at >= b.size()) return Fail(std::string("a GIF image without its pixel data"));
     frame.minimumCodeSize = b[at++];
     if (frame.minimumCodeSize < 1 || frame.minimumCodeSize > 8) {
-      return Fail("a GIF image with a code size of " + Number(b[at - 1]));
+      return Fail(Formatted("a GIF image with a code size of {}", {Number(b[at - 1])}));
     }
     frame.dataAt = at;
     std::uint32_t* out = storage(image.width, image.height);
     if (out == nullptr) {
-      return Fail("no room for the pixels of a GIF of " + Number(image.width) + " x " +
-                  Number(image.height));
+      return Fail(Formatted("no room for the pixels of a GIF of {} x {}",
+                            {Number(image.width), Number(image.height)}));
     }
     std::fill_n(out, static_cast<std::size_t>(pixels), 0u);
     if (auto problem = DecodeFrame(b, frame, image.width, out)) return Fail(std::move(*problem));

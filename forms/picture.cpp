@@ -1,6 +1,7 @@
 #include "forms/picture.h"
 
 #include "basics/decimal_text.h"
+#include "basics/joined_text.h"
 #include "forms/picture_check.h"
 
 #include <cstring>
@@ -10,8 +11,9 @@ namespace brindlemark::forms {
 namespace {
 
 PictureError Failure(HRESULT result, const char* what) {
-  return PictureError{result, std::string(what) + " failed (HRESULT 0x" +
-                                  HexText<std::string>(static_cast<std::uint32_t>(result), 8) + ")"};
+  return PictureError{
+      result, Formatted("{} failed (HRESULT 0x{})",
+                        {what, HexText<std::string>(static_cast<std::uint32_t>(result), 8)})};
 }
 
 Expected<std::shared_ptr<Picture>, PictureError> FromDescription(PICTDESC& description,
@@ -56,7 +58,7 @@ Expected<std::shared_ptr<Picture>, PictureError> Picture::LoadFromBytes(
   // The system's loader trusts the counts and offsets inside the bytes; a crash in it would be
   // ours. Only what holds together is handed to it.
   if (auto problem = ProblemWithPictureBytes(bytes))
-    return Fail(PictureError{E_INVALIDARG, "the picture was not loaded: " + *problem});
+    return Fail(PictureError{E_INVALIDARG, Joined({"the picture was not loaded: ", *problem})});
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
   if (memory == nullptr) return Fail(Failure(E_OUTOFMEMORY, "allocating the picture bytes"));
   void* target = GlobalLock(memory);
@@ -265,13 +267,13 @@ Expected<std::vector<std::uint8_t>, PictureError> Picture::SaveToBytes() const {
     }
   }
   if (bytes.empty())
-    return Fail(PictureError{E_FAIL, "the picture (type " + std::to_string(type) +
-                                         ") could not be saved"});
+    return Fail(PictureError{E_FAIL, Formatted("the picture (type {}) could not be saved",
+                                               {DecimalDigits<char>(type)})});
   // Store nothing that would not load again as the same kind of picture.
   auto loaded = LoadFromBytes(bytes);
   if (!loaded || (*loaded)->Type() != type)
-    return Fail(PictureError{E_FAIL, "the saved picture (type " + std::to_string(type) +
-                                         ") does not load back"});
+    return Fail(PictureError{E_FAIL, Formatted("the saved picture (type {}) does not load back",
+                                               {DecimalDigits<char>(type)})});
   return bytes;
 }
 
@@ -299,8 +301,7 @@ Expected<std::shared_ptr<Picture>, BagError> ReadPicture(
   auto stored = bag.ReadPicture(key, StoredPicture::None());
   if (!stored) return Fail(stored.error());
   auto picture = FromStoredPicture(*stored);
-  if (!picture)
-    return Fail(BagError{"\"" + std::string(key) + "\": " + picture.error().message});
+  if (!picture) return Fail(BagError{Formatted("\"{}\": {}", {key, picture.error().message})});
   return *picture;
 }
 
@@ -308,7 +309,7 @@ Expected<void, BagError> WritePicture(PropertyBag& bag, std::string_view key,
                                       const std::shared_ptr<Picture>& value,
                                       const std::shared_ptr<Picture>& defaultValue) {
   auto stored = ToStoredPicture(value);
-  if (!stored) return Fail(BagError{"\"" + std::string(key) + "\": " + stored.error().message});
+  if (!stored) return Fail(BagError{Formatted("\"{}\": {}", {key, stored.error().message})});
   // Every key is kept, so the default's stored form is never needed (and may not be savable).
   (void)defaultValue;
   return bag.WritePicture(key, *stored, StoredPicture::None());

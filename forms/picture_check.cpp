@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "basics/decimal_text.h"
+#include "basics/joined_text.h"
+
 namespace brindlemark::forms {
 
 namespace {
@@ -27,7 +30,8 @@ bool StartsWith(Bytes b, const char* signature, std::size_t length) {
   return b.size() >= length && std::memcmp(b.data(), signature, length) == 0;
 }
 
-std::string Number(std::uint64_t value) { return std::to_string(value); }
+// A number in a message.
+using Number = DecimalDigits<char>;
 
 // Bytes of one row of `width` pixels of `bits` bits, padded to 32 bits as DIBs keep them.
 std::uint64_t RowBytes(std::uint64_t width, std::uint64_t bits) {
@@ -48,11 +52,11 @@ Problem CheckBitmap(Bytes b) {
   const std::uint32_t headerSize = U32(b, 14);
   if (headerSize != 12 && headerSize != 40 && headerSize != 52 && headerSize != 56 &&
       headerSize != 64 && headerSize != 108 && headerSize != 124) {
-    return "a bitmap info header of " + Number(headerSize) + " bytes, which no bitmap has";
+    return Formatted("a bitmap info header of {} bytes, which no bitmap has", {Number(headerSize)});
   }
   if (14 + std::uint64_t{headerSize} > b.size()) {
-    return "a bitmap info header of " + Number(headerSize) + " bytes, but the data ends after " +
-           Number(b.size() - 14);
+    return Formatted("a bitmap info header of {} bytes, but the data ends after {}",
+                     {Number(headerSize), Number(b.size() - 14)});
   }
   std::int64_t width = 0, height = 0;
   std::uint32_t planes = 0, bits = 0, compression = kRgb, coloursUsed = 0;
@@ -70,21 +74,21 @@ Problem CheckBitmap(Bytes b) {
     coloursUsed = U32(b, 46);
   }
   if (width <= 0 || height == 0 || height == INT32_MIN) {
-    return "a bitmap of " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+    return Formatted("a bitmap of {} x {} pixels", {Number(width), Number(height)});
   }
   const std::int64_t rows = height < 0 ? -height : height;
   if (width > kMaxPictureSide || rows > kMaxPictureSide) {
-    return "a bitmap of " + std::to_string(width) + " x " + std::to_string(rows) +
-           " pixels, more than " + std::to_string(kMaxPictureSide) + " on a side";
+    return Formatted("a bitmap of {} x {} pixels, more than {} on a side",
+                     {Number(width), Number(rows), Number(kMaxPictureSide)});
   }
-  if (planes != 1) return "a bitmap with " + Number(planes) + " planes";
-  if (!KnownDepth(bits)) return "a bitmap of " + Number(bits) + " bits a pixel";
+  if (planes != 1) return Formatted("a bitmap with {} planes", {Number(planes)});
+  if (!KnownDepth(bits)) return Formatted("a bitmap of {} bits a pixel", {Number(bits)});
   const bool fits = compression == kRgb || (compression == kRle8 && bits == 8) ||
                     (compression == kRle4 && bits == 4) ||
                     (compression == kBitfields && (bits == 16 || bits == 32) && headerSize >= 40);
   if (!fits) {
-    return "a bitmap compression " + Number(compression) + " with " + Number(bits) +
-           " bits a pixel";
+    return Formatted("a bitmap compression {} with {} bits a pixel",
+                     {Number(compression), Number(bits)});
   }
   if ((compression == kRle8 || compression == kRle4) && height < 0) {
     return "a compressed bitmap stored top-down";
@@ -93,24 +97,24 @@ Problem CheckBitmap(Bytes b) {
   const std::uint64_t maxColours = bits <= 8 ? (std::uint64_t{1} << bits) : 256;
   const std::uint64_t colours = coloursUsed != 0 ? coloursUsed : (bits <= 8 ? maxColours : 0);
   if (colours > maxColours) {
-    return "a bitmap palette of " + Number(colours) + " colours for " + Number(bits) +
-           " bits a pixel";
+    return Formatted("a bitmap palette of {} colours for {} bits a pixel",
+                     {Number(colours), Number(bits)});
   }
   const std::uint64_t masks = compression == kBitfields && headerSize == 40 ? 12 : 0;
   const std::uint64_t paletteEnd =
       14 + std::uint64_t{headerSize} + masks + colours * (headerSize == 12 ? 3 : 4);
   if (paletteEnd > b.size() || paletteEnd > pixelsAt) {
-    return "a bitmap palette that runs past " +
-           std::string(paletteEnd > b.size() ? "the end of the data" : "the start of the pixels");
+    return paletteEnd > b.size() ? "a bitmap palette that runs past the end of the data"
+                                 : "a bitmap palette that runs past the start of the pixels";
   }
   if (pixelsAt >= b.size()) return "bitmap pixels that start past the end of the data";
   if (compression == kRgb || compression == kBitfields) {
     const std::uint64_t needed = RowBytes(static_cast<std::uint64_t>(width), bits) *
                                  static_cast<std::uint64_t>(rows);
     if (pixelsAt + needed > b.size()) {
-      return "a bitmap of " + std::to_string(width) + " x " + std::to_string(rows) + " x " +
-             Number(bits) + " bits needs " + Number(needed) + " bytes of pixels, but the data " +
-             "holds " + Number(b.size() - pixelsAt);
+      return Formatted(
+          "a bitmap of {} x {} x {} bits needs {} bytes of pixels, but the data holds {}",
+          {Number(width), Number(rows), Number(bits), Number(needed), Number(b.size() - pixelsAt)});
     }
   }
   return std::nullopt;
@@ -123,24 +127,26 @@ constexpr char kPngSignature[] = "\x89PNG\r\n\x1a\n";
 Problem CheckPngHeader(Bytes image, const std::string& what) {
   if (image.size() < 33 || U32BigEndian(image, 8) != 13 ||
       std::memcmp(image.data() + 12, "IHDR", 4) != 0) {
-    return what + " is a PNG without its IHDR header";
+    return Joined({what, " is a PNG without its IHDR header"});
   }
   const std::uint32_t width = U32BigEndian(image, 16);
   const std::uint32_t height = U32BigEndian(image, 20);
   if (width == 0 || height == 0 || width > kMaxPictureSide || height > kMaxPictureSide) {
-    return what + " is a PNG of " + Number(width) + " x " + Number(height) + " pixels";
+    return Formatted("{} is a PNG of {} x {} pixels", {what, Number(width), Number(height)});
   }
   return std::nullopt;
 }
 
 Problem CheckIconImage(Bytes image, const std::string& what) {
   if (StartsWith(image, kPngSignature, 8)) return CheckPngHeader(image, what);
-  if (image.size() < 40) return what + " is shorter than a bitmap info header";
+  if (image.size() < 40) return Joined({what, " is shorter than a bitmap info header"});
   const std::uint32_t headerSize = U32(image, 0);
   if (headerSize != 40 && headerSize != 108 && headerSize != 124) {
-    return what + " has a bitmap info header of " + Number(headerSize) + " bytes";
+    return Formatted("{} has a bitmap info header of {} bytes", {what, Number(headerSize)});
   }
-  if (headerSize > image.size()) return what + " is shorter than its own bitmap info header";
+  if (headerSize > image.size()) {
+    return Joined({what, " is shorter than its own bitmap info header"});
+  }
   const std::int64_t width = I32(image, 4);
   const std::int64_t doubleHeight = I32(image, 8);  // the colour bits, then the mask
   const std::uint32_t bits = U16(image, 14);
@@ -148,18 +154,17 @@ Problem CheckIconImage(Bytes image, const std::string& what) {
   const std::uint32_t coloursUsed = U32(image, 32);
   if (width <= 0 || doubleHeight < 2 || width > kMaxPictureSide ||
       doubleHeight / 2 > kMaxPictureSide) {
-    return what + " is " + std::to_string(width) + " x " + std::to_string(doubleHeight / 2) +
-           " pixels";
+    return Formatted("{} is {} x {} pixels", {what, Number(width), Number(doubleHeight / 2)});
   }
-  if (!KnownDepth(bits)) return what + " has " + Number(bits) + " bits a pixel";
+  if (!KnownDepth(bits)) return Formatted("{} has {} bits a pixel", {what, Number(bits)});
   if (compression != kRgb && !(compression == kBitfields && (bits == 16 || bits == 32))) {
-    return what + " has the compression " + Number(compression);
+    return Formatted("{} has the compression {}", {what, Number(compression)});
   }
   const std::uint64_t maxColours = bits <= 8 ? (std::uint64_t{1} << bits) : 256;
   const std::uint64_t colours = coloursUsed != 0 ? coloursUsed : (bits <= 8 ? maxColours : 0);
   if (colours > maxColours) {
-    return what + " has a palette of " + Number(colours) + " colours for " + Number(bits) +
-           " bits a pixel";
+    return Formatted("{} has a palette of {} colours for {} bits a pixel",
+                     {what, Number(colours), Number(bits)});
   }
   const auto w = static_cast<std::uint64_t>(width);
   const auto h = static_cast<std::uint64_t>(doubleHeight / 2);
@@ -167,30 +172,32 @@ Problem CheckIconImage(Bytes image, const std::string& what) {
   const std::uint64_t needed =
       headerSize + masks + colours * 4 + RowBytes(w, bits) * h + RowBytes(w, 1) * h;
   if (needed > image.size()) {
-    return what + " (" + Number(w) + " x " + Number(h) + " x " + Number(bits) + " bits) needs " +
-           Number(needed) + " bytes, but holds " + Number(image.size());
+    return Formatted("{} ({} x {} x {} bits) needs {} bytes, but holds {}",
+                     {what, Number(w), Number(h), Number(bits), Number(needed),
+                      Number(image.size())});
   }
   return std::nullopt;
 }
 
 Problem CheckIcon(Bytes b) {
   const std::uint32_t kind = U16(b, 2);
-  const std::string name = kind == 1 ? "an icon" : "a cursor";
+  const std::string_view name = kind == 1 ? "an icon" : "a cursor";
   const std::uint64_t count = U16(b, 4);
-  if (count == 0) return name + " header that claims no images";
+  if (count == 0) return Joined({name, " header that claims no images"});
   const std::uint64_t tableEnd = 6 + 16 * count;
   if (tableEnd > b.size()) {
-    return name + " header claims " + Number(count) + " images, but the data holds the " +
-           "entries of at most " + Number((b.size() - 6) / 16);
+    return Formatted("{} header claims {} images, but the data holds the entries of at most {}",
+                     {name, Number(count), Number((b.size() - 6) / 16)});
   }
   for (std::uint64_t i = 0; i < count; ++i) {
     const std::size_t entry = static_cast<std::size_t>(6 + 16 * i);
     const std::uint64_t size = U32(b, entry + 8);
     const std::uint64_t offset = U32(b, entry + 12);
-    const std::string what = name + "'s image " + Number(i + 1);
+    const std::string what = Formatted("{}'s image {}", {name, Number(i + 1)});
     if (offset < tableEnd || size == 0 || offset + size > b.size()) {
-      return what + " lies at " + Number(offset) + ", " + Number(size) + " bytes long, " +
-             "outside the " + Number(b.size()) + " bytes of data after the entry table";
+      return Formatted("{} lies at {}, {} bytes long, outside the {} bytes of data after the entry "
+                       "table",
+                       {what, Number(offset), Number(size), Number(b.size())});
     }
     if (auto problem = CheckIconImage(b.subspan(static_cast<std::size_t>(offset),
                                                 static_cast<std::size_t>(size)),
@@ -220,7 +227,8 @@ Problem CheckGif(Bytes b) {
   const std::uint32_t screenWidth = U16(b, 6);
   const std::uint32_t screenHeight = U16(b, 8);
   if (screenWidth == 0 || screenHeight == 0) {
-    return "a GIF logical screen of " + Number(screenWidth) + " x " + Number(screenHeight);
+    return Formatted("a GIF logical screen of {} x {}",
+                     {Number(screenWidth), Number(screenHeight)});
   }
   std::size_t at = 13;
   if ((b[10] & 0x80) != 0) {
@@ -239,7 +247,8 @@ Problem CheckGif(Bytes b) {
       continue;
     }
     if (introducer != 0x2C) {
-      return "a GIF block of unknown kind " + Number(introducer) + " at byte " + Number(at - 1);
+      return Formatted("a GIF block of unknown kind {} at byte {}",
+                       {Number(introducer), Number(at - 1)});
     }
     if (b.size() - at < 10) return "a GIF image descriptor cut off";
     const std::uint32_t left = U16(b, at), top = U16(b, at + 2);
@@ -248,9 +257,9 @@ Problem CheckGif(Bytes b) {
     ++images;
     if (width == 0 || height == 0 || left + width > screenWidth ||
         top + height > screenHeight) {
-      return "a GIF image of " + Number(width) + " x " + Number(height) + " at " + Number(left) +
-             ", " + Number(top) + " outside its logical screen of " + Number(screenWidth) +
-             " x " + Number(screenHeight);
+      return Formatted("a GIF image of {} x {} at {}, {} outside its logical screen of {} x {}",
+                       {Number(width), Number(height), Number(left), Number(top),
+                        Number(screenWidth), Number(screenHeight)});
     }
     at += 9;
     if ((flags & 0x80) != 0) {
@@ -260,7 +269,9 @@ Problem CheckGif(Bytes b) {
     }
     if (at >= b.size()) return "a GIF image without its pixel data";
     const std::uint8_t codeSize = b[at++];
-    if (codeSize < 1 || codeSize > 8) return "a GIF image with a code size of " + Number(codeSize);
+    if (codeSize < 1 || codeSize > 8) {
+      return Formatted("a GIF image with a code size of {}", {Number(codeSize)});
+    }
     if (!SkipSubBlocks(b, at)) return "GIF pixel data that runs past the end of the data";
   }
   if (images == 0) return "a GIF that holds no image";
@@ -274,8 +285,10 @@ Problem CheckEnhancedMetafile(Bytes b) {
   const std::uint64_t length = U32(b, 48);
   if (headerSize < 88 || headerSize % 4 != 0 || headerSize > length || length > b.size() ||
       length % 4 != 0) {
-    return "an enhanced metafile header of " + Number(headerSize) + " bytes claiming " +
-           Number(length) + " bytes in all, in " + Number(b.size()) + " bytes of data";
+    return Formatted(
+        "an enhanced metafile header of {} bytes claiming {} bytes in all, in {} bytes "
+        "of data",
+        {Number(headerSize), Number(length), Number(b.size())});
   }
   const std::uint64_t descriptionChars = U32(b, 60);
   const std::uint64_t descriptionAt = U32(b, 64);
@@ -293,11 +306,14 @@ Problem CheckEnhancedMetafile(Bytes b) {
   std::uint64_t at = 0;
   std::uint32_t last = 0;
   while (at < length) {
-    if (length - at < 8) return "an enhanced metafile record cut off at byte " + Number(at);
+    if (length - at < 8) {
+      return Formatted("an enhanced metafile record cut off at byte {}", {Number(at)});
+    }
     last = U32(b, static_cast<std::size_t>(at));
     const std::uint64_t size = U32(b, static_cast<std::size_t>(at + 4));
     if (size < 8 || size % 4 != 0 || size > length - at) {
-      return "an enhanced metafile record of " + Number(size) + " bytes at byte " + Number(at);
+      return Formatted("an enhanced metafile record of {} bytes at byte {}",
+                       {Number(size), Number(at)});
     }
     at += size;
   }
@@ -314,18 +330,22 @@ Problem CheckPlaceableMetafile(Bytes b) {
   const std::uint64_t sizeWords = U32(metafile, 6);
   if ((type != 1 && type != 2) || headerWords != 9 || sizeWords * 2 > metafile.size() ||
       sizeWords < 9 + 3) {
-    return "a metafile header of type " + Number(type) + ", " + Number(headerWords) +
-           " header words and " + Number(sizeWords) + " words in all, in " +
-           Number(metafile.size()) + " bytes of data";
+    return Formatted(
+        "a metafile header of type {}, {} header words and {} words in all, in {} "
+        "bytes of data",
+        {Number(type), Number(headerWords), Number(sizeWords), Number(metafile.size())});
   }
   const std::uint64_t end = sizeWords * 2;
   std::uint64_t at = 18;
   while (true) {
-    if (end - at < 6) return "a metafile record cut off at byte " + Number(kPlaceable + at);
+    if (end - at < 6) {
+      return Formatted("a metafile record cut off at byte {}", {Number(kPlaceable + at)});
+    }
     const std::uint64_t words = U32(metafile, static_cast<std::size_t>(at));
     const std::uint32_t function = U16(metafile, static_cast<std::size_t>(at + 4));
     if (words < 3 || words * 2 > end - at) {
-      return "a metafile record of " + Number(words) + " words at byte " + Number(kPlaceable + at);
+      return Formatted("a metafile record of {} words at byte {}",
+                       {Number(words), Number(kPlaceable + at)});
     }
     at += words * 2;
     if (function == 0) break;  // the end-of-file record

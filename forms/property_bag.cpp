@@ -6,16 +6,25 @@
 #include <cmath>
 #include <limits>
 
+#include "basics/decimal_text.h"
+#include "basics/joined_text.h"
 #include "forms/property_bag_format.h"
 
 namespace brindlemark::forms {
 namespace {
 
-std::string Quoted(std::string_view key) { return "\"" + std::string(key) + "\""; }
+// The error for `key`: `pattern` with the key for its first "{}" and `value` for its second.
+BagError KeyError(const char* pattern, std::string_view key, std::string_view value = {}) {
+  return BagError{Formatted(pattern, {key, value})};
+}
 
 BagError Mismatch(std::string_view key, const Value& value, std::string_view wanted) {
-  return BagError{Quoted(key) + " holds " + std::string(TypeName(TypeOf(value))) +
-                  ", which does not convert to " + std::string(wanted)};
+  return BagError{Formatted("\"{}\" holds {}, which does not convert to {}",
+                            {key, TypeName(TypeOf(value)), wanted})};
+}
+
+BagError OutOfRange(std::string_view key) {
+  return KeyError("overflow: \"{}\" is out of range", key);
 }
 
 // Text holding a whole decimal number, as the conversions to numbers take it.
@@ -72,7 +81,7 @@ Expected<std::int64_t, BagError> ReadWholeNumber(const PropertyBag& bag, std::st
   if (value == nullptr) return defaultValue;
   bool outOfRange = false;
   auto number = WholeNumberOf(*value, true, outOfRange);
-  if (outOfRange) return Fail(BagError{"overflow: " + Quoted(key) + " is out of range"});
+  if (outOfRange) return Fail(OutOfRange(key));
   if (!number) return Fail(Mismatch(key, *value, wanted));
   return *number;
 }
@@ -80,8 +89,8 @@ Expected<std::int64_t, BagError> ReadWholeNumber(const PropertyBag& bag, std::st
 Expected<std::int32_t, BagError> NarrowToInt32(std::string_view key, std::int64_t number) {
   if (number < std::numeric_limits<std::int32_t>::min() ||
       number > std::numeric_limits<std::int32_t>::max())
-    return Fail(BagError{"overflow: " + Quoted(key) + " holds " + std::to_string(number) +
-                         ", outside -2147483648..2147483647"});
+    return Fail(KeyError("overflow: \"{}\" holds {}, outside -2147483648..2147483647", key,
+                         DecimalDigits<char>(number)));
   return static_cast<std::int32_t>(number);
 }
 
@@ -104,7 +113,8 @@ std::string_view TypeName(ValueType type) {
 }
 
 std::string ParseError::ToText() const {
-  return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + message;
+  return Formatted("line {}, column {}: {}",
+                   {DecimalDigits<char>(line), DecimalDigits<char>(column), message});
 }
 
 bool IsValidKey(std::string_view key) {
@@ -126,10 +136,9 @@ Value PropertyBag::Read(std::string_view key, const Value& defaultValue) const {
 Expected<void, BagError> PropertyBag::Write(std::string_view key, Value value,
                                             const Value& /*defaultValue: every key is kept*/) {
   if (!IsValidKey(key))
-    return Fail(BagError{"the key " + Quoted(key) +
-                         " is not 1 to 255 characters of A-Z, a-z, 0-9, '_' and '.'"});
-  if (auto problem = ProblemWithValue(value))
-    return Fail(BagError{Quoted(key) + ": " + *problem});
+    return Fail(KeyError("the key \"{}\" is not 1 to 255 characters of A-Z, a-z, 0-9, '_' and '.'",
+                         key));
+  if (auto problem = ProblemWithValue(value)) return Fail(KeyError("\"{}\": {}", key, *problem));
   for (auto& [name, stored] : entries_) {
     if (name == key) {
       stored = std::move(value);
@@ -152,8 +161,8 @@ Expected<std::int16_t, BagError> PropertyBag::ReadInt16(std::string_view key,
   auto number = ReadWholeNumber(*this, key, defaultValue, "int16");
   if (!number) return Fail(number.error());
   if (*number < -32768 || *number > 32767)
-    return Fail(BagError{"overflow: " + Quoted(key) + " holds " + std::to_string(*number) +
-                         ", outside -32768..32767"});
+    return Fail(KeyError("overflow: \"{}\" holds {}, outside -32768..32767", key,
+                         DecimalDigits<char>(*number)));
   return static_cast<std::int16_t>(*number);
 }
 
@@ -178,9 +187,9 @@ Expected<std::u16string, BagError> PropertyBag::ReadText(std::string_view key,
   const Value* value = Find(key);
   if (value == nullptr) return std::u16string(defaultValue);
   if (auto* v = std::get_if<std::u16string>(value)) return *v;
-  if (auto* v = std::get_if<std::int16_t>(value)) return Utf16FromAscii(std::to_string(*v));
-  if (auto* v = std::get_if<std::int32_t>(value)) return Utf16FromAscii(std::to_string(*v));
-  if (auto* v = std::get_if<Colour>(value)) return Utf16FromAscii(std::to_string(v->value));
+  if (auto* v = std::get_if<std::int16_t>(value)) return Utf16FromAscii(DecimalDigits<char>(*v));
+  if (auto* v = std::get_if<std::int32_t>(value)) return Utf16FromAscii(DecimalDigits<char>(*v));
+  if (auto* v = std::get_if<Colour>(value)) return Utf16FromAscii(DecimalDigits<char>(v->value));
   if (auto* v = std::get_if<bool>(value)) return std::u16string(*v ? u"True" : u"False");
   if (auto* v = std::get_if<float>(value)) return Utf16FromAscii(SingleToText(*v));
   return Fail(Mismatch(key, *value, "text"));
@@ -202,14 +211,14 @@ Expected<std::uint32_t, BagError> PropertyBag::ReadColour(std::string_view key,
   bool outOfRange = false;
   auto number = WholeNumberOf(*value, true, outOfRange);
   if (!number) {
-    if (outOfRange) return Fail(BagError{"overflow: " + Quoted(key) + " is out of range"});
+    if (outOfRange) return Fail(OutOfRange(key));
     return Fail(Mismatch(key, *value, "colour"));
   }
   // Negative numbers give their 32-bit pattern (-1 is FFFFFFFF), as a 32-bit colour does.
   if (*number < std::numeric_limits<std::int32_t>::min() ||
       *number > std::numeric_limits<std::uint32_t>::max())
-    return Fail(BagError{"overflow: " + Quoted(key) + " holds " + std::to_string(*number) +
-                         ", which is not a 32-bit colour"});
+    return Fail(KeyError("overflow: \"{}\" holds {}, which is not a 32-bit colour", key,
+                         DecimalDigits<char>(*number)));
   return static_cast<std::uint32_t>(*number);
 }
 
@@ -234,7 +243,8 @@ Expected<FontData, BagError> PropertyBag::ReadFont(std::string_view key,
   if (value == nullptr) return defaultValue;
   auto* v = std::get_if<FontData>(value);
   if (v == nullptr) return Fail(Mismatch(key, *value, "font"));
-  if (auto problem = ProblemWithFontSize(v->size)) return Fail(BagError{Quoted(key) + ": " + *problem});
+  if (auto problem = ProblemWithFontSize(v->size))
+    return Fail(KeyError("\"{}\": {}", key, *problem));
   return *v;
 }
 

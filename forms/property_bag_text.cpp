@@ -5,7 +5,9 @@
 #include <unordered_map>
 
 #include "basics/decimal_text.h"
+#include "basics/joined_text.h"
 #include "basics/number_text.h"
+#include "basics/utf8_text.h"
 #include "forms/property_bag.h"
 #include "forms/property_bag_format.h"
 
@@ -19,26 +21,10 @@ bool IsValidPictureType(std::int16_t type) { return type >= 1 && type <= 4; }
 
 // ---- writing ----
 
-void AppendUtf8(std::string& out, char32_t code) {
-  if (code < 0x80) {
-    out.push_back(static_cast<char>(code));
-  } else if (code < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else if (code < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  }
-}
+using utf8_detail::AppendUtf8;
 
 void AppendEscape(std::string& out, char16_t unit) {
-  out += "\\u" + HexText<std::string>(unit, 4);
+  AppendJoined(out, {"\\u", HexText<std::string>(unit, 4)});
 }
 
 void AppendQuoted(std::string& out, std::u16string_view text) {
@@ -90,9 +76,9 @@ void AppendValue(std::string& out, const Value& value) {
   out += TypeName(TypeOf(value));
   out.push_back(' ');
   if (auto* v = std::get_if<std::int16_t>(&value)) {
-    out += std::to_string(*v);
+    out += DecimalDigits<char>(*v);
   } else if (auto* v32 = std::get_if<std::int32_t>(&value)) {
-    out += std::to_string(*v32);
+    out += DecimalDigits<char>(*v32);
   } else if (auto* colour = std::get_if<Colour>(&value)) {
     out += HexText<std::string>(colour->value, 8);
   } else if (auto* boolean = std::get_if<bool>(&value)) {
@@ -103,16 +89,16 @@ void AppendValue(std::string& out, const Value& value) {
     AppendQuoted(out, *text);
   } else if (auto* font = std::get_if<FontData>(&value)) {
     AppendQuoted(out, font->name);
-    out += ' ' + SingleToText(font->size) + ' ' + BooleanWord(font->bold) + ' ' +
-           BooleanWord(font->italic) + ' ' + BooleanWord(font->underline) + ' ' +
-           BooleanWord(font->strikethrough) + ' ' + std::to_string(font->weight) + ' ' +
-           std::to_string(font->charset);
+    AppendJoined(out, {" ", SingleToText(font->size), " ", BooleanWord(font->bold), " ",
+                       BooleanWord(font->italic), " ", BooleanWord(font->underline), " ",
+                       BooleanWord(font->strikethrough), " ", DecimalDigits<char>(font->weight),
+                       " ", DecimalDigits<char>(font->charset)});
   } else if (auto* picture = std::get_if<StoredPicture>(&value)) {
     switch (picture->kind) {
       case StoredPicture::Kind::kNone: out += "none"; break;
       case StoredPicture::Kind::kEmpty: out += "empty"; break;
       case StoredPicture::Kind::kImage:
-        out += std::to_string(picture->type);
+        out += DecimalDigits<char>(picture->type);
         out.push_back(' ');
         AppendBase64(out, picture->bytes);
         break;
@@ -150,7 +136,7 @@ class LineReader {
   }
 
   std::optional<Fault> ExpectSeparator(std::string_view what) {
-    if (SkipBlanks() == 0 || AtEnd()) return Fault{position_, "expected " + std::string(what)};
+    if (SkipBlanks() == 0 || AtEnd()) return Fault{position_, Joined({"expected ", what})};
     return std::nullopt;
   }
 
@@ -245,7 +231,7 @@ Expected<std::u16string, Fault> LineReader::QuotedText() {
           text.push_back(static_cast<char16_t>(unit));
           break;
         }
-        default: return Fail(Fault{escapeStart, "unknown escape \\" + std::string(1, kind)});
+        default: return Fail(Fault{escapeStart, Joined({"unknown escape \\", {&kind, 1}})});
       }
       continue;
     }
@@ -311,8 +297,9 @@ Expected<T, Fault> WordAs(LineReader& reader, std::string_view what, Convert con
   const std::size_t start = reader.position();
   const std::string_view word = reader.Word();
   auto value = convert(word);
-  if (!value) return Fail(Fault{start, "expected " + std::string(what) + ", found \"" +
-                                           std::string(word.substr(0, 40)) + "\""});
+  if (!value) {
+    return Fail(Fault{start, Formatted("expected {}, found \"{}\"", {what, word.substr(0, 40)})});
+  }
   return *value;
 }
 
@@ -369,10 +356,9 @@ Expected<Value, Fault> ParseValue(LineReader& reader, std::string_view type) {
     bool* flags[] = {&font.bold, &font.italic, &font.underline, &font.strikethrough};
     const char* flagNames[] = {"bold", "italic", "underline", "strikethrough"};
     for (std::size_t i = 0; i < 4; ++i) {
-      if (auto fault = reader.ExpectSeparator(std::string(flagNames[i]) + " (true or false)"))
-        return Fail(*fault);
-      BAG_TRY(flag, WordAs<bool>(reader, std::string(flagNames[i]) + " (true or false)",
-                                 BooleanFromText));
+      const std::string what = Joined({flagNames[i], " (true or false)"});
+      if (auto fault = reader.ExpectSeparator(what)) return Fail(*fault);
+      BAG_TRY(flag, WordAs<bool>(reader, what, BooleanFromText));
       *flags[i] = *flag;
     }
     if (auto fault = reader.ExpectSeparator("the font weight")) return Fail(*fault);
@@ -399,7 +385,7 @@ Expected<Value, Fault> ParseValue(LineReader& reader, std::string_view type) {
     if (!bytes) return Fail(Fault{bytesStart, "the picture's bytes are not valid base64"});
     return Value{StoredPicture::Image(*pictureType, std::move(*bytes))};
   }
-  return Fail(Fault{0, "unknown value type \"" + std::string(type.substr(0, 40)) + "\""});
+  return Fail(Fault{0, Formatted("unknown value type \"{}\"", {type.substr(0, 40)})});
 }
 
 #undef BAG_TRY
@@ -411,6 +397,12 @@ std::string_view WithoutLineEnd(std::string_view line) {
 
 ParseError ErrorAt(std::size_t lineNumber, std::size_t column, std::string message) {
   return ParseError{lineNumber, column + 1, std::move(message)};
+}
+
+// The first line of every bag: the header and the format's version.
+std::string ExpectedHeader() {
+  return Formatted("expected the first line \"{} {}\"",
+                   {kPropertyBagHeader, DecimalDigits<char>(kPropertyBagVersion)});
 }
 
 }  // namespace
@@ -441,12 +433,12 @@ std::optional<std::string> ProblemWithFontSize(float points) {
     size = "no number";
   } else if (points == std::floor(points) && std::fabs(points) < 1e15f) {
     size = std::signbit(points) ? "-" : "";
-    size += std::to_string(static_cast<long long>(std::fabs(points)));
+    size += DecimalDigits<char>(static_cast<long long>(std::fabs(points)));
   } else {
     size = SingleToText(points);
   }
-  return "a font size of " + size + " points; a font holds more than 0 and at " +
-         "most " + std::to_string(static_cast<int>(kMaxFontSize));
+  return Formatted("a font size of {} points; a font holds more than 0 and at most {}",
+                   {size, DecimalDigits<char>(static_cast<int>(kMaxFontSize))});
 }
 
 std::optional<std::string> ProblemWithValue(const Value& value) {
@@ -476,7 +468,7 @@ std::optional<std::string> ProblemWithValue(const Value& value) {
 std::string WritePropertyBag(const PropertyBag& bag) {
   std::string out;
   out += kPropertyBagHeader;
-  out += ' ' + std::to_string(kPropertyBagVersion) + '\n';
+  AppendJoined(out, {" ", DecimalDigits<char>(kPropertyBagVersion), "\n"});
   for (const auto& [key, value] : bag.Entries()) {
     out += key;
     out += " = ";
@@ -502,18 +494,16 @@ Expected<PropertyBag, ParseError> ParsePropertyBag(std::string_view text) {
     LineReader reader(line);
     if (!sawHeader) {
       const std::string_view word = reader.Word();
-      if (word != kPropertyBagHeader)
-        return Fail(ErrorAt(lineNumber, 0,
-                            "expected the first line \"" + std::string(kPropertyBagHeader) + " " +
-                                std::to_string(kPropertyBagVersion) + "\""));
+      if (word != kPropertyBagHeader) return Fail(ErrorAt(lineNumber, 0, ExpectedHeader()));
       if (auto fault = reader.ExpectSeparator("the format version"))
         return Fail(ErrorAt(lineNumber, fault->column, fault->message));
       const std::size_t versionStart = reader.position();
       const std::string_view version = reader.Word();
-      if (version != std::to_string(kPropertyBagVersion))
-        return Fail(ErrorAt(lineNumber, versionStart,
-                            "unsupported format version \"" + std::string(version.substr(0, 20)) +
-                                "\""));
+      if (version != std::string_view(DecimalDigits<char>(kPropertyBagVersion))) {
+        return Fail(
+            ErrorAt(lineNumber, versionStart,
+                    Formatted("unsupported format version \"{}\"", {version.substr(0, 20)})));
+      }
       reader.SkipBlanks();
       if (!reader.AtEnd())
         return Fail(ErrorAt(lineNumber, reader.position(), "unexpected text after the version"));
@@ -552,13 +542,12 @@ Expected<PropertyBag, ParseError> ParsePropertyBag(std::string_view text) {
     auto [where, inserted] = firstLine.emplace(std::string(key), lineNumber);
     if (!inserted)
       return Fail(ErrorAt(lineNumber, keyStart,
-                          "the key \"" + std::string(key) + "\" appears again (first on line " +
-                              std::to_string(where->second) + ")"));
+                          Formatted("the key \"{}\" appears again (first on line {})",
+                                    {key, DecimalDigits<char>(where->second)})));
     bag.entries_.emplace_back(std::string(key), std::move(*value));
   }
   if (!sawHeader)
-    return Fail(ErrorAt(1, 0, "expected the first line \"" + std::string(kPropertyBagHeader) + " " +
-                                  std::to_string(kPropertyBagVersion) + "\""));
+    return Fail(ErrorAt(1, 0, ExpectedHeader()));
   return bag;
 }
 

@@ -2,6 +2,7 @@
 // changes are dropped; and the prompts they use. Menu, Undo Save is in main_window/undo_save.cpp.
 #include "main_window/frm_main.h"
 
+#include "basics/joined_text.h"
 #include "dialogs/scn_common_dialog.h"
 #include "main_window/error_reports.h"
 #include "main_window/window_caption.h"
@@ -19,7 +20,8 @@ std::wstring DesktopPrompts::OpenFileName(HWND owner, std::wstring_view title,
   // No dialog could be shown at all, or it failed other than by a cancel: say why, rather than
   // let Open do nothing.
   if (!dialog.g_LoadFailure.empty()) {
-    ShowMessage(owner, L"The open-file dialog is not available: " + dialog.g_LoadFailure + L".",
+    ShowMessage(owner,
+                Formatted("The open-file dialog is not available: {}.", {dialog.g_LoadFailure}),
                 frmMain::kAppTitle, MB_OK | MB_ICONERROR);
   } else if (dialog.g_DialogError != 0) {
     ShowMessage(owner, DialogFailureReport(dialog.g_DialogError), frmMain::kAppTitle,

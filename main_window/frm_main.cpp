@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "basics/decimal_text.h"
+#include "basics/joined_text.h"
 #include "forms/font.h"
 #include "main_window/cmd_save_settings.h"
 #include "main_window/frame_caption.h"
@@ -127,7 +128,7 @@ bool frmMain::CreateControls() {
   };
   for (size_t i = 0; i < 4; ++i) {
     const int n = static_cast<int>(i) + 1;
-    const std::wstring caption = L"Team " + DecimalText(n);
+    const std::wstring caption = Joined({L"Team ", DecimalDigits(n)});
     // The frame and what it holds start disabled, so that they also look so.
     frame_[i] = create(0, L"BUTTON", caption.c_str(),
                        WS_CHILD | WS_VISIBLE | WS_DISABLED | BS_GROUPBOX,
@@ -184,8 +185,9 @@ bool frmMain::CreateSaveButton() {
   }
   auto loaded = LoadButtonXp(placement, kCmdSaveSettings, saveSystem_);
   if (!loaded) {
-    createFailure_ = L"The Save button could not be made: " +
-                     std::wstring(loaded.error().message.begin(), loaded.error().message.end());
+    const std::string& why = loaded.error().message;
+    createFailure_ =
+        Joined({L"The Save button could not be made: ", std::wstring(why.begin(), why.end())});
     return false;
   }
   cmd_Save_ = *loaded;

@@ -1,5 +1,6 @@
 #include "main_window/window_caption.h"
 
+#include "basics/joined_text.h"
 #include "dialogs/file_dialog_text.h"
 #include "main_window/error_reports.h"
 #include "main_window/frm_main.h"
@@ -7,9 +8,10 @@
 namespace brindlemark {
 
 std::wstring WindowCaption(std::wstring_view path, bool readOnly) {
-  std::wstring name = QuotePathForReport(LastPathComponent(path));
-  name = name.substr(1, name.size() - 2);  // the escapes, without the quotes
-  return name + (readOnly ? L" (read-only)" : L"") + L" - " + std::wstring(frmMain::kCaption);
+  const std::wstring quoted = QuotePathForReport(LastPathComponent(path));
+  // The escapes, without the quotes.
+  const std::wstring_view name = std::wstring_view(quoted).substr(1, quoted.size() - 2);
+  return Joined({name, readOnly ? L" (read-only)" : L"", L" - ", frmMain::kCaption});
 }
 
 }  // namespace brindlemark

@@ -9,6 +9,8 @@
 #include <mmsystem.h>
 #include <shellapi.h>
 
+#include "basics/decimal_text.h"
+#include "basics/joined_text.h"
 #include "basics/number_text.h"
 #include "basics/system_library.h"
 #include "controls/button_xp/access_key.h"
@@ -36,27 +38,30 @@ constexpr UINT kOverTimerMs = 10;
 
 int16_t Bool16(int32_t value) { return value != 0 ? kTrue : kFalse; }
 
+// The bag refused the value of `key` for `reason`. One function for every type read, so that
+// each read carries only the call.
+[[noreturn]] void ThrowBagValueError(std::string_view key, const std::string& reason,
+                                     bool nameKeyOnce) {
+  // Name the key once: most reasons from the bag start with it already.
+  const std::string quoted = Joined({"\"", key, "\""});
+  if (nameKeyOnce && reason.starts_with(quoted)) throw BagValueError(reason);
+  throw BagValueError(Joined({quoted, ": ", reason}));
+}
+
 template <typename T, typename E>
 T Take(Expected<T, E> result, std::string_view key) {
-  if (!result) {
-    // Name the key once: most reasons from the bag start with it already.
-    const std::string quoted = "\"" + std::string(key) + "\"";
-    const std::string& reason = result.error().message;
-    throw BagValueError(reason.starts_with(quoted) ? reason : quoted + ": " + reason);
-  }
+  if (!result) ThrowBagValueError(key, result.error().message, true);
   return std::move(*result);
 }
 
 template <typename E>
 void Check(const Expected<void, E>& result, std::string_view key) {
-  if (!result) {
-    throw BagValueError("\"" + std::string(key) + "\": " + result.error().message);
-  }
+  if (!result) ThrowBagValueError(key, result.error().message, false);
 }
 
 PictureRef NewEmptyPicture() {
   auto picture = forms::Picture::NewEmpty();
-  if (!picture) throw std::runtime_error("no empty picture: " + picture.error().message);
+  if (!picture) throw std::runtime_error(Joined({"no empty picture: ", picture.error().message}));
   return *picture;
 }
 
@@ -66,7 +71,7 @@ std::wstring NumberText(Number value) {
   if constexpr (std::is_floating_point_v<Number>) {
     text = ShortestText(value);
   } else {
-    text = std::to_string(value);
+    text = DecimalDigits<char>(value);
   }
   return std::wstring(text.begin(), text.end());
 }
@@ -180,8 +185,9 @@ void Button_XP::ReadProperties(forms::PropertyBag& bag) {
   // The forms runtime's captions hold 65,535 characters at most; a longer stored one is not a
   // design of this control (and measuring it for the layout takes the system seconds).
   if (Caption_.size() > kCaptionLimit) {
-    throw BagValueError("\"Caption\": the stored text is " + std::to_string(Caption_.size()) +
-                        " characters long; a caption holds at most 65535");
+    throw BagValueError(Formatted("\"Caption\": the stored text is {} characters long; a caption "
+                                  "holds at most 65535",
+                                  {DecimalDigits<char>(Caption_.size())}));
   }
   PicturePosition_ = Take(bag.ReadInt32("PicturePosition", 1), "PicturePosition");
   ButtonStyle_ = Take(bag.ReadInt32("ButtonStyle", 2), "ButtonStyle");

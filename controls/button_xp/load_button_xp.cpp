@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "basics/joined_text.h"
 #include "forms/property_bag.h"
 
 namespace brindlemark {
@@ -11,7 +12,7 @@ Expected<HostedButtonXp, ButtonLoadError> LoadButtonXp(forms::UserControlPlaceme
                                                        std::string_view storedSettings,
                                                        ButtonXpSystem system) {
   auto bag = forms::ParsePropertyBag(storedSettings);
-  if (!bag) return Fail(ButtonLoadError{"stored settings: " + bag.error().ToText()});
+  if (!bag) return Fail(ButtonLoadError{Joined({"stored settings: ", bag.error().ToText()})});
 
   auto control = std::make_unique<Button_XP>(std::move(system));
   Button_XP* button = control.get();
@@ -23,7 +24,7 @@ Expected<HostedButtonXp, ButtonLoadError> LoadButtonXp(forms::UserControlPlaceme
     if (!host->Load(*bag)) return Fail(ButtonLoadError{"the button was closed while loading"});
   } catch (const std::exception& error) {
     host->Destroy();
-    return Fail(ButtonLoadError{std::string("stored settings: ") + error.what()});
+    return Fail(ButtonLoadError{Joined({"stored settings: ", error.what()})});
   }
   return HostedButtonXp{host, button};
 }
