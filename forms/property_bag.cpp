@@ -135,6 +135,10 @@ Value PropertyBag::Read(std::string_view key, const Value& defaultValue) const {
 
 Expected<void, BagError> PropertyBag::Write(std::string_view key, Value value,
                                             const Value& /*defaultValue: every key is kept*/) {
+  return Store(key, std::move(value));
+}
+
+Expected<void, BagError> PropertyBag::Store(std::string_view key, Value value) {
   if (!IsValidKey(key))
     return Fail(KeyError("the key \"{}\" is not 1 to 255 characters of A-Z, a-z, 0-9, '_' and '.'",
                          key));
@@ -256,50 +260,51 @@ Expected<StoredPicture, BagError> PropertyBag::ReadPicture(
   return Fail(Mismatch(key, *value, "picture"));
 }
 
+// The typed writes store the value alone: every key is kept, so the default changes nothing.
 Expected<void, BagError> PropertyBag::WriteInt16(std::string_view key, std::int16_t value,
-                                                 std::int16_t defaultValue) {
-  return Write(key, value, defaultValue);
+                                                 std::int16_t /*defaultValue*/) {
+  return Store(key, value);
 }
 
 Expected<void, BagError> PropertyBag::WriteInt32(std::string_view key, std::int32_t value,
-                                                 std::int32_t defaultValue) {
-  return Write(key, value, defaultValue);
+                                                 std::int32_t /*defaultValue*/) {
+  return Store(key, value);
 }
 
 Expected<void, BagError> PropertyBag::WriteBoolean(std::string_view key, std::int32_t value,
-                                                   std::int32_t defaultValue) {
-  return Write(key, value != 0, defaultValue != 0);
+                                                   std::int32_t /*defaultValue*/) {
+  return Store(key, value != 0);
 }
 
 Expected<void, BagError> PropertyBag::WriteColour(std::string_view key, std::uint32_t value,
-                                                  std::uint32_t defaultValue) {
-  return Write(key, Colour{value}, Colour{defaultValue});
+                                                  std::uint32_t /*defaultValue*/) {
+  return Store(key, Colour{value});
 }
 
 Expected<void, BagError> PropertyBag::WriteSingle(std::string_view key, float value,
-                                                  float defaultValue) {
-  return Write(key, value, defaultValue);
+                                                  float /*defaultValue*/) {
+  return Store(key, value);
 }
 
 Expected<void, BagError> PropertyBag::WriteText(std::string_view key, std::u16string_view value,
-                                                std::u16string_view defaultValue) {
-  return Write(key, std::u16string(value), std::u16string(defaultValue));
+                                                std::u16string_view /*defaultValue*/) {
+  return Store(key, std::u16string(value));
 }
 
 Expected<void, BagError> PropertyBag::WriteText(std::string_view key, std::wstring_view value,
-                                                std::wstring_view defaultValue) {
-  return Write(key, Utf16FromWide(value), Utf16FromWide(defaultValue));
+                                                std::wstring_view /*defaultValue*/) {
+  return Store(key, Utf16FromWide(value));
 }
 
 Expected<void, BagError> PropertyBag::WriteFont(std::string_view key, const FontData& value,
-                                                const FontData& defaultValue) {
-  return Write(key, value, defaultValue);
+                                                const FontData& /*defaultValue*/) {
+  return Store(key, value);
 }
 
 Expected<void, BagError> PropertyBag::WritePicture(std::string_view key,
                                                    const StoredPicture& value,
-                                                   const StoredPicture& defaultValue) {
-  return Write(key, value, defaultValue);
+                                                   const StoredPicture& /*defaultValue*/) {
+  return Store(key, value);
 }
 
 std::wstring WideFromUtf16(std::u16string_view text) {

@@ -185,6 +185,9 @@ class PropertyBag {
 
  private:
   friend Expected<PropertyBag, ParseError> ParsePropertyBag(std::string_view text);
+  // Write without a default to build and drop.
+  Expected<void, BagError> Store(std::string_view key, Value value);
+
   std::vector<Entry> entries_;
 };
 

@@ -1,7 +1,7 @@
 # Sourced by the build scripts: the Debian packages Brindlemark needs, installed when missing.
 BM_PACKAGES=(
   cmake ninja-build g++ clang libclang-rt-14-dev googletest
-  g++-mingw-w64-x86-64-posix mingw-w64-tools
+  g++-mingw-w64-x86-64-posix mingw-w64-tools lld
   wine64 wine fonts-wine
   xvfb xauth xdotool x11-utils imagemagick sox libx11-dev
   e2fsprogs

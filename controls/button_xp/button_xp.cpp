@@ -59,6 +59,53 @@ void Check(const Expected<void, E>& result, std::string_view key) {
   if (!result) ThrowBagValueError(key, result.error().message, false);
 }
 
+// One stored property of each kind into its member, or out of it: the reads and writes of
+// ReadProperties and WriteProperties, a call each, in their order. A missing key gives the
+// default; a value the bag refuses throws BagValueError, naming the key.
+void LoadColour(const forms::PropertyBag& bag, const char* key, uint32_t& into,
+                uint32_t defaultValue) {
+  into = Take(bag.ReadColour(key, defaultValue), key);
+}
+void LoadBoolean(const forms::PropertyBag& bag, const char* key, int16_t& into,
+                 int32_t defaultValue) {
+  into = Take(bag.ReadBoolean(key, defaultValue), key);
+}
+void LoadInt16(const forms::PropertyBag& bag, const char* key, int16_t& into,
+               int16_t defaultValue) {
+  into = Take(bag.ReadInt16(key, defaultValue), key);
+}
+void LoadInt32(const forms::PropertyBag& bag, const char* key, int32_t& into,
+               int32_t defaultValue) {
+  into = Take(bag.ReadInt32(key, defaultValue), key);
+}
+void LoadText(const forms::PropertyBag& bag, const char* key, std::wstring& into,
+              std::wstring_view defaultValue) {
+  into = Take(bag.ReadWideText(key, defaultValue), key);
+}
+PictureRef LoadPicture(const forms::PropertyBag& bag, const char* key) {
+  return Take(forms::ReadPicture(bag, key, nullptr), key);
+}
+
+void SaveColour(forms::PropertyBag& bag, const char* key, uint32_t value, uint32_t defaultValue) {
+  Check(bag.WriteColour(key, value, defaultValue), key);
+}
+void SaveBoolean(forms::PropertyBag& bag, const char* key, int32_t value, int32_t defaultValue) {
+  Check(bag.WriteBoolean(key, value, defaultValue), key);
+}
+void SaveInt16(forms::PropertyBag& bag, const char* key, int16_t value, int16_t defaultValue) {
+  Check(bag.WriteInt16(key, value, defaultValue), key);
+}
+void SaveInt32(forms::PropertyBag& bag, const char* key, int32_t value, int32_t defaultValue) {
+  Check(bag.WriteInt32(key, value, defaultValue), key);
+}
+void SaveText(forms::PropertyBag& bag, const char* key, std::wstring_view value,
+              std::wstring_view defaultValue) {
+  Check(bag.WriteText(key, value, defaultValue), key);
+}
+void SavePicture(forms::PropertyBag& bag, const char* key, const PictureRef& value) {
+  Check(forms::WritePicture(bag, key, value, nullptr), key);
+}
+
 PictureRef NewEmptyPicture() {
   auto picture = forms::Picture::NewEmpty();
   if (!picture) throw std::runtime_error(Joined({"no empty picture: ", picture.error().message}));
@@ -176,12 +223,12 @@ void Button_XP::ReadProperties(forms::PropertyBag& bag) {
   UserControlContainer& site = Site();
   const FontRef ambientFont = site.AmbientFont();
 
-  BackColor_ = Take(bag.ReadColour("BackColor", kDefaultBackColor), "BackColor");
+  LoadColour(bag, "BackColor", BackColor_, kDefaultBackColor);
   site.SetSurfaceBackColor(BackColor_);
-  ForeColor_ = Take(bag.ReadColour("ForeColor", kDefaultForeColor), "ForeColor");
+  LoadColour(bag, "ForeColor", ForeColor_, kDefaultForeColor);
   site.SetSurfaceForeColor(ForeColor_);
-  ShowFocusRect_ = Take(bag.ReadBoolean("ShowFocusRect", 1), "ShowFocusRect");
-  Caption_ = Take(bag.ReadWideText("Caption", site.AmbientDisplayName()), "Caption");
+  LoadBoolean(bag, "ShowFocusRect", ShowFocusRect_, 1);
+  LoadText(bag, "Caption", Caption_, site.AmbientDisplayName());
   // The forms runtime's captions hold 65,535 characters at most; a longer stored one is not a
   // design of this control (and measuring it for the layout takes the system seconds).
   if (Caption_.size() > kCaptionLimit) {
@@ -189,33 +236,33 @@ void Button_XP::ReadProperties(forms::PropertyBag& bag) {
                                   "holds at most 65535",
                                   {DecimalDigits<char>(Caption_.size())}));
   }
-  PicturePosition_ = Take(bag.ReadInt32("PicturePosition", 1), "PicturePosition");
-  ButtonStyle_ = Take(bag.ReadInt32("ButtonStyle", 2), "ButtonStyle");
-  Picture_ = Take(forms::ReadPicture(bag, "Picture", nullptr), "Picture");
-  PictureWidth_ = Take(bag.ReadInt32("PictureWidth", 32), "PictureWidth");
-  PictureHeight_ = Take(bag.ReadInt32("PictureHeight", 32), "PictureHeight");
-  PictureSize_ = Take(bag.ReadInt32("PictureSize", 1), "PictureSize");
-  OriginalPicSizeW_ = Take(bag.ReadInt32("OriginalPicSizeW", 32), "OriginalPicSizeW");
-  OriginalPicSizeH_ = Take(bag.ReadInt32("OriginalPicSizeH", 32), "OriginalPicSizeH");
+  LoadInt32(bag, "PicturePosition", PicturePosition_, 1);
+  LoadInt32(bag, "ButtonStyle", ButtonStyle_, 2);
+  Picture_ = LoadPicture(bag, "Picture");
+  LoadInt32(bag, "PictureWidth", PictureWidth_, 32);
+  LoadInt32(bag, "PictureHeight", PictureHeight_, 32);
+  LoadInt32(bag, "PictureSize", PictureSize_, 1);
+  LoadInt32(bag, "OriginalPicSizeW", OriginalPicSizeW_, 32);
+  LoadInt32(bag, "OriginalPicSizeH", OriginalPicSizeH_, 32);
   site.SetSurfaceFont(Take(forms::ReadFont(bag, "Font", ambientFont), "Font"));
   HoldFont(Take(forms::ReadFont(bag, "Font", ambientFont), "Font"));
-  PictureHover_ = Take(forms::ReadPicture(bag, "PictureHover", nullptr), "PictureHover");
-  g_NormalPicture = Take(forms::ReadPicture(bag, "Picture", nullptr), "Picture");
-  SetMouseIcon(Take(forms::ReadPicture(bag, "MouseIcon", nullptr), "MouseIcon"));
+  PictureHover_ = LoadPicture(bag, "PictureHover");
+  g_NormalPicture = LoadPicture(bag, "Picture");
+  SetMouseIcon(LoadPicture(bag, "MouseIcon"));
   site.SetEnabled(Take(bag.ReadBoolean("Enabled", kTrue), "Enabled") != 0);
   site.SetMousePointer(Take(bag.ReadInt16("MousePointer", 0), "MousePointer"));
-  URL_ = Take(bag.ReadWideText("URL", L""), "URL");
-  XPColor_Pressed_ = Take(bag.ReadColour("XPColor_Pressed", kDefaultPressedColor), "XPColor_Pressed");
-  XPColor_Hover_ = Take(bag.ReadColour("XPColor_Hover", kDefaultHoverColor), "XPColor_Hover");
-  XPDefaultColors_ = Take(bag.ReadBoolean("XPDefaultColors", 1), "XPDefaultColors");
-  SoundOver_ = Take(bag.ReadWideText("SoundOver", kDefaultSoundOver), "SoundOver");
-  SoundClick_ = Take(bag.ReadWideText("SoundClick", kDefaultSoundClick), "SoundClick");
-  DefCurHand_ = Take(bag.ReadBoolean("DefCurHand", 0), "DefCurHand");
-  XPShowBorderAlways_ = Take(bag.ReadBoolean("XPShowBorderAlways", 0), "XPShowBorderAlways");
-  MaskColor_ = Take(bag.ReadColour("MaskColor", 0), "MaskColor");
-  TransparentBG_ = Take(bag.ReadBoolean("TransparentBG", 0), "TransparentBG");
-  BEVEL_ = Take(bag.ReadInt16("BEVEL", 1), "BEVEL");
-  BEVELDEPTH_ = Take(bag.ReadInt16("BEVELDEPTH", 8), "BEVELDEPTH");
+  LoadText(bag, "URL", URL_, L"");
+  LoadColour(bag, "XPColor_Pressed", XPColor_Pressed_, kDefaultPressedColor);
+  LoadColour(bag, "XPColor_Hover", XPColor_Hover_, kDefaultHoverColor);
+  LoadBoolean(bag, "XPDefaultColors", XPDefaultColors_, 1);
+  LoadText(bag, "SoundOver", SoundOver_, kDefaultSoundOver);
+  LoadText(bag, "SoundClick", SoundClick_, kDefaultSoundClick);
+  LoadBoolean(bag, "DefCurHand", DefCurHand_, 0);
+  LoadBoolean(bag, "XPShowBorderAlways", XPShowBorderAlways_, 0);
+  LoadColour(bag, "MaskColor", MaskColor_, 0);
+  LoadBoolean(bag, "TransparentBG", TransparentBG_, 0);
+  LoadInt16(bag, "BEVEL", BEVEL_, 1);
+  LoadInt16(bag, "BEVELDEPTH", BEVELDEPTH_, 8);
   SetAccessKeyFromCaption();
   ShowCaptionAsWindowText();
   Resize();
@@ -223,42 +270,35 @@ void Button_XP::ReadProperties(forms::PropertyBag& bag) {
 
 void Button_XP::WriteProperties(forms::PropertyBag& bag) {
   UserControlContainer& site = Site();
-  const std::wstring displayName = site.AmbientDisplayName();
-  Check(bag.WriteText("Caption", std::wstring_view(Caption_), std::wstring_view(displayName)),
-        "Caption");
-  Check(bag.WriteInt32("PicturePosition", PicturePosition_, 1), "PicturePosition");
-  Check(bag.WriteInt32("ButtonStyle", ButtonStyle_, 2), "ButtonStyle");
-  Check(forms::WritePicture(bag, "Picture", Picture_, nullptr), "Picture");
-  Check(bag.WriteInt32("PictureWidth", PictureWidth_, 32), "PictureWidth");
-  Check(bag.WriteInt32("PictureHeight", PictureHeight_, 32), "PictureHeight");
-  Check(bag.WriteInt32("PictureSize", PictureSize_, 1), "PictureSize");
-  Check(bag.WriteInt32("OriginalPicSizeW", OriginalPicSizeW_, 32), "OriginalPicSizeW");
-  Check(bag.WriteInt32("OriginalPicSizeH", OriginalPicSizeH_, 32), "OriginalPicSizeH");
-  Check(forms::WritePicture(bag, "PictureHover", PictureHover_, nullptr), "PictureHover");
-  Check(bag.WriteBoolean("Enabled", site.Enabled() ? kTrue : kFalse, kTrue), "Enabled");
+  SaveText(bag, "Caption", Caption_, site.AmbientDisplayName());
+  SaveInt32(bag, "PicturePosition", PicturePosition_, 1);
+  SaveInt32(bag, "ButtonStyle", ButtonStyle_, 2);
+  SavePicture(bag, "Picture", Picture_);
+  SaveInt32(bag, "PictureWidth", PictureWidth_, 32);
+  SaveInt32(bag, "PictureHeight", PictureHeight_, 32);
+  SaveInt32(bag, "PictureSize", PictureSize_, 1);
+  SaveInt32(bag, "OriginalPicSizeW", OriginalPicSizeW_, 32);
+  SaveInt32(bag, "OriginalPicSizeH", OriginalPicSizeH_, 32);
+  SavePicture(bag, "PictureHover", PictureHover_);
+  SaveBoolean(bag, "Enabled", site.Enabled() ? kTrue : kFalse, kTrue);
   Check(forms::WriteFont(bag, "Font", site.SurfaceFont(), site.AmbientFont()), "Font");
-  Check(forms::WritePicture(bag, "MouseIcon", site.MouseIcon(), nullptr), "MouseIcon");
-  Check(bag.WriteInt16("MousePointer", site.MousePointer(), 0), "MousePointer");
-  Check(bag.WriteBoolean("ShowFocusRect", ShowFocusRect_, 1), "ShowFocusRect");
-  Check(bag.WriteText("URL", std::wstring_view(URL_), std::wstring_view(L"")), "URL");
-  Check(bag.WriteColour("XPColor_Pressed", XPColor_Pressed_, kDefaultPressedColor),
-        "XPColor_Pressed");
-  Check(bag.WriteColour("XPColor_Hover", XPColor_Hover_, kDefaultHoverColor), "XPColor_Hover");
-  Check(bag.WriteBoolean("XPDefaultColors", XPDefaultColors_, 1), "XPDefaultColors");
-  Check(bag.WriteColour("BackColor", BackColor_, kDefaultBackColor), "BackColor");
-  Check(bag.WriteColour("ForeColor", ForeColor_, kDefaultForeColor), "ForeColor");
-  Check(bag.WriteText("SoundOver", std::wstring_view(SoundOver_),
-                      std::wstring_view(kDefaultSoundOver)),
-        "SoundOver");
-  Check(bag.WriteText("SoundClick", std::wstring_view(SoundClick_),
-                      std::wstring_view(kDefaultSoundClick)),
-        "SoundClick");
-  Check(bag.WriteBoolean("DefCurHand", DefCurHand_, 0), "DefCurHand");
-  Check(bag.WriteBoolean("XPShowBorderAlways", XPShowBorderAlways_, 0), "XPShowBorderAlways");
-  Check(bag.WriteColour("MaskColor", MaskColor_, 0), "MaskColor");
-  Check(bag.WriteBoolean("TransparentBG", TransparentBG_, 0), "TransparentBG");
-  Check(bag.WriteInt16("BEVEL", BEVEL_, 1), "BEVEL");
-  Check(bag.WriteInt16("BEVELDEPTH", BEVELDEPTH_, 8), "BEVELDEPTH");
+  SavePicture(bag, "MouseIcon", site.MouseIcon());
+  SaveInt16(bag, "MousePointer", site.MousePointer(), 0);
+  SaveBoolean(bag, "ShowFocusRect", ShowFocusRect_, 1);
+  SaveText(bag, "URL", URL_, L"");
+  SaveColour(bag, "XPColor_Pressed", XPColor_Pressed_, kDefaultPressedColor);
+  SaveColour(bag, "XPColor_Hover", XPColor_Hover_, kDefaultHoverColor);
+  SaveBoolean(bag, "XPDefaultColors", XPDefaultColors_, 1);
+  SaveColour(bag, "BackColor", BackColor_, kDefaultBackColor);
+  SaveColour(bag, "ForeColor", ForeColor_, kDefaultForeColor);
+  SaveText(bag, "SoundOver", SoundOver_, kDefaultSoundOver);
+  SaveText(bag, "SoundClick", SoundClick_, kDefaultSoundClick);
+  SaveBoolean(bag, "DefCurHand", DefCurHand_, 0);
+  SaveBoolean(bag, "XPShowBorderAlways", XPShowBorderAlways_, 0);
+  SaveColour(bag, "MaskColor", MaskColor_, 0);
+  SaveBoolean(bag, "TransparentBG", TransparentBG_, 0);
+  SaveInt16(bag, "BEVEL", BEVEL_, 1);
+  SaveInt16(bag, "BEVELDEPTH", BEVELDEPTH_, 8);
 }
 
 void Button_XP::Terminate() {

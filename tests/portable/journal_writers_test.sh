@@ -30,10 +30,10 @@ else
   root="$1"
   shift
   windows=("$@")
-  # The Linux writer from the portable sources (every file of slots/ but the Windows calls), as
-  # the native build compiles them.
+  # The Linux writer from the portable sources (every file of slots/ but the Windows calls, and
+  # the texts of basics/ that they are written with), as the native build compiles them.
   linux=("$work/journal_writer")
-  slots=()
+  slots=("$root/basics/joined_text.cpp" "$root/basics/decimal_text.cpp")
   for source in "$root"/slots/*.cpp; do
     case "$source" in *_win32.cpp) ;; *) slots+=("$source") ;; esac
   done
