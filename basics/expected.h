@@ -1,10 +1,13 @@
 // A value or the reason there is none: the part of std::expected this program uses. Our own,
-// because clang 14 (the fuzzing compiler here) cannot compile libstdc++'s <expected>.
+// because clang 14 (the fuzzing compiler here) cannot compile libstdc++'s <expected>. It holds
+// the value or the error in place, as std::expected does, not in a variant whose visits every
+// use would carry.
 #pragma once
 
 #include <cassert>
+#include <memory>
+#include <type_traits>
 #include <utility>
-#include <variant>
 
 namespace brindlemark {
 
@@ -20,36 +23,78 @@ Unexpected<std::decay_t<E>> Fail(E&& error) {
 
 template <typename T, typename E>
 class Expected {
- public:
-  Expected(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-  template <typename F>
-  Expected(Unexpected<F> failure) : state_(std::in_place_index<1>, std::move(failure.error)) {}
+  // Assignment destroys what is held before it makes the new one: a move that cannot fail
+  // keeps the object whole.
+  static_assert(std::is_nothrow_move_constructible_v<T> && std::is_nothrow_move_constructible_v<E>);
 
-  bool has_value() const { return state_.index() == 0; }
-  explicit operator bool() const { return has_value(); }
-  // As std::expected: the value (or the error) only when there is one, checked by assert, not by
-  // a throw that every use would carry.
+ public:
+  Expected(T value) : ok_(true) { std::construct_at(&value_, std::move(value)); }
+  template <typename F>
+  Expected(Unexpected<F> failure) : ok_(false) {
+    std::construct_at(&error_, std::move(failure.error));
+  }
+  Expected(const Expected& other) : ok_(other.ok_) {
+    if (ok_) {
+      std::construct_at(&value_, other.value_);
+    } else {
+      std::construct_at(&error_, other.error_);
+    }
+  }
+  Expected(Expected&& other) noexcept : ok_(other.ok_) {
+    if (ok_) {
+      std::construct_at(&value_, std::move(other.value_));
+    } else {
+      std::construct_at(&error_, std::move(other.error_));
+    }
+  }
+  Expected& operator=(const Expected& other) {
+    if (this != &other) *this = Expected(other);
+    return *this;
+  }
+  Expected& operator=(Expected&& other) noexcept {
+    if (this != &other) {
+      Destroy();
+      std::construct_at(this, std::move(other));
+    }
+    return *this;
+  }
+  ~Expected() { Destroy(); }
+
+  bool has_value() const { return ok_; }
+  explicit operator bool() const { return ok_; }
+  // As std::expected's: the value (or the error) only when there is one, checked by assert.
   T& operator*() { return *Value(); }
   const T& operator*() const { return *Value(); }
   T* operator->() { return Value(); }
   const T* operator->() const { return Value(); }
   const T& value() const { return *Value(); }
   const E& error() const {
-    assert(!has_value());
-    return *std::get_if<1>(&state_);
+    assert(!ok_);
+    return error_;
   }
 
  private:
   T* Value() {
-    assert(has_value());
-    return std::get_if<0>(&state_);
+    assert(ok_);
+    return &value_;
   }
   const T* Value() const {
-    assert(has_value());
-    return std::get_if<0>(&state_);
+    assert(ok_);
+    return &value_;
+  }
+  void Destroy() {
+    if (ok_) {
+      std::destroy_at(&value_);
+    } else {
+      std::destroy_at(&error_);
+    }
   }
 
-  std::variant<T, E> state_;
+  union {
+    T value_;
+    E error_;
+  };
+  bool ok_;
 };
 
 template <typename E>
@@ -61,7 +106,10 @@ class Expected<void, E> {
 
   bool has_value() const { return !failed_; }
   explicit operator bool() const { return has_value(); }
-  const E& error() const { return error_; }
+  const E& error() const {
+    assert(failed_);
+    return error_;
+  }
 
  private:
   bool failed_ = false;

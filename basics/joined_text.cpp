@@ -66,4 +66,8 @@ std::string Formatted(const char* pattern, std::initializer_list<std::string_vie
   return Fill<char>(pattern, values);
 }
 
+std::wstring WideFromAscii(std::string_view ascii) {
+  return std::wstring(ascii.begin(), ascii.end());
+}
+
 }  // namespace brindlemark

@@ -23,4 +23,7 @@ void AppendJoined(std::string& text, std::initializer_list<std::string_view> par
 std::wstring Formatted(const char* pattern, std::initializer_list<std::wstring_view> values);
 std::string Formatted(const char* pattern, std::initializer_list<std::string_view> values);
 
+// ASCII text as wide text, character by character: a table's or a system's words in a message.
+std::wstring WideFromAscii(std::string_view ascii);
+
 }  // namespace brindlemark

@@ -1,7 +1,5 @@
 #include "basics/system_library.h"
 
-#include <cstring>
-
 #include "basics/decimal_text.h"
 #include "basics/joined_text.h"
 
@@ -25,7 +23,6 @@ std::wstring SystemReason(DWORD code) {
   return Formatted("(the system says: {}, error {})", {reason, DecimalDigits(code)});
 }
 
-
 }  // namespace
 
 SystemFunction<FARPROC> LoadSystemFunction(const wchar_t* dll, const char* name) {
@@ -38,10 +35,8 @@ SystemFunction<FARPROC> LoadSystemFunction(const wchar_t* dll, const char* name)
   if (function == nullptr) {
     const DWORD code = GetLastError();
     FreeLibrary(module);
-    // The function's name is ASCII: the pattern takes it as it is.
     return {nullptr,
-            Formatted("{} has no function {} {}",
-                      {dll, std::wstring(name, name + std::strlen(name)), SystemReason(code)})};
+            Formatted("{} has no function {} {}", {dll, WideFromAscii(name), SystemReason(code)})};
   }
   return {function, {}};
 }

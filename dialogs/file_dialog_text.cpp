@@ -37,31 +37,34 @@ std::wstring LastPathComponent(std::wstring_view path) {
 std::wstring DialogErrorText(unsigned long code) {
   struct Known {
     unsigned long code;
-    const wchar_t* name;
-    const wchar_t* meaning;
+    const char* name;
+    const char* meaning;
   };
   // commdlg.h's and cderr.h's codes of the file dialogs and of every common dialog.
   static constexpr Known kKnown[] = {
-      {0x0001, L"CDERR_STRUCTSIZE", L"the dialog was given a record of the wrong size"},
-      {0x0002, L"CDERR_INITIALIZATION", L"the dialog could not start (too little memory)"},
-      {0x0003, L"CDERR_NOTEMPLATE", L"the dialog's template is missing"},
-      {0x0004, L"CDERR_NOHINSTANCE", L"the dialog was given no module for its template"},
-      {0x0005, L"CDERR_LOADSTRFAILURE", L"the dialog could not load one of its texts"},
-      {0x0006, L"CDERR_FINDRESFAILURE", L"the dialog could not find one of its resources"},
-      {0x0007, L"CDERR_LOADRESFAILURE", L"the dialog could not load one of its resources"},
-      {0x0008, L"CDERR_LOCKRESFAILURE", L"the dialog could not lock one of its resources"},
-      {0x0009, L"CDERR_MEMALLOCFAILURE", L"the dialog could not get the memory it needs"},
-      {0x000A, L"CDERR_MEMLOCKFAILURE", L"the dialog could not lock the memory it needs"},
-      {0x000B, L"CDERR_NOHOOK", L"the dialog was told to use a hook it was not given"},
-      {0x000C, L"CDERR_REGISTERMSGFAIL", L"the dialog could not register its messages"},
-      {0xFFFF, L"CDERR_DIALOGFAILURE", L"the dialog window could not be made"},
-      {0x3001, L"FNERR_SUBCLASSFAILURE", L"the dialog could not set up its lists (too little memory)"},
-      {0x3002, L"FNERR_INVALIDFILENAME", L"the file name is not valid"},
-      {0x3003, L"FNERR_BUFFERTOOSMALL", L"the chosen path is longer than the dialog's buffer"},
+      {0x0001, "CDERR_STRUCTSIZE", "the dialog was given a record of the wrong size"},
+      {0x0002, "CDERR_INITIALIZATION", "the dialog could not start (too little memory)"},
+      {0x0003, "CDERR_NOTEMPLATE", "the dialog's template is missing"},
+      {0x0004, "CDERR_NOHINSTANCE", "the dialog was given no module for its template"},
+      {0x0005, "CDERR_LOADSTRFAILURE", "the dialog could not load one of its texts"},
+      {0x0006, "CDERR_FINDRESFAILURE", "the dialog could not find one of its resources"},
+      {0x0007, "CDERR_LOADRESFAILURE", "the dialog could not load one of its resources"},
+      {0x0008, "CDERR_LOCKRESFAILURE", "the dialog could not lock one of its resources"},
+      {0x0009, "CDERR_MEMALLOCFAILURE", "the dialog could not get the memory it needs"},
+      {0x000A, "CDERR_MEMLOCKFAILURE", "the dialog could not lock the memory it needs"},
+      {0x000B, "CDERR_NOHOOK", "the dialog was told to use a hook it was not given"},
+      {0x000C, "CDERR_REGISTERMSGFAI", "the dialog could not register its messages"},
+      {0xFFFF, "CDERR_DIALOGFAILURE", "the dialog window could not be made"},
+      {0x3001, "FNERR_SUBCLASSFAILURE", "the dialog could not set up its lists (too little memory)"},
+      {0x3002, "FNERR_INVALIDFILENAME", "the file name is not valid"},
+      {0x3003, "FNERR_BUFFERTOOSMAL", "the chosen path is longer than the dialog's buffer"},
   };
   const std::wstring hex = HexText(code, 4);
   for (const Known& known : kKnown) {
-    if (known.code == code) return Formatted("{} ({}, 0x{})", {known.meaning, known.name, hex});
+    if (known.code == code) {
+      return Formatted("{} ({}, 0x{})",
+                       {WideFromAscii(known.meaning), WideFromAscii(known.name), hex});
+    }
   }
   return Formatted("the dialog failed for a reason it does not name (0x{})", {hex});
 }

@@ -1,5 +1,7 @@
-// The bag's text form: writer and parser. The parser reads untrusted text: every fault is a
-// ParseError with its place, nothing throws, and every value it accepts the writer can write.
+// The bag's text form: its parser (the writer is forms/property_bag_writer.cpp, apart, since a
+// program that only loads stored settings never writes them). The parser reads untrusted text:
+// every fault is a ParseError with its place, nothing throws, and every value it accepts the
+// writer can write.
 #include <charconv>
 #include <cmath>
 #include <unordered_map>
@@ -14,97 +16,7 @@
 namespace brindlemark::forms {
 namespace {
 
-constexpr std::string_view kBase64Alphabet =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
 bool IsValidPictureType(std::int16_t type) { return type >= 1 && type <= 4; }
-
-// ---- writing ----
-
-using utf8_detail::AppendUtf8;
-
-void AppendEscape(std::string& out, char16_t unit) {
-  AppendJoined(out, {"\\u", HexText<std::string>(unit, 4)});
-}
-
-void AppendQuoted(std::string& out, std::u16string_view text) {
-  out.push_back('"');
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t unit = text[i];
-    switch (unit) {
-      case u'"': out += "\\\""; continue;
-      case u'\\': out += "\\\\"; continue;
-      case u'\n': out += "\\n"; continue;
-      case u'\r': out += "\\r"; continue;
-      case u'\t': out += "\\t"; continue;
-      default: break;
-    }
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      const char16_t low = text[++i];
-      AppendUtf8(out, 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (char32_t{low} - 0xDC00));
-    } else if (unit < 0x20 || (unit >= 0x7F && unit <= 0x9F) || (unit >= 0xD800 && unit <= 0xDFFF)) {
-      AppendEscape(out, unit);  // control characters and lone surrogates stay visible
-    } else {
-      AppendUtf8(out, unit);
-    }
-  }
-  out.push_back('"');
-}
-
-void AppendBase64(std::string& out, const std::vector<std::uint8_t>& bytes) {
-  std::size_t i = 0;
-  for (; i + 3 <= bytes.size(); i += 3) {
-    const std::uint32_t group = (std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) |
-                                bytes[i + 2];
-    for (int shift = 18; shift >= 0; shift -= 6) out.push_back(kBase64Alphabet[(group >> shift) & 63]);
-  }
-  const std::size_t rest = bytes.size() - i;
-  if (rest > 0) {
-    std::uint32_t group = std::uint32_t{bytes[i]} << 16;
-    if (rest == 2) group |= std::uint32_t{bytes[i + 1]} << 8;
-    out.push_back(kBase64Alphabet[(group >> 18) & 63]);
-    out.push_back(kBase64Alphabet[(group >> 12) & 63]);
-    out.push_back(rest == 2 ? kBase64Alphabet[(group >> 6) & 63] : '=');
-    out.push_back('=');
-  }
-}
-
-const char* BooleanWord(bool value) { return value ? "true" : "false"; }
-
-void AppendValue(std::string& out, const Value& value) {
-  out += TypeName(TypeOf(value));
-  out.push_back(' ');
-  if (auto* v = std::get_if<std::int16_t>(&value)) {
-    out += DecimalDigits<char>(*v);
-  } else if (auto* v32 = std::get_if<std::int32_t>(&value)) {
-    out += DecimalDigits<char>(*v32);
-  } else if (auto* colour = std::get_if<Colour>(&value)) {
-    out += HexText<std::string>(colour->value, 8);
-  } else if (auto* boolean = std::get_if<bool>(&value)) {
-    out += BooleanWord(*boolean);
-  } else if (auto* single = std::get_if<float>(&value)) {
-    out += SingleToText(*single);
-  } else if (auto* text = std::get_if<std::u16string>(&value)) {
-    AppendQuoted(out, *text);
-  } else if (auto* font = std::get_if<FontData>(&value)) {
-    AppendQuoted(out, font->name);
-    AppendJoined(out, {" ", SingleToText(font->size), " ", BooleanWord(font->bold), " ",
-                       BooleanWord(font->italic), " ", BooleanWord(font->underline), " ",
-                       BooleanWord(font->strikethrough), " ", DecimalDigits<char>(font->weight),
-                       " ", DecimalDigits<char>(font->charset)});
-  } else if (auto* picture = std::get_if<StoredPicture>(&value)) {
-    switch (picture->kind) {
-      case StoredPicture::Kind::kNone: out += "none"; break;
-      case StoredPicture::Kind::kEmpty: out += "empty"; break;
-      case StoredPicture::Kind::kImage:
-        out += DecimalDigits<char>(picture->type);
-        out.push_back(' ');
-        AppendBase64(out, picture->bytes);
-        break;
-    }
-  }
-}
 
 // ---- parsing ----
 
@@ -161,32 +73,10 @@ class LineReader {
 };
 
 Expected<char32_t, Fault> LineReader::Utf8Character() {
-  const std::size_t start = position_;
-  const auto lead = static_cast<unsigned char>(line_[position_]);
-  int length = 0;
-  char32_t code = 0, minimum = 0;
-  if (lead < 0x80) {
-    ++position_;
-    return char32_t{lead};
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, code = lead & 0x1Fu, minimum = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, code = lead & 0x0Fu, minimum = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, code = lead & 0x07u, minimum = 0x10000;
-  } else {
-    return Fail(Fault{start, "invalid UTF-8"});
-  }
-  for (int i = 1; i < length; ++i) {
-    if (start + static_cast<std::size_t>(i) >= line_.size())
-      return Fail(Fault{start, "invalid UTF-8"});
-    const auto next = static_cast<unsigned char>(line_[start + static_cast<std::size_t>(i)]);
-    if ((next & 0xC0) != 0x80) return Fail(Fault{start, "invalid UTF-8"});
-    code = (code << 6) | (next & 0x3Fu);
-  }
-  if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-    return Fail(Fault{start, "invalid UTF-8"});
-  position_ = start + static_cast<std::size_t>(length);
+  char32_t code = 0;
+  const std::size_t length = utf8_detail::SequenceAt(line_.substr(position_), code);
+  if (length == 0) return Fail(Fault{position_, "invalid UTF-8"});
+  position_ += length;
   return code;
 }
 
@@ -291,15 +181,18 @@ std::optional<std::vector<std::uint8_t>> Base64FromText(std::string_view text) {
   return bytes;
 }
 
+// A word at `start` that is not `what` was expected: one function for every kind of word.
+Fault NotWhatWasExpected(std::size_t start, std::string_view what, std::string_view word) {
+  return Fault{start, Formatted("expected {}, found \"{}\"", {what, word.substr(0, 40)})};
+}
+
 // One word of the line read as a number, boolean or single, with the fault at its start.
 template <typename T, typename Convert>
 Expected<T, Fault> WordAs(LineReader& reader, std::string_view what, Convert convert) {
   const std::size_t start = reader.position();
   const std::string_view word = reader.Word();
   auto value = convert(word);
-  if (!value) {
-    return Fail(Fault{start, Formatted("expected {}, found \"{}\"", {what, word.substr(0, 40)})});
-  }
+  if (!value) return Fail(NotWhatWasExpected(start, what, word));
   return *value;
 }
 
@@ -465,18 +358,6 @@ std::optional<std::string> ProblemWithValue(const Value& value) {
   return std::nullopt;
 }
 
-std::string WritePropertyBag(const PropertyBag& bag) {
-  std::string out;
-  out += kPropertyBagHeader;
-  AppendJoined(out, {" ", DecimalDigits<char>(kPropertyBagVersion), "\n"});
-  for (const auto& [key, value] : bag.Entries()) {
-    out += key;
-    out += " = ";
-    AppendValue(out, value);
-    out.push_back('\n');
-  }
-  return out;
-}
 
 Expected<PropertyBag, ParseError> ParsePropertyBag(std::string_view text) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a byte-order mark from an editor

@@ -13,8 +13,6 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
-std::wstring Widen(std::string_view ascii) { return std::wstring(ascii.begin(), ascii.end()); }
-
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -117,7 +115,7 @@ std::optional<std::wstring> ParseWriteFields(Fields& fields, JournalRecord& reco
   for (const auto& [name, into] : numbers) {
     auto text = fields.Value(name);
     auto value = text ? Number(*text) : std::nullopt;
-    if (!value) return Malformed(Widen(name), L"a whole number");
+    if (!value) return Malformed(WideFromAscii(name), L"a whole number");
     *into = *value;
   }
   if (record.offset != SlotBlockOffset) {
@@ -129,7 +127,7 @@ std::optional<std::wstring> ParseWriteFields(Fields& fields, JournalRecord& reco
   for (const auto& [name, into] : blocks) {
     auto text = fields.Value(name);
     auto value = text ? Bytes(*text) : std::nullopt;
-    if (!value) return Malformed(Widen(name), L"16 hex digits");
+    if (!value) return Malformed(WideFromAscii(name), L"16 hex digits");
     *into = *value;
   }
   // The path is the rest of the line: a quoted, escaped text, and nothing after it.
@@ -206,7 +204,7 @@ void ParseJournalText(std::string_view text, std::wstring_view fileName, bool fr
                    ? L"does not begin with the journal's header line; none of it was read"
                    : Formatted("was written by another version of the journal ({}); none of it "
                                "was read",
-                               {Widen(other)}));
+                               {WideFromAscii(other)}));
     return;
   }
   std::unordered_map<std::string, std::size_t> byId;
