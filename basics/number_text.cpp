@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "basics/decimal_text.h"
+#include "basics/joined_text.h"
+
 namespace brindlemark {
 namespace {
 
@@ -373,7 +376,7 @@ void ShortestDigits(Float value, std::string& digits, int& exponent) {
       chosen /= 10;
       ++exponent;
     }
-    digits = std::to_string(chosen);
+    digits = DecimalDigits<char>(chosen);
     return;
   }
 }
@@ -381,10 +384,10 @@ void ShortestDigits(Float value, std::string& digits, int& exponent) {
 template <typename Float>
 std::string ToText(Float value) {
   const bool negative = std::signbit(value);
-  std::string text = negative ? "-" : "";
-  if (std::isnan(value)) return text + "nan";
-  if (std::isinf(value)) return text + "inf";
-  if (value == 0) return text + "0";
+  const std::string_view sign = negative ? "-" : "";
+  if (std::isnan(value)) return Joined({sign, "nan"});
+  if (std::isinf(value)) return Joined({sign, "inf"});
+  if (value == 0) return Joined({sign, "0"});
 
   std::string digits;
   int last = 0;  // the power of ten of the last digit
@@ -392,6 +395,10 @@ std::string ToText(Float value) {
   const int count = static_cast<int>(digits.size());
   const int first = last + count - 1;  // the power of ten of the first digit
 
+  // Both forms are put together with Joined, not with "." + std::string: GCC 12 at -O3 takes
+  // the insert at the front that that operator makes for a copy that may overlap itself
+  // (-Wrestrict, a false alarm), and fails the release build.
+  const std::string_view all(digits);
   std::string plain;
   if (last >= 0) {
     // The value is a whole number then; its plain form has all of its own digits, as printf's
@@ -407,18 +414,16 @@ std::string ToText(Float value) {
     }
     plain = whole.Decimal();
   } else if (first >= 0) {
-    plain = digits.substr(0, static_cast<std::size_t>(first + 1)) + "." +
-            digits.substr(static_cast<std::size_t>(first + 1));
+    const auto point = static_cast<std::size_t>(first + 1);
+    plain = Joined({all.substr(0, point), ".", all.substr(point)});
   } else {
-    plain = "0." + std::string(static_cast<std::size_t>(-first - 1), '0') + digits;
+    plain = Joined({"0.", std::string(static_cast<std::size_t>(-first - 1), '0'), all});
   }
-  std::string scientific = digits.substr(0, 1);
-  if (count > 1) scientific += "." + digits.substr(1);
   const int power = first < 0 ? -first : first;
-  scientific += first < 0 ? "e-" : "e+";
-  if (power < 10) scientific += "0";
-  scientific += std::to_string(power);
-  return text + (scientific.size() < plain.size() ? scientific : plain);
+  const std::string scientific =
+      Joined({all.substr(0, 1), count > 1 ? "." : "", count > 1 ? all.substr(1) : "",
+              first < 0 ? "e-" : "e+", power < 10 ? "0" : "", DecimalDigits<char>(power)});
+  return Joined({sign, scientific.size() < plain.size() ? scientific : plain});
 }
 
 }  // namespace

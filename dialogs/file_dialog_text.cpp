@@ -53,11 +53,11 @@ std::wstring DialogErrorText(unsigned long code) {
       {0x0009, "CDERR_MEMALLOCFAILURE", "the dialog could not get the memory it needs"},
       {0x000A, "CDERR_MEMLOCKFAILURE", "the dialog could not lock the memory it needs"},
       {0x000B, "CDERR_NOHOOK", "the dialog was told to use a hook it was not given"},
-      {0x000C, "CDERR_REGISTERMSGFAI", "the dialog could not register its messages"},
+      {0x000C, "CDERR_REGISTERMSGFAIL", "the dialog could not register its messages"},
       {0xFFFF, "CDERR_DIALOGFAILURE", "the dialog window could not be made"},
       {0x3001, "FNERR_SUBCLASSFAILURE", "the dialog could not set up its lists (too little memory)"},
       {0x3002, "FNERR_INVALIDFILENAME", "the file name is not valid"},
-      {0x3003, "FNERR_BUFFERTOOSMAL", "the chosen path is longer than the dialog's buffer"},
+      {0x3003, "FNERR_BUFFERTOOSMALL", "the chosen path is longer than the dialog's buffer"},
   };
   const std::wstring hex = HexText(code, 4);
   for (const Known& known : kKnown) {
