@@ -4,7 +4,7 @@
 // use would carry.
 #pragma once
 
-#include <cassert>
+#include <exception>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -20,6 +20,10 @@ template <typename E>
 Unexpected<std::decay_t<E>> Fail(E&& error) {
   return {std::forward<E>(error)};
 }
+
+// Reading the value of a failure (or the error of a value) is a fault of the caller: the
+// program stops there, as it did when a variant threw, instead of reading the other member.
+[[noreturn]] inline void ExpectedMisread() { std::terminate(); }
 
 template <typename T, typename E>
 class Expected {
@@ -62,24 +66,24 @@ class Expected {
 
   bool has_value() const { return ok_; }
   explicit operator bool() const { return ok_; }
-  // As std::expected's: the value (or the error) only when there is one, checked by assert.
+  // The value (or the error) only when there is one; otherwise the program stops.
   T& operator*() { return *Value(); }
   const T& operator*() const { return *Value(); }
   T* operator->() { return Value(); }
   const T* operator->() const { return Value(); }
   const T& value() const { return *Value(); }
   const E& error() const {
-    assert(!ok_);
+    if (ok_) ExpectedMisread();
     return error_;
   }
 
  private:
   T* Value() {
-    assert(ok_);
+    if (!ok_) ExpectedMisread();
     return &value_;
   }
   const T* Value() const {
-    assert(ok_);
+    if (!ok_) ExpectedMisread();
     return &value_;
   }
   void Destroy() {
@@ -107,7 +111,7 @@ class Expected<void, E> {
   bool has_value() const { return !failed_; }
   explicit operator bool() const { return has_value(); }
   const E& error() const {
-    assert(failed_);
+    if (!failed_) ExpectedMisread();
     return error_;
   }
 
