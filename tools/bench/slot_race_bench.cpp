@@ -137,6 +137,19 @@ struct Counts {
   }
 };
 
+// What a file cut to this length while a set writes it must stay: never grown back.
+constexpr std::uint64_t kShortLength = 4096;
+
+void CountCut(Counts& counts, const FileState& after, int status) {
+  const std::string exit = " (exit " + std::to_string(status) + ")";
+  if (after.length > kShortLength) {
+    counts.Add("FAULT: the shortened file was grown back to " + std::to_string(after.length) +
+               " bytes" + exit);
+  } else {
+    counts.Add("the file stays short" + exit);
+  }
+}
+
 // Counts one writer's part in a race on two slots: its value in the file or not, and what it
 // reported.
 void CountWriter(Counts& counts, const char* who, bool in, bool reportedSuccess) {
@@ -223,21 +236,13 @@ void RunCrossWorldRaces(const std::string& game, const std::string& tool,
   }
 
   Counts truncated;
-  constexpr std::uint64_t kShortLength = 4096;
   for (int i = 0; i < cycles; ++i) {
     MakeGame(game, {1, 2, 3, 4});
     const pid_t windows = Start(Wine({wineTool, "set", "--force", WinePath(game), "1=100"}));
     SpinFor(std::chrono::microseconds(within(random)));
     if (::truncate(game.c_str(), static_cast<off_t>(kShortLength)) != 0) Die("truncate");
     const int status = Wait(windows);
-    const FileState after = StateOf(game);
-    const std::string exit = " (exit " + std::to_string(status) + ")";
-    if (after.length > kShortLength) {
-      truncated.Add("FAULT: the shortened file was grown back to " +
-                    std::to_string(after.length) + " bytes" + exit);
-    } else {
-      truncated.Add("the file stays short" + exit);
-    }
+    CountCut(truncated, StateOf(game), status);
   }
   truncated.Print("cross truncated: the file cut to 4096 bytes during the Windows set 1=100",
                   cycles);
@@ -345,21 +350,13 @@ int main(int argc, char** argv) {
   writers.Print("writers: set 1=100 and set 2=121 at once", cycles);
 
   Counts truncated;
-  constexpr std::uint64_t kShortLength = 4096;
   for (int i = 0; i < cycles; ++i) {
     MakeGame(game, start);
     const pid_t set = Start({tool, "set", "--force", game, "1=100"});
     SpinFor(std::chrono::microseconds(at(random)));
     if (::truncate(game.c_str(), static_cast<off_t>(kShortLength)) != 0) Die("truncate");
     const int status = Wait(set);
-    const FileState after = StateOf(game);
-    const std::string exit = " (exit " + std::to_string(status) + ")";
-    if (after.length > kShortLength) {
-      truncated.Add("FAULT: the shortened file was grown back to " +
-                    std::to_string(after.length) + " bytes" + exit);
-    } else {
-      truncated.Add("the file stays short" + exit);
-    }
+    CountCut(truncated, StateOf(game), status);
   }
   truncated.Print("truncated: the file cut to 4096 bytes during set 1=100", cycles);
 
