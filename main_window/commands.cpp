@@ -6,7 +6,7 @@
 #include "dialogs/scn_common_dialog.h"
 #include "main_window/error_reports.h"
 #include "main_window/window_caption.h"
-#include "slots/journaled_change.h"
+#include "journal/journaled_change.h"
 #include "slots/team_catalogue.h"
 #include "slots/team_id.h"
 

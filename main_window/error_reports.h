@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "slots/journaled_change.h"
+#include "journal/journaled_change.h"
 #include "slots/slot_block.h"
 #include "slots/team_id.h"
 

@@ -2,7 +2,7 @@
 // same locked and journaled change as Save (so a second Undo redoes), and shows them.
 #include "main_window/error_reports.h"
 #include "main_window/frm_main.h"
-#include "slots/journaled_change.h"
+#include "journal/journaled_change.h"
 
 namespace brindlemark {
 

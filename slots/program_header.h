@@ -10,13 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "slots/slot_block.h"
+#include "slots/slot_layout.h"
 
 namespace brindlemark {
-
-// A program's DOS and PE headers and its section table lie in its first 64 KiB; a file whose
-// headers reach further is not taken for a program.
-inline constexpr std::size_t kProgramHeadBytes = 64 * 1024;
 
 enum class ProgramKind {
   kWindowsProgram,     // valid headers; the slot bytes lie wholly in one section's data

@@ -33,7 +33,6 @@ using Kind = SystemFailure::Kind;
 using Cause = FileError::Cause;
 
 constexpr ByteRange kBlockRange{SlotBlockOffset, kSlotBlockSize};
-static_assert(kFileHeadBytes == kProgramHeadBytes && kFileHeadBytes < SlotBlockOffset);
 // Most programs' headers fit in their first page.
 constexpr std::size_t kFirstHeadBytes = 4096;
 

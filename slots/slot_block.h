@@ -14,16 +14,10 @@
 #include "basics/expected.h"
 #include "slots/file_identity.h"
 #include "slots/game_path.h"
+#include "slots/slot_layout.h"
 #include "slots/team_id.h"
 
 namespace brindlemark {
-
-inline constexpr std::uint64_t SlotBlockOffset = 18507796;  // 0x11A6814
-inline constexpr std::uint64_t kSlotBlockSize = 8;
-inline constexpr std::uint64_t kSlotBlockEnd = SlotBlockOffset + kSlotBlockSize;  // 18507804
-// The most of the file's start a read takes along, for the check of what kind of file it is
-// (slots/program_header.h looks at no more).
-inline constexpr std::size_t kFileHeadBytes = 64 * 1024;
 
 struct SlotBlock {
   std::array<TeamId, 4> slots{};  // slots 1 to 4
@@ -71,7 +65,7 @@ struct FileError {
 
 // What a read found: the block, its bytes as they are, the file they were read from, and the
 // file's first bytes as far as the check of its kind looks (at least 4 KiB, at most
-// kFileHeadBytes; the file is always longer), read under the same open.
+// kProgramHeadBytes; the file is always longer), read under the same open.
 struct SlotFileRead {
   SlotBlock block;
   SlotBytes bytes{};
@@ -134,7 +128,7 @@ Expected<SlotBlock, FileError> ChangeSlots(const GamePath& path, const SlotChang
 
 // ChangeSlots with all four slots named, into the file read and over the slots read (or last
 // written), with no journal record (the editor's Save goes through ChangeSlotsJournaled,
-// slots/journaled_change.h).
+// journal/journaled_change.h).
 Expected<void, FileError> WriteSlotBlock(const GamePath& path, const SlotBlock& block,
                                          const std::optional<SlotExpectation>& expected = {});
 

@@ -7,7 +7,7 @@
 
 #include "basics/decimal_text.h"
 #include "basics/licence.h"
-#include "slots/journaled_change.h"
+#include "journal/journaled_change.h"
 #include "slots/slot_block.h"
 #include "slots/system_error.h"
 #include "slots/team_catalogue.h"

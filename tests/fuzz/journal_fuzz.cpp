@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "slots/journal_format.h"
-#include "slots/undo_decision.h"
+#include "journal/journal_format.h"
+#include "journal/undo_decision.h"
 
 using namespace brindlemark;
 

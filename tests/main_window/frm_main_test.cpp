@@ -30,7 +30,7 @@
 #include "slots/system_error.h"
 #include "slots/team_catalogue.h"
 #include "tests/portable/game_program.h"
-#include "tests/portable/journal_folder.h"
+#include "tests/journal/journal_folder.h"
 #include "tests/portable/test_files.h"
 
 namespace brindlemark {

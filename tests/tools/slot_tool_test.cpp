@@ -8,7 +8,7 @@
 #include "slots/slot_block.h"
 #include "slots/system_error.h"
 #include "tests/portable/game_program.h"
-#include "tests/portable/journal_folder.h"
+#include "tests/journal/journal_folder.h"
 #include "tests/portable/test_files.h"
 #include "tools/slot_tool.h"
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "slots/journal_file.h"
+#include "journal/journal_file.h"
 
 namespace brindlemark {
 

@@ -10,7 +10,7 @@
 //
 // "found" is the 8 slot bytes the write replaced, "wrote" the 8 it put there, both as hex in
 // file order; an undo is journaled as an "undo" line of the same form. The path is the last
-// field, quoted and escaped (slots/journal_path_text.h), so no path can forge a record.
+// field, quoted and escaped (journal/journal_path_text.h), so no path can forge a record.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "slots/file_identity.h"
-#include "slots/journal_path_text.h"
+#include "journal/journal_path_text.h"
 #include "slots/slot_block.h"
 
 namespace brindlemark {

@@ -1,4 +1,4 @@
-#include "slots/journal_path_text.h"
+#include "journal/journal_path_text.h"
 
 #include <cstdint>
 

@@ -1,11 +1,11 @@
-#include "slots/journal_format.h"
+#include "journal/journal_format.h"
 
 #include <optional>
 #include <unordered_map>
 
 #include "basics/decimal_text.h"
 #include "basics/joined_text.h"
-#include "slots/journal_path_text.h"
+#include "journal/journal_path_text.h"
 
 namespace brindlemark {
 

@@ -4,7 +4,7 @@
 // refused with the reason.
 #include <gtest/gtest.h>
 
-#include "slots/undo_decision.h"
+#include "journal/undo_decision.h"
 
 namespace brindlemark {
 namespace {

@@ -1,4 +1,4 @@
-#include "slots/undo_decision.h"
+#include "journal/undo_decision.h"
 
 namespace brindlemark {
 

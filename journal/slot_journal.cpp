@@ -1,4 +1,4 @@
-#include "slots/slot_journal.h"
+#include "journal/slot_journal.h"
 
 #include <algorithm>
 #include <atomic>
@@ -7,7 +7,7 @@
 
 #include "basics/decimal_text.h"
 #include "basics/joined_text.h"
-#include "slots/journal_file.h"
+#include "journal/journal_file.h"
 #include "slots/system_error.h"
 
 namespace brindlemark {

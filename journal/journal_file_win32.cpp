@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "slots/journal_file.h"
+#include "journal/journal_file.h"
 
 namespace brindlemark {
 

@@ -1,4 +1,4 @@
-#include "slots/journaled_change.h"
+#include "journal/journaled_change.h"
 
 #include "basics/decimal_text.h"
 #include "basics/joined_text.h"

@@ -1,9 +1,9 @@
 // The write-ahead journal of slot writes, shared by the editor's Save and the tool's `set` and
 // `undo`: before the game file is written, one record (what was found, what will be written, which
 // file) is appended and flushed; after the read-back it is marked complete. The text format is in
-// slots/journal_format.h, what undo does with the records in slots/undo_decision.h.
+// journal/journal_format.h, what undo does with the records in journal/undo_decision.h.
 //
-// Where: journal.txt in the folder DefaultJournalFolder names (slots/journal_file.h), created on
+// Where: journal.txt in the folder DefaultJournalFolder names (journal/journal_file.h), created on
 // first use. Bounded: when journal.txt would grow past JournalLimits::rotateBytes (1 MiB, about
 // 5,000 Saves of a file with a short path), it becomes journal-old.txt (replacing the one before)
 // and a new journal.txt starts; so the newest 1 to 2 MiB of records are kept. Reading never
@@ -21,7 +21,7 @@
 #include "basics/expected.h"
 #include "slots/file_identity.h"
 #include "slots/game_path.h"
-#include "slots/journal_format.h"
+#include "journal/journal_format.h"
 #include "slots/slot_block.h"
 
 namespace brindlemark {

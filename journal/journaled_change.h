@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "basics/expected.h"
-#include "slots/journal_format.h"
+#include "journal/journal_format.h"
 #include "slots/program_header.h"
 #include "slots/slot_block.h"
-#include "slots/slot_journal.h"
-#include "slots/undo_decision.h"
+#include "journal/slot_journal.h"
+#include "journal/undo_decision.h"
 
 namespace brindlemark {
 
@@ -56,7 +56,7 @@ struct UndoDone {
   std::vector<JournalDamage> damage;    // what the journal's reader skipped
 };
 
-// Undoes the newest change of the file that the journal holds (slots/undo_decision.h decides),
+// Undoes the newest change of the file that the journal holds (journal/undo_decision.h decides),
 // through ChangeSlotsJournaled as a record of the kind kUndo, so that a second undo redoes.
 // `known`: the file and slots the caller last read or wrote (the editor); the undo then also
 // refuses when the file is no longer that. Without it, the file is read first, and the write

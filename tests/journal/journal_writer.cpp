@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "slots/slot_journal.h"
+#include "journal/slot_journal.h"
 #include "tests/portable/test_files.h"
 
 namespace {

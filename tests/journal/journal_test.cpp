@@ -9,9 +9,9 @@
 #include <set>
 #include <thread>
 
-#include "slots/journal_file.h"
-#include "slots/slot_journal.h"
-#include "slots/undo_decision.h"
+#include "journal/journal_file.h"
+#include "journal/slot_journal.h"
+#include "journal/undo_decision.h"
 #include "tests/portable/test_files.h"
 
 #if defined(_WIN32)

@@ -19,7 +19,7 @@
 
 #include "basics/expected.h"
 #include "slots/file_identity.h"
-#include "slots/journal_format.h"
+#include "journal/journal_format.h"
 #include "slots/slot_block.h"
 
 namespace brindlemark {
