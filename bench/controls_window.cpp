@@ -11,7 +11,7 @@
 #include <string>
 
 #include "main_window/layout.h"
-#include "slots/team_catalogue.h"
+#include "teams/team_catalogue.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "main_window/error_reports.h"
 #include "main_window/window_caption.h"
 #include "journal/journaled_change.h"
-#include "slots/team_catalogue.h"
-#include "slots/team_id.h"
+#include "teams/team_catalogue.h"
+#include "teams/team_id.h"
 
 namespace brindlemark {
 

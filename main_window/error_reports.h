@@ -8,7 +8,7 @@
 
 #include "journal/journaled_change.h"
 #include "slots/slot_block.h"
-#include "slots/team_id.h"
+#include "teams/team_id.h"
 
 namespace brindlemark {
 

@@ -15,7 +15,7 @@
 #include "slots/file_identity.h"
 #include "slots/game_path.h"
 #include "slots/slot_layout.h"
-#include "slots/team_id.h"
+#include "teams/team_id.h"
 
 namespace brindlemark {
 

@@ -10,8 +10,8 @@
 #include "journal/journaled_change.h"
 #include "slots/slot_block.h"
 #include "slots/system_error.h"
-#include "slots/team_catalogue.h"
-#include "slots/team_id.h"
+#include "teams/team_catalogue.h"
+#include "teams/team_id.h"
 #include "tools/team_names.h"
 #include "tools/text_encoding.h"
 

@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "slots/team_catalogue.h"
+#include "teams/team_catalogue.h"
 
 namespace brindlemark::tool {
 

@@ -1,13 +1,13 @@
 // Team names as the tool takes them from a command line: without regard to case ("santos" is
 // SANTOS), and, for a name that is none of the catalogue's, the known names closest to it to
-// suggest. The editor's lists keep their exact matching (slots/team_catalogue.h).
+// suggest. The editor's lists keep their exact matching (teams/team_catalogue.h).
 #pragma once
 
 #include <optional>
 #include <string_view>
 #include <vector>
 
-#include "slots/team_id.h"
+#include "teams/team_id.h"
 
 namespace brindlemark::tool {
 

@@ -7,7 +7,7 @@
 #include <regex>
 #include <string>
 
-#include "slots/team_id.h"
+#include "teams/team_id.h"
 
 namespace {
 

@@ -30,11 +30,12 @@ else
   root="$1"
   shift
   windows=("$@")
-  # The Linux writer from the portable sources (every file of slots/ and journal/ but the Windows
-  # calls, and the texts of basics/ that they are written with), as the native build compiles them.
+  # The Linux writer from the portable sources (every file of teams/, slots/ and journal/ but
+  # the Windows calls, and the texts of basics/ that they are written with), as the native build
+  # compiles them.
   linux=("$work/journal_writer")
   slots=("$root/basics/joined_text.cpp" "$root/basics/decimal_text.cpp")
-  for source in "$root"/slots/*.cpp "$root"/journal/*.cpp; do
+  for source in "$root"/teams/*.cpp "$root"/slots/*.cpp "$root"/journal/*.cpp; do
     case "$source" in *_win32.cpp) ;; *) slots+=("$source") ;; esac
   done
   if ! g++ -std=c++23 -O1 -I"$root" -o "$work/journal_writer" \

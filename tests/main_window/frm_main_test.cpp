@@ -28,7 +28,7 @@
 #include "main_window/picture_box.h"
 #include "slots/slot_block.h"
 #include "slots/system_error.h"
-#include "slots/team_catalogue.h"
+#include "teams/team_catalogue.h"
 #include "tests/portable/game_program.h"
 #include "tests/journal/journal_folder.h"
 #include "tests/portable/test_files.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "slots/team_catalogue.h"
-#include "slots/team_id.h"
+#include "teams/team_catalogue.h"
+#include "teams/team_id.h"
 #include "tests/portable/test_files.h"
 
 namespace brindlemark {

@@ -1,4 +1,4 @@
-#include "slots/team_catalogue.h"
+#include "teams/team_catalogue.h"
 
 #include <string>
 

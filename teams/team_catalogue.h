@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "slots/team_id.h"
+#include "teams/team_id.h"
 
 namespace brindlemark {
 

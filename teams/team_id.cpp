@@ -1,4 +1,4 @@
-#include "slots/team_id.h"
+#include "teams/team_id.h"
 
 #include "basics/decimal_text.h"
 
