@@ -321,18 +321,23 @@ TEST_F(FrmMainTest, LayoutAt96Dpi) {
   EXPECT_EQ(std::wstring(caption), L"Menu");
   HMENU menu = GetSubMenu(bar, 0);
   ASSERT_NE(menu, nullptr);
-  ASSERT_EQ(GetMenuItemCount(menu), 4);
+  ASSERT_EQ(GetMenuItemCount(menu), 5);
+  // Open keeps no shortcut; Undo Save has Ctrl+Z.
   GetMenuStringW(menu, 0, caption, 32, MF_BYPOSITION);
   EXPECT_EQ(std::wstring(caption), L"Open");
   EXPECT_EQ(GetMenuItemID(menu, 0), frmMain::kMnuOpen);
   GetMenuStringW(menu, 1, caption, 32, MF_BYPOSITION);
-  EXPECT_EQ(std::wstring(caption), L"Undo Save");
+  EXPECT_EQ(std::wstring(caption), L"Undo Save\tCtrl+Z");
   EXPECT_EQ(GetMenuItemID(menu, 1), frmMain::kMnuUndo);
   EXPECT_NE(GetMenuState(menu, 1, MF_BYPOSITION) & MF_GRAYED, 0u) << "Undo Save before any Open";
-  EXPECT_EQ(GetMenuState(menu, 2, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
-  GetMenuStringW(menu, 3, caption, 32, MF_BYPOSITION);
+  GetMenuStringW(menu, 2, caption, 32, MF_BYPOSITION);
+  EXPECT_EQ(std::wstring(caption), L"Reload");
+  EXPECT_EQ(GetMenuItemID(menu, 2), frmMain::kMnuReload);
+  EXPECT_NE(GetMenuState(menu, 2, MF_BYPOSITION) & MF_GRAYED, 0u) << "Reload before any Open";
+  EXPECT_EQ(GetMenuState(menu, 3, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
+  GetMenuStringW(menu, 4, caption, 32, MF_BYPOSITION);
   EXPECT_EQ(std::wstring(caption), L"About Brindlemark");
-  EXPECT_EQ(GetMenuItemID(menu, 3), frmMain::kMnuAbout);
+  EXPECT_EQ(GetMenuItemID(menu, 4), frmMain::kMnuAbout);
 
   // Our own 265 x 184 picture is loaded into Image1 (and drawn stretched to its 185 x 183).
   const SIZE picture = PictureBox::PictureSize(form_.Image1());
@@ -788,11 +793,11 @@ TEST(ErrorReports, FileFailures) {
       {true, failure(L"\"Z:\\g.exe\" is not the file that was read: another file has been put "
                      L"at its path since.", Cause::kReplaced),
        L"Cannot save: \"Z:\\g.exe\" is not the file that was read: another file has been put at "
-       L"its path since. Nothing was written. Menu, Open shows the file as it is now."},
+       L"its path since. Nothing was written. Menu, Reload shows the file as it is now."},
       {true, failure(L"\"Z:\\g.exe\" was changed by another program since its slots were "
                      L"read: slot 2 from 121 to 222.", Cause::kSlotsChanged),
        L"Cannot save: \"Z:\\g.exe\" was changed by another program since its slots were read: "
-       L"slot 2 from 121 to 222. Nothing was written. Menu, Open shows the file as it is now."},
+       L"slot 2 from 121 to 222. Nothing was written. Menu, Reload shows the file as it is now."},
       // Replaced after the write: the values went somewhere, so no "Nothing was written".
       {true, failure(L"\"Z:\\g.exe\" was replaced by another file while its slots were being "
                      L"changed: the new values went into the file that was replaced, which is "
@@ -800,13 +805,13 @@ TEST(ErrorReports, FileFailures) {
                      Cause::kWrittenToReplaced),
        L"Cannot save: \"Z:\\g.exe\" was replaced by another file while its slots were being "
        L"changed: the new values went into the file that was replaced, which is no longer at "
-       L"that path; the file now at that path was not changed. Menu, Open shows the file as it "
+       L"that path; the file now at that path was not changed. Menu, Reload shows the file as it "
        L"is now."},
       {true, failure(L"\"Z:\\g.exe\" was cut short by another program while its slots were "
                      L"being changed; it is now 4096 bytes long. Nothing was written past its "
                      L"end.", Cause::kShortened),
        L"\"Z:\\g.exe\" was cut short by another program while its slots were being changed; it "
-       L"is now 4096 bytes long. Nothing was written past its end. Menu, Open shows the file "
+       L"is now 4096 bytes long. Nothing was written past its end. Menu, Reload shows the file "
        L"as it is now."},
       {true, tooShort,
        L"\"Z:\\g.exe\" is 100 bytes long: it is not the game's executable that this editor "
@@ -1155,7 +1160,7 @@ TEST_F(FrmMainTest, UndoSaveRefusesWhatItDidNotWrite) {
   EXPECT_EQ(prompts_.messages[0].text,
             L"Cannot undo the last Save: \"" + game.wstring() +
                 L"\" was changed by another program since its slots were read: slot 1 from 1254 "
-                L"to 7. Nothing was written. Menu, Open shows the file as it is now.");
+                L"to 7. Nothing was written. Menu, Reload shows the file as it is now.");
   EXPECT_EQ(prompts_.messages[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
   EXPECT_EQ(ReadFile(game), changed);
   EXPECT_EQ(TextOf(form_.txt(0)), L"1254");
