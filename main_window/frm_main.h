@@ -69,8 +69,9 @@ class frmMain {
   bool Create(HINSTANCE instance, int dpi = 0);
   HWND hwnd() const { return window_; }
 
-  // Tab and Shift+Tab move through the focus order, skipping controls that take no input.
-  // Call for every message of the loop; true means the message was used up.
+  // Tab and Shift+Tab move through the focus order, skipping controls that take no input;
+  // Ctrl+S saves, Ctrl+Z undoes (or redoes) the last Save, Return takes a name typed into a
+  // list. Call for every message of the loop; true means the message was used up.
   bool TranslateKeyboard(const MSG& message);
 
   // The commands: Menu, Open; a team chosen in list ComboN (n 1..4); Save (true when the four
