@@ -1,7 +1,10 @@
-// Brindlemark's start: the main window, and the message loop that gives it its keyboard handling.
+// Brindlemark's start: the main window (with the file given on the command line, if any), and the
+// message loop that gives it its keyboard handling.
 #include <windows.h>
 #include <commctrl.h>
 #include <ole2.h>
+
+#include <cstdlib>
 
 #include "forms/host/user_control_host.h"
 #include "main_window/frm_main.h"
@@ -28,6 +31,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   }
   ShowWindow(form.hwnd(), showCommand);
   UpdateWindow(form.hwnd());
+  // A path as the first argument (what dropping a file on the exe gives too) opens at start as
+  // if chosen in Menu, Open.
+  if (__argc > 1 && __wargv != nullptr && __wargv[1] != nullptr) form.OpenArgument(__wargv[1]);
 
   const int exitCode = brindlemark::forms::UserControlHost::RunMessageLoop(
       [&](const MSG& message) { return form.TranslateKeyboard(message); });

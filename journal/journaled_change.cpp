@@ -122,6 +122,8 @@ Expected<UndoDone, UndoFailure> UndoLastChange(const GamePath& path, const SlotJ
   if (!plan) {
     return Fail(UndoFailure{UndoRefusalText(plan.error(), path, now.bytes), plan.error(), {}});
   }
+  const RecordRole role =
+      NextUndoRole(contents->records, now.path, now.bytes).value_or(RecordRole::kUndo);
   const SlotBlock restored = DecodeSlotBlock(plan->write);
   SlotChanges changes;
   for (size_t i = 0; i < changes.size(); ++i) changes[i] = restored.slots[i];
@@ -129,7 +131,7 @@ Expected<UndoDone, UndoFailure> UndoLastChange(const GamePath& path, const SlotJ
                             refuseOtherKinds};
   auto changed = ChangeSlotsJournaled(path, changes, journal, how);
   if (!changed) return Fail(UndoFailure{changed.error().message, {}, changed.error()});
-  return UndoDone{std::move(*changed), plan->basis, std::move(contents->damage)};
+  return UndoDone{std::move(*changed), plan->basis, std::move(contents->damage), role};
 }
 
 }  // namespace brindlemark

@@ -54,6 +54,7 @@ struct UndoDone {
   ChangeDone change;
   JournalRecord basis;                  // the record undone
   std::vector<JournalDamage> damage;    // what the journal's reader skipped
+  RecordRole role = RecordRole::kUndo;  // an undo, or a redo (the record undone was an undo)
 };
 
 // Undoes the newest change of the file that the journal holds (journal/undo_decision.h decides),

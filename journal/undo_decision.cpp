@@ -64,4 +64,42 @@ std::vector<JournalRecord> FileHistory(std::span<const JournalRecord> records,
   return history;
 }
 
+std::vector<RecordRole> RecordRoles(std::span<const JournalRecord> records) {
+  std::vector<RecordRole> roles(records.size(), RecordRole::kWrite);
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    const JournalRecord& undo = records[k];
+    if (undo.kind != JournalRecord::Kind::kUndo) continue;
+    roles[k] = RecordRole::kUndo;
+    bool unknown = false;
+    const JournalRecord* basis = Deciding(records.first(k), undo.path, undo.found, unknown);
+    if (basis == nullptr || unknown || basis->wrote != undo.found || basis->found != undo.wrote) {
+      continue;
+    }
+    if (roles[static_cast<std::size_t>(basis - records.data())] == RecordRole::kUndo) {
+      roles[k] = RecordRole::kRedo;
+    }
+  }
+  return roles;
+}
+
+std::vector<RecordRole> FileHistoryRoles(std::span<const JournalRecord> records,
+                                         std::string_view path) {
+  const std::vector<RecordRole> all = RecordRoles(records);
+  std::vector<RecordRole> roles;
+  for (std::size_t k = records.size(); k-- > 0;) {
+    if (SameJournalPath(records[k].path, path)) roles.push_back(all[k]);
+  }
+  return roles;
+}
+
+std::optional<RecordRole> NextUndoRole(std::span<const JournalRecord> records,
+                                       std::string_view path, const SlotBytes& bytes) {
+  bool unknown = false;
+  const JournalRecord* basis = Deciding(records, path, bytes, unknown);
+  if (basis == nullptr || unknown || bytes != basis->wrote) return std::nullopt;
+  const RecordRole undone =
+      RecordRoles(records.first(static_cast<std::size_t>(basis - records.data()) + 1)).back();
+  return undone == RecordRole::kUndo ? RecordRole::kRedo : RecordRole::kUndo;
+}
+
 }  // namespace brindlemark

@@ -12,6 +12,7 @@
 // Only records read whole reach these functions (the reader drops every damaged one).
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -63,5 +64,21 @@ bool UndoAvailable(std::span<const JournalRecord> records, std::string_view path
 // The file's records, newest first, the incomplete and the unchanged ones included.
 std::vector<JournalRecord> FileHistory(std::span<const JournalRecord> records,
                                        std::string_view path);
+
+// What a record did: a write (a Save or a set), an undo, or a redo (an undo of an undo). The
+// journal's lines say only "write" or "undo"; which undo was a redo follows from the records
+// before it: the record it undid is the one PlanUndo chose then, the deciding record of the
+// records before it for the bytes it found. An undo of a write or of a redo is an undo, an undo
+// of an undo a redo; an undo whose record undone is no longer in the journal counts as an undo.
+enum class RecordRole { kWrite, kUndo, kRedo };
+
+// The role of each record, in the same order.
+std::vector<RecordRole> RecordRoles(std::span<const JournalRecord> records);
+// The roles of the file's records in FileHistory's order.
+std::vector<RecordRole> FileHistoryRoles(std::span<const JournalRecord> records,
+                                         std::string_view path);
+// What an undo of the file would be now (kUndo or kRedo), or none when UndoAvailable is false.
+std::optional<RecordRole> NextUndoRole(std::span<const JournalRecord> records,
+                                       std::string_view path, const SlotBytes& bytes);
 
 }  // namespace brindlemark

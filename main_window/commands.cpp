@@ -1,8 +1,10 @@
-// frmMain's commands: Menu, Open; a team chosen in a list; Save; the question before typed
+// frmMain's commands: Menu, Open (also for a path given at start or a file dropped on the
+// window), Menu, Reload; a team chosen or typed in a list; Save; the question before typed
 // changes are dropped; and the prompts they use. Menu, Undo Save is in main_window/undo_save.cpp.
 #include "main_window/frm_main.h"
 
 #include "basics/joined_text.h"
+#include "basics/system_library.h"
 #include "dialogs/scn_common_dialog.h"
 #include "main_window/error_reports.h"
 #include "main_window/window_caption.h"
@@ -70,53 +72,161 @@ void frmMain::mnuOpen_Click() {
   bool readOnly = false;
   const std::wstring path = prompts_.OpenFileName(window_, kOpenTitle, kOpenFilter, readOnly);
   if (path == Scn_Common_Dialog::kCancelled) return;
+  OpenChosen(path, readOnly);
+}
 
+bool frmMain::OpenChosen(const std::wstring& path, bool readOnly) {
   auto read = ReadSlotFile(path);
   if (!read) {
     ReportError(OpenFailureReport(path, read.error()));
-    return;
+    return false;
   }
-  g_GamePath = path;
+  // A file that is not the game's kind is shown only when the player says so: saving into it
+  // could damage it.
+  const ProgramCheck kind = KindOf(*read);
+  const bool notGame = kind.kind != ProgramKind::kWindowsProgram;
+  if (notGame && prompts_.ShowMessage(window_, FileKindQuestion(path, kind), kAppTitle,
+                                      MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) {
+    return false;
+  }
+  const std::wstring chosen = path;  // `path` may be g_GamePath itself (Reload)
+  g_GamePath = chosen;
   g_Slots = read->block;
   g_OnDisk = SlotExpectation{read->identity, read->bytes};
   g_OpenedReadOnly = readOnly;
-  SetWindowTextW(window_, WindowCaption(path, readOnly).c_str());
+  g_NotGameFile = notGame;
+  SetWindowTextW(window_, WindowCaption(chosen, readOnly, notGame).c_str());
+  Combo();  // the lists hold their names before they are set to one
   ShowSlots();
-  Combo();
   for (size_t i = 0; i < 4; ++i) {
     EnableWindow(frame_[i], TRUE);
     EnableWindow(txt_[i], TRUE);
-    EnableWindow(combo_[i], TRUE);
   }
-  SetSaveEnabled(true);
+  SetEditable(!readOnly);
+  EnableMenuItem(GetMenu(window_), kMnuReload, MF_BYCOMMAND | MF_ENABLED);
   RefreshUndo();
   // The player's first keystroke goes to slot 1's identifier.
   FocusText(0);
-  // The values are shown whatever the file is; a file that is not the game's kind is named.
-  const ProgramCheck kind = KindOf(*read);
-  if (kind.kind != ProgramKind::kWindowsProgram) {
-    prompts_.ShowMessage(window_, FileKindReport(path, kind), kAppTitle, MB_OK | MB_ICONWARNING);
-  }
+  return true;
 }
 
-// The slots in the boxes as text, and in each list the team of its box.
+void frmMain::OpenArgument(std::wstring_view argument) {
+  // Past this no path of Windows reaches; an empty one names nothing.
+  constexpr size_t kLongestPath = 32767;
+  if (argument.empty() || argument.size() > kLongestPath) {
+    ReportError(PathArgumentReport(argument));
+    return;
+  }
+  // Full, so that it stays the same file when the current folder moves (the dialog moves it).
+  const std::wstring given(argument);
+  const DWORD length = GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
+  std::wstring full(length, L'\0');
+  const DWORD got = length > 0 ? GetFullPathNameW(given.c_str(), length, full.data(), nullptr) : 0;
+  if (got == 0 || got >= length) {
+    OpenChosen(given, false);
+    return;
+  }
+  full.resize(got);
+  OpenChosen(full, false);
+}
+
+void frmMain::OnDropFiles(HDROP drop) {
+  static const auto query = LoadSystemFunctionAs<decltype(&DragQueryFileW)>(L"shell32.dll",
+                                                                             "DragQueryFileW");
+  static const auto finish =
+      LoadSystemFunctionAs<decltype(&DragFinish)>(L"shell32.dll", "DragFinish");
+  if (!query || !finish) {
+    GlobalFree(drop);  // what DragFinish would free
+    ReportError(DropFailureReport(!query ? query.failure : finish.failure));
+    return;
+  }
+  const UINT count = query.call(drop, 0xFFFFFFFF, nullptr, 0);
+  std::wstring path;
+  if (count == 1) {
+    const UINT length = query.call(drop, 0, nullptr, 0);
+    path.assign(static_cast<size_t>(length) + 1, L'\0');
+    path.resize(query.call(drop, 0, path.data(), length + 1));
+  }
+  finish.call(drop);
+  if (count != 1) {
+    prompts_.ShowMessage(window_, SeveralFilesDroppedReport(count), kAppTitle,
+                         MB_OK | MB_ICONWARNING);
+    return;
+  }
+  if (!MayDropChanges()) return;
+  OpenChosen(path, false);
+}
+
+void frmMain::mnuReload_Click() {
+  if (g_GamePath.empty()) return;
+  SettleListFields();
+  if (HasUnsavedChanges() &&
+      prompts_.ShowMessage(window_, ReloadOverChangesQuestion(g_GamePath), kAppTitle,
+                           MB_OKCANCEL | MB_ICONWARNING) != IDOK) {
+    return;
+  }
+  OpenChosen(g_GamePath, g_OpenedReadOnly);
+}
+
+// The slots in the boxes as text, and in each list the team of its box. A box that already
+// shows its value keeps its text, caret and selection.
 void frmMain::ShowSlots() {
   for (size_t i = 0; i < 4; ++i) {
-    SetWindowTextW(txt_[i], TeamIdToText(g_Slots.slots[i]).c_str());
+    const std::wstring text = TeamIdToText(g_Slots.slots[i]);
+    if (TextOf(txt_[i]) != text) SetWindowTextW(txt_[i], text.c_str());
   }
   Id_Team();
 }
 
-// Shows in each list's field the team of the identifier in its text box; a text that names no
-// team leaves the list's field as it was.
+// Shows in each list the team of the identifier in its text box, or nothing.
 void frmMain::Id_Team() {
-  for (size_t i = 0; i < 4; ++i) {
-    auto name = TeamNameForText(TextOf(txt_[i]));
-    if (name) SetWindowTextW(combo_[i], std::wstring(*name).c_str());
+  for (size_t i = 0; i < 4; ++i) ShowTeamOf(i);
+}
+
+void frmMain::ShowTeamOf(size_t i) {
+  HWND list = combo_[i];
+  // The lists hold the catalogue's names in its order: a name's place there is its entry.
+  LRESULT entry = CB_ERR;
+  if (auto name = TeamNameForText(TextOf(txt_[i]))) {
+    LRESULT at = 0;
+    for (std::wstring_view each : CatalogueNames()) {
+      if (each == *name) entry = at;
+      ++at;
+    }
+  }
+  SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(entry), 0);
+  if (entry == CB_ERR && GetWindowTextLengthW(list) > 0) SetWindowTextW(list, L"");
+  // Setting the selection selects the field's text; only the list with the focus shows it so.
+  HWND focus = GetFocus();
+  if (focus != list && !IsChild(list, focus)) {
+    SendMessageW(list, CB_SETEDITSEL, 0, MAKELPARAM(0xFFFF, 0));
   }
 }
 
-// The lists are filled once, on the first Open: a later Open finds the eight names there.
+void frmMain::TakeListText(size_t i, bool restoreOther) {
+  if (!IsWindowEnabled(combo_[i])) return;
+  if (auto id = TeamIdForTypedName(TextOf(combo_[i]))) {
+    const std::wstring text = TeamIdToText(*id);
+    if (TextOf(txt_[i]) != text) {
+      SetWindowTextW(txt_[i], text.c_str());  // its change shows the team in the list
+      return;
+    }
+  } else if (!restoreOther) {
+    return;
+  }
+  ShowTeamOf(i);
+}
+
+void frmMain::SettleListFields() {
+  HWND focus = GetFocus();
+  for (size_t i = 0; i < 4; ++i) {
+    if (focus != nullptr && (focus == combo_[i] || IsChild(combo_[i], focus))) {
+      TakeListText(i, true);
+    }
+  }
+}
+
+// The lists are filled once, on the first Open: a later Open finds the names there.
 void frmMain::Combo() {
   for (HWND list : combo_) {
     if (SendMessageW(list, CB_GETCOUNT, 0, 0) > 0) continue;
@@ -125,6 +235,14 @@ void frmMain::Combo() {
                    reinterpret_cast<LPARAM>(std::wstring(name).c_str()));
     }
   }
+}
+
+void frmMain::SetEditable(bool editable) {
+  for (size_t i = 0; i < 4; ++i) {
+    SendMessageW(txt_[i], EM_SETREADONLY, editable ? FALSE : TRUE, 0);
+    EnableWindow(combo_[i], editable ? TRUE : FALSE);
+  }
+  SetSaveEnabled(editable);
 }
 
 void frmMain::Combo_Click(int n) {
@@ -144,10 +262,12 @@ void frmMain::Combo_Click(int n) {
 }
 
 bool frmMain::Save() {
+  if (g_GamePath.empty()) return false;
   if (g_OpenedReadOnly) {
     prompts_.ShowMessage(window_, ReadOnlyReport(g_GamePath), kAppTitle, MB_OK | MB_ICONWARNING);
     return false;
   }
+  SettleListFields();
   // All four convert before the file is touched; one that does not ends Save with nothing written.
   SlotBlock converted;
   const wchar_t separator = LocaleDecimalSeparator();
@@ -164,18 +284,31 @@ bool frmMain::Save() {
   g_Slots = converted;
 
   // Only into the file that Open read, and only over the slots it read or this Save last
-  // wrote: never into another file put at the path since, nor over another program's values.
-  // Journaled, so that Menu, Undo Save can put back what it found.
+  // wrote: never into another file put at the path since, nor over another program's values
+  // unless the player says so. Journaled, so that Menu, Undo Save can put back what it found.
   SlotChanges all;
   for (size_t i = 0; i < all.size(); ++i) all[i] = g_Slots.slots[i];
   JournaledChange how;
   how.expected = g_OnDisk;
   auto written = ChangeSlotsJournaled(g_GamePath, all, SlotJournal::AtDefaultFolder(), how);
+  while (!written && written.error().cause == FileError::Cause::kSlotsChanged &&
+         written.error().slotsChanged) {
+    const auto& [expected, found] = *written.error().slotsChanged;
+    if (prompts_.ShowMessage(window_, SlotsChangedQuestion(g_GamePath, expected, found),
+                             kAppTitle, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) {
+      return false;  // nothing written; the boxes keep what was typed
+    }
+    // Over what the other program wrote, and nothing else: changed again meanwhile, it asks again.
+    how.expected = SlotExpectation{g_OnDisk.identity, EncodeSlotBlock(found)};
+    written = ChangeSlotsJournaled(g_GamePath, all, SlotJournal::AtDefaultFolder(), how);
+  }
   if (!written) {
     ReportError(SaveFailureReport(g_GamePath, written.error()));
     return false;
   }
+  g_Slots = written->after;
   g_OnDisk.bytes = EncodeSlotBlock(written->after);
+  ShowSlots();  // as the file holds them: 101.5 shows as 102
   RefreshUndo();
   const UINT icon = written->notJournaled ? MB_ICONWARNING : 0;
   prompts_.ShowMessage(window_, ReadyReport(written->notJournaled), kAppTitle, MB_OK | icon);
@@ -183,7 +316,7 @@ bool frmMain::Save() {
 }
 
 bool frmMain::HasUnsavedChanges() const {
-  if (g_GamePath.empty()) return false;
+  if (g_GamePath.empty() || g_OpenedReadOnly) return false;
   const SlotBlock onDisk = DecodeSlotBlock(g_OnDisk.bytes);
   const wchar_t separator = LocaleDecimalSeparator();
   for (size_t i = 0; i < 4; ++i) {
@@ -193,14 +326,20 @@ bool frmMain::HasUnsavedChanges() const {
   return false;
 }
 
+// Never a way out that only drops the changes: a Save that fails or is refused asks again.
 bool frmMain::MayDropChanges() {
-  if (!HasUnsavedChanges()) return true;
-  switch (prompts_.ShowMessage(window_, SaveChangesQuestion(g_GamePath), kAppTitle,
-                               MB_YESNOCANCEL | MB_ICONWARNING)) {
-    case IDYES: return Save();  // a failed or refused Save keeps the window as it is
-    case IDNO: return true;
-    default: return false;
+  SettleListFields();
+  while (HasUnsavedChanges()) {
+    switch (prompts_.ShowMessage(window_, SaveChangesQuestion(g_GamePath), kAppTitle,
+                                 MB_YESNOCANCEL | MB_ICONWARNING)) {
+      case IDYES:
+        if (Save()) return true;
+        break;
+      case IDNO: return true;
+      default: return false;
+    }
   }
+  return true;
 }
 
 }  // namespace brindlemark

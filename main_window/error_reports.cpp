@@ -7,6 +7,7 @@
 #include "basics/joined_text.h"
 #include "dialogs/file_dialog_text.h"
 #include "slots/system_error.h"
+#include "teams/team_catalogue.h"
 
 namespace brindlemark {
 
@@ -76,7 +77,7 @@ std::wstring TooShortReport(std::wstring_view path, std::uint64_t length) {
                    {QuotePathForReport(path), DecimalDigits(length), DecimalDigits(kSlotBlockEnd)});
 }
 
-constexpr wchar_t kOpenShowsItNow[] = L" Menu, Open shows the file as it is now.";
+constexpr wchar_t kOpenShowsItNow[] = L" Menu, Reload shows the file as it is now.";
 
 // Under Wine every refusal of a file comes from Linux, where more rights for Brindlemark are
 // no way out.
@@ -201,18 +202,56 @@ std::wstring ReadyReport(const std::optional<JournalFailure>& notJournaled) {
                  Sentence(notJournaled->message)});
 }
 
-std::wstring FileKindReport(std::wstring_view path, const ProgramCheck& check) {
-  return Joined({Sentence(FileKindWarning(GamePath(path), check)),
-                 L" Save still writes them: save only if you know this file holds the slots."});
+std::wstring FileKindQuestion(std::wstring_view path, const ProgramCheck& check) {
+  const wchar_t* why = check.kind == ProgramKind::kSlotsNotInData
+                           ? L"It is a Windows program, but the team slots would fall outside its "
+                             L"data."
+                           : L"It is not a Windows program.";
+  return Formatted("This file does not look like the game's pes2012.exe.\n{}\nSaving could "
+                   "damage it. Show its slots anyway?\n\n{}: {}; the slots would be its 8 bytes "
+                   "at offsets {} to {}.",
+                   {why, QuotePathForReport(path), EscapeControls(check.found),
+                    DecimalDigits(SlotBlockOffset), DecimalDigits(kSlotBlockEnd - 1)});
+}
+
+namespace {
+
+// "1263 PENAROL", or the bare identifier of no team.
+std::wstring IdAndTeam(TeamId id) {
+  const std::wstring text = TeamIdToText(id);
+  const auto name = TeamNameForText(text);
+  return name ? Joined({text, L" ", *name}) : text;
+}
+
+}  // namespace
+
+std::wstring SlotsChangedQuestion(std::wstring_view path, const SlotBlock& expected,
+                                  const SlotBlock& found) {
+  std::wstring changed;
+  for (size_t i = 0; i < expected.slots.size(); ++i) {
+    if (expected.slots[i] == found.slots[i]) continue;
+    AppendJoined(changed, {changed.empty() ? L"slot " : L", slot ", DecimalDigits(i + 1), L" from ",
+                           IdAndTeam(expected.slots[i]), L" to ", IdAndTeam(found.slots[i])});
+  }
+  return Formatted("{} was changed by another program since its slots were read: {}.\n\nSave the "
+                   "values in the boxes over that change? No writes nothing and keeps the boxes as "
+                   "they are; Menu, Reload shows the file as it is now.",
+                   {QuotePathForReport(path), changed});
 }
 
 std::wstring UndoneReport(std::wstring_view path, const UndoDone& done) {
-  std::wstring text = Formatted(
-      "The last Save of {} is undone: its four slots hold again what they held before it.",
-      {QuotePathForReport(LastPathComponent(path))});
+  const bool redo = done.role == RecordRole::kRedo;
+  const std::wstring file = QuotePathForReport(LastPathComponent(path));
+  std::wstring text =
+      redo ? Formatted("The Save of {} that was undone is redone: its four slots hold again what "
+                       "that Save wrote.",
+                       {file})
+           : Formatted("The last Save of {} is undone: its four slots hold again what they held "
+                       "before it.",
+                       {file});
   if (done.change.notJournaled) {
-    AppendJoined(text, {L"\n\nThis Undo cannot be undone in turn: it could not be recorded in the "
-                        L"journal. ",
+    AppendJoined(text, {redo ? L"\n\nThis Redo" : L"\n\nThis Undo",
+                        L" cannot be undone in turn: it could not be recorded in the journal. ",
                         Sentence(done.change.notJournaled->message)});
   }
   return text;
@@ -228,9 +267,42 @@ std::wstring UndoFailureReport(std::wstring_view path, const UndoFailure& failur
                  refused ? kOpenShowsItNow : L""});
 }
 
-std::wstring UndoOverChangesQuestion() {
+std::wstring UndoOverChangesQuestion(bool redo) {
+  if (redo) {
+    return L"The boxes hold changes that are not saved. Redo Save puts the values of the Save "
+           L"that was undone in their place, and the changes are lost.\n\nRedo the Save?";
+  }
   return L"The boxes hold changes that are not saved. Undo Save puts the values from before the "
          L"last Save in their place, and the changes are lost.\n\nUndo the last Save?";
+}
+
+std::wstring ReloadOverChangesQuestion(std::wstring_view path) {
+  return Formatted("The boxes hold changes that are not saved. Reload shows the values that {} "
+                   "holds now, and the changes are lost.\n\nReload the file?",
+                   {QuotePathForReport(LastPathComponent(path))});
+}
+
+std::wstring PathArgumentReport(std::wstring_view path) {
+  if (path.empty()) {
+    return L"The path given to Brindlemark is empty. Nothing was opened; in Menu, Open, choose "
+           L"the game's pes2012.exe.";
+  }
+  return Formatted("The path given to Brindlemark is {} characters long, longer than the longest "
+                   "path Windows takes (32,767 characters). Nothing was opened; in Menu, Open, "
+                   "choose the game's pes2012.exe.",
+                   {DecimalDigits(path.size())});
+}
+
+std::wstring SeveralFilesDroppedReport(unsigned count) {
+  return Formatted("{} files were dropped on the window: Brindlemark opens one file at a time. "
+                   "Nothing was opened; drop only the game's pes2012.exe.",
+                   {DecimalDigits(count)});
+}
+
+std::wstring DropFailureReport(std::wstring_view why) {
+  return Formatted("The dropped file cannot be read: {}. Nothing was opened; choose it in Menu, "
+                   "Open.",
+                   {why});
 }
 
 std::wstring SaveChangesQuestion(std::wstring_view path) {

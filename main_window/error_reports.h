@@ -36,15 +36,30 @@ std::wstring ReadOnlyReport(std::wstring_view path);
 // undone (the values are on the disk either way).
 std::wstring ReadyReport(const std::optional<JournalFailure>& notJournaled);
 
-// Open found a file that is not the game's kind: what it found, and that saving would change
-// 8 bytes that are likely something else.
-std::wstring FileKindReport(std::wstring_view path, const ProgramCheck& check);
+// Open found a file that is not the game's kind: the question, before its slots are shown,
+// whether to show them anyway; what was found follows after a blank line, for a report.
+std::wstring FileKindQuestion(std::wstring_view path, const ProgramCheck& check);
 
-// Menu, Undo Save: done (and whether the undo itself can be undone), or why nothing was undone.
+// Save found slots changed by another program since they were read: which, with their teams,
+// and whether to save the values in the boxes over that change.
+std::wstring SlotsChangedQuestion(std::wstring_view path, const SlotBlock& expected,
+                                  const SlotBlock& found);
+
+// Menu, Undo Save (or Redo Save, when the change undone was an undo): done (and whether it can
+// be undone in turn), or why nothing was undone.
 std::wstring UndoneReport(std::wstring_view path, const UndoDone& done);
 std::wstring UndoFailureReport(std::wstring_view path, const UndoFailure& failure);
-// Undo Save with changes typed into the boxes: they would be replaced.
-std::wstring UndoOverChangesQuestion();
+// Undo Save (Redo Save) with changes typed into the boxes: they would be replaced.
+std::wstring UndoOverChangesQuestion(bool redo = false);
+// Menu, Reload with changes typed into the boxes: they would be replaced by the file's values.
+std::wstring ReloadOverChangesQuestion(std::wstring_view path);
+
+// A path given on the command line that is no path at all: empty, or longer than any path
+// Windows takes. (Every other path gets Open's own reports.)
+std::wstring PathArgumentReport(std::wstring_view path);
+// Several files dropped on the window at once (`count`), or a drop that could not be read.
+std::wstring SeveralFilesDroppedReport(unsigned count);
+std::wstring DropFailureReport(std::wstring_view why);
 
 // Closing the window or a new Open with a box changed: "Save the changes to pes2012.exe?"
 std::wstring SaveChangesQuestion(std::wstring_view path);

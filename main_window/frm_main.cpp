@@ -18,7 +18,9 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"BrindlemarkMain";
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
-constexpr DWORD kExStyle = 0;
+// A file dropped on the window opens as if chosen in Menu, Open (the style is all that the drop
+// needs at start; the shell's functions that read it are loaded on the first drop).
+constexpr DWORD kExStyle = WS_EX_ACCEPTFILES;
 
 constexpr int kTextId = 100;   // txt(0)..txt(3): 100..103
 constexpr int kComboId = 200;  // Combo1..Combo4: 201..204
@@ -80,7 +82,8 @@ bool frmMain::Create(HINSTANCE instance, int dpi) {
   if (bar == nullptr || menu == nullptr) return false;
   AppendMenuW(menu, MF_STRING, kMnuOpen, L"Open");
   // Offered once the open file holds what its last journaled change wrote (RefreshUndo).
-  AppendMenuW(menu, MF_STRING | MF_GRAYED, kMnuUndo, L"Undo Save");
+  AppendMenuW(menu, MF_STRING | MF_GRAYED, kMnuUndo, UndoItemText(false));
+  AppendMenuW(menu, MF_STRING | MF_GRAYED, kMnuReload, L"Reload");  // once a file is open
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuW(menu, MF_STRING, kMnuAbout, L"About Brindlemark");
   AppendMenuW(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(menu), L"Menu");
@@ -254,6 +257,9 @@ LRESULT frmMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       OnCommand(LOWORD(wParam), HIWORD(wParam));
       return 0;
+    case WM_DROPFILES:
+      OnDropFiles(reinterpret_cast<HDROP>(wParam));
+      return 0;
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_INACTIVE) {
         HWND focus = GetFocus();
@@ -309,8 +315,13 @@ void frmMain::OnCommand(UINT id, UINT code) {
     mnuOpen_Click();
   } else if (id == kMnuUndo && code == 0) {
     mnuUndo_Click();
+  } else if (id == kMnuReload && code == 0) {
+    mnuReload_Click();
   } else if (id == kMnuAbout && code == 0) {
     mnuAbout_Click();
+  } else if (id >= kTextId && id < kTextId + 4 && code == EN_CHANGE) {
+    // Every change of a box's text, typed or set: its list shows the box's team.
+    ShowTeamOf(id - kTextId);
   } else if (id > kComboId && id <= kComboId + 4 && code == CBN_SELCHANGE) {
     Combo_Click(static_cast<int>(id) - kComboId);
   } else if (id > kComboId && id <= kComboId + 4 && code == CBN_KILLFOCUS) {
@@ -318,9 +329,11 @@ void frmMain::OnCommand(UINT id, UINT code) {
   }
 }
 
+// A team name typed into the field counts as chosen; other text gives way to the box's team.
 // Windows' list fields hide their selection without the focus; Wine's keep it shown, so that
 // up to four fields looked focused at once. Tab into a list selects its text again.
 void frmMain::OnListLostFocus(int n) {
+  TakeListText(static_cast<size_t>(n - 1), true);
   SendMessageW(combo_[static_cast<size_t>(n - 1)], CB_SETEDITSEL, 0, MAKELPARAM(0xFFFF, 0));
 }
 
@@ -365,11 +378,38 @@ bool frmMain::TakesFocus(size_t orderIndex) const {
          (frame == nullptr || IsWindowEnabled(frame));
 }
 
-bool frmMain::TranslateKeyboard(const MSG& message) {
-  if (window_ == nullptr || message.message != WM_KEYDOWN || message.wParam != VK_TAB) {
-    return false;
+bool frmMain::TranslateShortcut(const MSG& message) {
+  const bool control = GetKeyState(VK_CONTROL) < 0;
+  if (GetKeyState(VK_MENU) < 0 || GetKeyState(VK_SHIFT) < 0) return false;
+  // A key held down repeats its press: one press, one command.
+  const bool repeated = (message.lParam & (1 << 30)) != 0;
+  if (control && message.wParam == 'S') {
+    // The Save button's own command, and only while the button takes input.
+    if (!repeated && cmd_Save_.button != nullptr && cmd_Save_.button->Enabled() != 0) Save();
+    return true;
   }
+  if (control && message.wParam == 'Z') {
+    const UINT state = GetMenuState(GetMenu(window_), kMnuUndo, MF_BYCOMMAND);
+    if (!repeated && state != static_cast<UINT>(-1) && (state & MF_GRAYED) == 0) mnuUndo_Click();
+    return true;
+  }
+  if (!control && message.wParam == VK_RETURN) {
+    // Return in a list's field takes a team name typed there; in an open list it takes the
+    // entry, as the list itself does.
+    for (size_t i = 0; i < 4; ++i) {
+      if (!IsSameOrChild(combo_[i], message.hwnd)) continue;
+      if (SendMessageW(combo_[i], CB_GETDROPPEDSTATE, 0, 0)) return false;
+      TakeListText(i, false);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool frmMain::TranslateKeyboard(const MSG& message) {
+  if (window_ == nullptr || message.message != WM_KEYDOWN) return false;
   if (!IsSameOrChild(window_, message.hwnd)) return false;
+  if (message.wParam != VK_TAB) return TranslateShortcut(message);
   if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
 
   // The focus order: txt(0), Combo1, txt(1), Combo2, ..., Combo4, cmd_Save.

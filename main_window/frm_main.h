@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <array>
 #include <string>
@@ -49,6 +50,9 @@ class frmMain {
   static constexpr UINT kMnuOpen = 1001;
   static constexpr UINT kMnuAbout = 1002;
   static constexpr UINT kMnuUndo = 1003;
+  static constexpr UINT kMnuReload = 1004;
+  // Menu, Undo Save's text: "Undo Save" or "Redo Save", with its shortcut.
+  static const wchar_t* UndoItemText(bool redo);
 
   // endsProgram: closing the window posts the quit message (the program's own window does;
   // a window made by a test does not). saveSystem: what the Save button plays its sound and
@@ -65,16 +69,25 @@ class frmMain {
   bool Create(HINSTANCE instance, int dpi = 0);
   HWND hwnd() const { return window_; }
 
-  // Tab and Shift+Tab move through the focus order, skipping controls that take no input.
-  // Call for every message of the loop; true means the message was used up.
+  // Tab and Shift+Tab move through the focus order, skipping controls that take no input;
+  // Ctrl+S saves, Ctrl+Z undoes (or redoes) the last Save, Return takes a name typed into a
+  // list. Call for every message of the loop; true means the message was used up.
   bool TranslateKeyboard(const MSG& message);
 
   // The commands: Menu, Open; a team chosen in list ComboN (n 1..4); Save (true when the four
-  // values are on the disk); Menu, Undo Save.
+  // values are on the disk); Menu, Undo Save (Redo Save when the change it undoes was an undo);
+  // Menu, Reload (the open file read again, as Open reads it).
   void mnuOpen_Click();
   void Combo_Click(int n);
   bool Save();
   void mnuUndo_Click();
+  void mnuReload_Click();
+  // Opens a file as if it was chosen in Menu, Open's dialog: the same reading, checks, question
+  // and reports. True when its slots are shown.
+  bool OpenChosen(const std::wstring& path, bool readOnly);
+  // The path given as the program's first argument, opened at start: relative to the current
+  // folder; an empty or overlong one is refused with a report, the rest as OpenChosen.
+  void OpenArgument(std::wstring_view argument);
   // Menu, About Brindlemark: the version, the licence and the program's folder.
   void mnuAbout_Click();
 
@@ -101,6 +114,7 @@ class frmMain {
 
   const std::wstring& GamePath() const { return g_GamePath; }
   bool OpenedReadOnly() const { return g_OpenedReadOnly; }
+  bool ShownThoughNotTheGame() const { return g_NotGameFile; }
   const SlotBlock& Slots() const { return g_Slots; }
 
  private:
@@ -115,8 +129,13 @@ class frmMain {
   // size or work area, new colours or theme.
   void OnDpiChanged(int dpiX, int dpiY, const RECT& suggested);
   void OnColoursChanged(UINT message, WPARAM wParam, LPARAM lParam);
-  // A list's field keeps no selection shown once the focus has left the list.
+  // A list's field keeps no selection shown once the focus has left the list; a team name typed
+  // there is taken, any other text gives way to the box's team.
   void OnListLostFocus(int n);
+  // Files dropped on the window: one is opened as if chosen in Menu, Open.
+  void OnDropFiles(HDROP drop);
+  // Ctrl+S and Ctrl+Z, Return in a list's field: true when the key was used up.
+  bool TranslateShortcut(const MSG& message);
 
   // main_window/layout_scale.cpp: the layout at the window's DPI and the system's text size.
   // The system's message font for dpiY_ (font_), and the layout DPI for it and the work area.
@@ -137,11 +156,23 @@ class frmMain {
   void cmd_Save_Event(std::wstring_view name);
   void SetSaveEnabled(bool enabled);
   void Id_Team();
+  // List i (0..3) shows the team of box i: its name in the field and as the selection, or
+  // nothing when the box's text is not a catalogue identifier.
+  void ShowTeamOf(size_t i);
+  // The text of list i's field taken as if its team was chosen, when it names one (blanks and
+  // case aside); other text gives way to the box's team when `restoreOther`.
+  void TakeListText(size_t i, bool restoreOther);
+  // The list that has the focus: its field settled as when it loses the focus, so that what the
+  // window shows is what Save writes.
+  void SettleListFields();
   void Combo();
   void ShowSlots();
+  // Boxes, lists and Save take input, or (a read-only Open) show the values only.
+  void SetEditable(bool editable);
   void RefreshUndo();
-  // Asks "Save the changes to ...?" when a box holds a change: true when the caller may go on
-  // (saved, or not to be saved), false when the window stays as it is.
+  // Asks "Save the changes to ...?" when a box holds a change, again after a Save that failed
+  // or was refused: true when the caller may go on (saved, or not to be saved), false when the
+  // window stays as it is.
   bool MayDropChanges();
   void ReportError(std::wstring_view message);
   void FocusText(size_t index);
@@ -174,6 +205,8 @@ class frmMain {
   // wrote them: what Save expects to find before it writes.
   SlotExpectation g_OnDisk;
   bool g_OpenedReadOnly = false;  // the last Open had "Open as read-only" ticked: Save refuses
+  bool g_NotGameFile = false;     // shown although its headers say it is not the game's kind
+  bool g_UndoRedoes = false;      // what Undo Save undoes now was itself an undo
 };
 
 }  // namespace brindlemark

@@ -1,10 +1,15 @@
 // Menu, Undo Save: puts back the slots that the last Save of the open file found, through the
-// same locked and journaled change as Save (so a second Undo redoes), and shows them.
+// same locked and journaled change as Save (so a second Undo redoes, and the item then reads
+// Redo Save), and shows them.
 #include "main_window/error_reports.h"
 #include "main_window/frm_main.h"
 #include "journal/journaled_change.h"
 
 namespace brindlemark {
+
+const wchar_t* frmMain::UndoItemText(bool redo) {
+  return redo ? L"Redo Save\tCtrl+Z" : L"Undo Save\tCtrl+Z";
+}
 
 // Offered while the journal's newest change of the open file is what the file held when it was
 // last read or written here; never for a file opened read-only.
@@ -15,10 +20,17 @@ void frmMain::RefreshUndo() {
     auto contents = journal ? journal->Read() : Expected<JournalContents, JournalFailure>(
                                                     Fail(journal.error()));
     auto path = JournalPathOf(g_GamePath);
-    available = contents && path && UndoAvailable(contents->records, *path, g_OnDisk.bytes);
+    if (contents && path) {
+      const auto role = NextUndoRole(contents->records, *path, g_OnDisk.bytes);
+      available = role.has_value();
+      g_UndoRedoes = role == RecordRole::kRedo;
+    }
   }
+  if (!available) g_UndoRedoes = false;
   const UINT state = available ? MF_ENABLED : MF_GRAYED;
-  EnableMenuItem(GetMenu(window_), kMnuUndo, MF_BYCOMMAND | state);
+  // The item says what it does: after an Undo Save, choosing it again redoes that Save.
+  ModifyMenuW(GetMenu(window_), kMnuUndo, MF_BYCOMMAND | MF_STRING | state, kMnuUndo,
+              UndoItemText(g_UndoRedoes));
 }
 
 void frmMain::mnuUndo_Click() {
@@ -27,8 +39,9 @@ void frmMain::mnuUndo_Click() {
     prompts_.ShowMessage(window_, ReadOnlyReport(g_GamePath), kAppTitle, MB_OK | MB_ICONWARNING);
     return;
   }
+  SettleListFields();
   if (HasUnsavedChanges() &&
-      prompts_.ShowMessage(window_, UndoOverChangesQuestion(), kAppTitle,
+      prompts_.ShowMessage(window_, UndoOverChangesQuestion(g_UndoRedoes), kAppTitle,
                            MB_OKCANCEL | MB_ICONWARNING) != IDOK) {
     return;
   }

@@ -7,11 +7,12 @@
 
 namespace brindlemark {
 
-std::wstring WindowCaption(std::wstring_view path, bool readOnly) {
+std::wstring WindowCaption(std::wstring_view path, bool readOnly, bool notGameFile) {
   const std::wstring quoted = QuotePathForReport(LastPathComponent(path));
   // The escapes, without the quotes.
   const std::wstring_view name = std::wstring_view(quoted).substr(1, quoted.size() - 2);
-  return Joined({name, readOnly ? L" (read-only)" : L"", L" - ", frmMain::kCaption});
+  return Joined({name, readOnly ? L" (read-only)" : L"", notGameFile ? L" (not a game file)" : L"",
+                 L" - ", frmMain::kCaption});
 }
 
 }  // namespace brindlemark

@@ -8,8 +8,9 @@
 namespace brindlemark {
 
 // "pes2012.exe - Brindlemark by Olvaster", "pes2012.exe (read-only) - Brindlemark by Olvaster"
-// for a file opened read-only. The name is the path's last component, with the characters that
+// for a file opened read-only, "notes.exe (not a game file) - ..." for a file shown although it
+// does not look like the game. The name is the path's last component, with the characters that
 // would steer or break the caption (controls, bidirectional controls) escaped.
-std::wstring WindowCaption(std::wstring_view path, bool readOnly);
+std::wstring WindowCaption(std::wstring_view path, bool readOnly, bool notGameFile = false);
 
 }  // namespace brindlemark

@@ -33,4 +33,8 @@ std::optional<TeamId> TeamIdForName(std::wstring_view name);
 // Compares text with text: "0100" and " 100" find nothing, only "100" finds MANCHESTER UNITED.
 std::optional<std::wstring_view> TeamNameForText(std::wstring_view text);
 
+// A name as a player types it into a list's field: blanks (spaces, tabs) around it and the case
+// of its letters do not count ("  santos " is SANTOS). The editor takes it as if chosen.
+std::optional<TeamId> TeamIdForTypedName(std::wstring_view text);
+
 }  // namespace brindlemark

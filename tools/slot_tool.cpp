@@ -53,8 +53,9 @@ constexpr std::wstring_view kHelp =
     L"         undo redoes. It refuses when the slots are no longer what that change wrote,\n"
     L"         or another file is at the path.\n"
     L"  history prints the changes of FILE that the journal holds, newest first: time,\n"
-    L"         \"write\" or \"undo\", \"complete\" or \"incomplete\" (never read back) and the\n"
-    L"         record's id, then one line for each slot it changed, old -> new as set prints.\n"
+    L"         \"write\", \"undo\" or \"redo\" (an undo of an undo), \"complete\" or\n"
+    L"         \"incomplete\" (never read back) and the record's id, then one line for each\n"
+    L"         slot it changed, old -> new as set prints.\n"
     L"  teams  prints the catalogue of teams in order: identifier and name.\n"
     L"  FILE   is always the name of a file, \"-\" included (never standard input); an empty\n"
     L"         FILE is a usage error.\n"
@@ -446,18 +447,23 @@ int Undo(const Command& command, std::wstring& out, std::wstring& err) {
   return kExitOk;
 }
 
-std::wstring_view KindWord(JournalRecord::Kind kind) {
-  return kind == JournalRecord::Kind::kUndo ? L"undo" : L"write";
+std::wstring_view RoleWord(RecordRole role) {
+  switch (role) {
+    case RecordRole::kUndo: return L"undo";
+    case RecordRole::kRedo: return L"redo";
+    case RecordRole::kWrite: break;
+  }
+  return L"write";
 }
 
 std::wstring Ascii(std::string_view text) { return std::wstring(text.begin(), text.end()); }
 
-void PrintRecord(const JournalRecord& record, bool json, std::wstring& out) {
+void PrintRecord(const JournalRecord& record, RecordRole role, bool json, std::wstring& out) {
   const SlotBlock found = DecodeSlotBlock(record.found);
   const SlotBlock wrote = DecodeSlotBlock(record.wrote);
   if (json) {
     out += L"{\"id\":\"" + Ascii(record.id) + L"\",\"time\":\"" + Ascii(record.time) +
-           L"\",\"kind\":\"" + std::wstring(KindWord(record.kind)) + L"\",\"complete\":" +
+           L"\",\"kind\":\"" + std::wstring(RoleWord(role)) + L"\",\"complete\":" +
            (record.complete ? L"true" : L"false") + L",\"slots\":[";
     for (size_t i = 0; i < found.slots.size(); ++i) {
       out += i == 0 ? L"" : L",";
@@ -467,7 +473,7 @@ void PrintRecord(const JournalRecord& record, bool json, std::wstring& out) {
     out += L"]}";
     return;
   }
-  out += Ascii(record.time) + L'\t' + std::wstring(KindWord(record.kind)) + L'\t' +
+  out += Ascii(record.time) + L'\t' + std::wstring(RoleWord(role)) + L'\t' +
          (record.complete ? L"complete" : L"incomplete") + L'\t' + Ascii(record.id) + L'\n';
   std::wstring slots;
   PrintChanges(found, wrote, Differing(found, wrote), false, slots);
@@ -496,12 +502,13 @@ int History(const Command& command, std::wstring& out, std::wstring& err) {
   if (!pathText) return Error(err, kExitFileError, Sentence(pathText.error().message));
   DamageNotes(err, contents->damage);
   const std::vector<JournalRecord> records = FileHistory(contents->records, *pathText);
+  const std::vector<RecordRole> roles = FileHistoryRoles(contents->records, *pathText);
   if (command.json) {
     out += L"{\"file\":" + JsonString(JournalPathForDisplay(*pathText)) + L",\"journal\":" +
            JsonString(PathForDisplay(journal->Folder())) + L",\"records\":[";
     for (size_t i = 0; i < records.size(); ++i) {
       out += i == 0 ? L"" : L",";
-      PrintRecord(records[i], true, out);
+      PrintRecord(records[i], roles[i], true, out);
     }
     out += L"],\"damage\":[";
     for (size_t i = 0; i < contents->damage.size(); ++i) {
@@ -513,7 +520,7 @@ int History(const Command& command, std::wstring& out, std::wstring& err) {
   if (records.empty()) {
     Note(err, L"the journal holds no change of \"" + JournalPathForDisplay(*pathText) + L"\"");
   }
-  for (const JournalRecord& record : records) PrintRecord(record, false, out);
+  for (size_t i = 0; i < records.size(); ++i) PrintRecord(records[i], roles[i], false, out);
   return kExitOk;
 }
 

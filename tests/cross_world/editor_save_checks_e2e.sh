@@ -5,7 +5,8 @@
 #   - the Linux writer holds the block's lock, paused between its read and its write, when
 #     Save is clicked: Save waits for it, then finds its slot changed;
 #   - another file is renamed over the path between Open and Save;
-# each time Save writes nothing and its report says what changed; after a new Open, Save writes.
+# each time Save writes nothing and says what changed (asking, for changed slots, whether to save
+# over them: Return takes its default, No); after a new Open, Save writes.
 # Usage: editor_save_checks_e2e.sh EXE WINDOW_TEXT GAME_WRITER LINUX_TOOL LINUX_PAUSED_SET
 #        SCREENSHOT
 set -euo pipefail
@@ -72,7 +73,7 @@ open_game
 xdotool type --delay 10 1254
 linux_set "$game" 2=222 4=100 >/dev/null || fail "the Linux tool's set failed"
 click_save
-report_says 'pes2012.exe" was changed by another program since its slots were read: slot 2 from 121 to 222, slot 4 from 192 to 100. Nothing was written. Menu, Open shows the file as it is now.'
+report_says 'pes2012.exe" was changed by another program since its slots were read: slot 2 from 121 A.C. MILAN to 222, slot 4 from 192 FC PORTO to 100 MANCHESTER UNITED.'
 [ "$(slots)" = "100 222 327 100" ] || fail "Save over the Linux tool's values left $(slots)"
 
 # 2. Open shows the file as it is now. The Linux writer holds the block, paused between its read
@@ -88,7 +89,7 @@ stays_absent "Save did not wait for the Linux writer's lock" '^Brindlemark$'
 touch "$work/go"
 wait "$paused_pid" || fail "the Linux writer failed: $(cat "$work/paused.out")"
 paused_pid=""
-report_says 'slot 2 from 222 to 333. Nothing was written.'
+report_says 'slot 2 from 222 to 333.'
 [ "$(slots)" = "100 333 327 100" ] || fail "Save against the paused Linux writer left $(slots)"
 
 # 3. Another file (7, 7, 7, 7) renamed over the path between Open and Save: Save writes nothing
@@ -98,7 +99,7 @@ xdotool type --delay 10 1254
 write_game "$work/other.exe" 7 7 7 7
 mv "$work/other.exe" "$game"
 click_save
-report_says 'is not the file that was read: another file has been put at its path since. Nothing was written. Menu, Open shows the file as it is now.'
+report_says 'is not the file that was read: another file has been put at its path since. Nothing was written. Menu, Reload shows the file as it is now.'
 [ "$(slots)" = "7 7 7 7" ] || fail "Save into the file renamed over the path left $(slots)"
 
 # 4. Opened anew, Save writes, and again over its own values.

@@ -56,12 +56,14 @@ stays_absent() {
 # The two helpers below start such a program once more, and say so; a program that printed
 # anything, or showed its window, keeps its own result.
 
-# start_app EXE WINDOW: starts the program in its folder in the background ($app_pid, its output
-# in $work/app.log) and waits for its visible window of that name (a grep pattern).
+# start_app EXE WINDOW [ARG...]: starts the program in its folder in the background ($app_pid,
+# its output in $work/app.log) with the arguments given, and waits for its visible window of that
+# name (a grep pattern).
 start_app() {
   local exe="$1" window="$2" attempt i
+  shift 2
   for attempt in 1 2; do
-    (cd "$(dirname "$exe")" && exec wine "$exe" </dev/null >"$work/app.log" 2>&1) &
+    (cd "$(dirname "$exe")" && exec wine "$exe" "$@" </dev/null >"$work/app.log" 2>&1) &
     app_pid=$!
     for i in $(seq $((wait_seconds * 10))); do
       if visible_window "$window" >/dev/null 2>&1; then return 0; fi

@@ -3,7 +3,7 @@
 # xdotool: Menu, Open through the real open-file dialog, typing straight into slot 1, a team
 # picked with the keyboard, a typed identifier, stray releases over Save (of the mouse and of
 # Space) that must not save, a click on Save, the "Ready!!!" box, a Save refused on a text and
-# typed over, and a read-only Open that refuses Save. Then the bytes on disk, and a screenshot kept as an artifact whose
+# typed over, and a read-only Open that takes no input. Then the bytes on disk, and a screenshot kept as an artifact whose
 # pixels are checked where the look is known.
 # Usage: editor_e2e.sh EXE GAME_WRITER SCREENSHOT
 set -euo pipefail
@@ -233,18 +233,16 @@ block=$(block_on_disk)
 xdotool key Return
 wait_for "the Ready!!! box to close" no_visible_window '^Brindlemark$'
 
-# Open again with the dialog's "Open as read-only" ticked (Alt+R): the values show, and Save
-# refuses with its report and writes nothing.
+# Open again with the dialog's "Open as read-only" ticked (Alt+R): the values show, but the boxes
+# take no typing and Save no click; nothing is written.
 cp "$game" "$work/saved.exe"
 open_game alt+r
 wait_for "the caption of a read-only Open" \
   visible_window '^pes2012.exe \(read-only\) - Brindlemark by Olvaster$'
 xdotool type --delay 10 555
 xdotool mousemove $((left + 152)) $((client_top + 188)) click 1
-wait_for "the read-only report" visible_window '^Brindlemark$'
+stays_absent "Save ran after a read-only Open" '^Brindlemark$'
 cmp -s "$work/saved.exe" "$game" || fail "Save after a read-only Open wrote the file"
-xdotool key Return
-wait_for "the read-only report to close" no_visible_window '^Brindlemark$'
 
 wait_for "the window to repaint where the box was" settled
 import -window root "$screenshot"

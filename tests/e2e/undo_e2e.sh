@@ -76,7 +76,7 @@ menu_item 1
 box_says 'is undone: its four slots hold again what they held before it.'
 cmp -s "$work/original.exe" "$game" || fail "Undo Save left $(slots), not every byte as before"
 menu_item 1
-box_says 'is undone'
+box_says 'that was undone is redone: its four slots hold again what that Save wrote.'
 cmp -s "$work/saved.exe" "$game" || fail "a second Undo Save left $(slots), not the Save's bytes"
 [ -s "$work/journal/journal.txt" ] || fail "no journal in BRINDLEMARK_JOURNAL_FOLDER"
 

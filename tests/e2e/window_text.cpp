@@ -1,5 +1,9 @@
-// window_text.exe TITLE: the texts of the child windows of every visible top-level window with
-// that title, one line each (UTF-8), for the end-to-end runs to read what a message box says.
+// window_text.exe [--controls] TITLE: what every visible top-level window with that title shows,
+// one line each (UTF-8), for the end-to-end runs to read a running program. Without an option,
+// the texts of its child windows that have one (what a message box says); with --controls, every
+// child as "id<TAB>class<TAB>state<TAB>text" (state "enabled" or "disabled", ",read-only" for an
+// edit that takes no typing). (Wine 8 gives another process's menu no items: the menu's texts
+// are checked by the window's own tests.)
 // Exit status 1 when no such window is shown.
 #include <windows.h>
 
@@ -8,8 +12,11 @@
 
 namespace {
 
+enum class Show { kTexts, kControls };
+
 struct Search {
   const wchar_t* title;
+  Show show = Show::kTexts;
   bool found = false;
 };
 
@@ -37,11 +44,26 @@ BOOL CALLBACK PrintChild(HWND child, LPARAM) {
   return TRUE;
 }
 
+BOOL CALLBACK PrintControl(HWND child, LPARAM) {
+  wchar_t className[64]{};
+  GetClassNameW(child, className, 64);
+  std::wstring state = IsWindowEnabled(child) ? L"enabled" : L"disabled";
+  if (lstrcmpiW(className, L"Edit") == 0 && (GetWindowLongW(child, GWL_STYLE) & ES_READONLY) != 0) {
+    state += L",read-only";
+  }
+  std::printf("%d\t%s\t%s\t%s\n", GetDlgCtrlID(child), Utf8(className).c_str(),
+              Utf8(state).c_str(), Utf8(TextOf(child)).c_str());
+  return TRUE;
+}
+
 BOOL CALLBACK Visit(HWND window, LPARAM data) {
   auto& search = *reinterpret_cast<Search*>(data);
   if (IsWindowVisible(window) && TextOf(window) == search.title) {
     search.found = true;
-    EnumChildWindows(window, PrintChild, 0);
+    switch (search.show) {
+      case Show::kTexts: EnumChildWindows(window, PrintChild, 0); break;
+      case Show::kControls: EnumChildWindows(window, PrintControl, 0); break;
+    }
   }
   return TRUE;
 }
@@ -49,11 +71,13 @@ BOOL CALLBACK Visit(HWND window, LPARAM data) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: window_text TITLE\n");
+  Search search{argv[argc - 1]};
+  if (argc == 3 && std::wstring(argv[1]) == L"--controls") {
+    search.show = Show::kControls;
+  } else if (argc != 2) {
+    std::fprintf(stderr, "usage: window_text [--controls] TITLE\n");
     return 2;
   }
-  Search search{argv[1]};
   EnumWindows(Visit, reinterpret_cast<LPARAM>(&search));
   return search.found ? 0 : 1;
 }

@@ -120,6 +120,55 @@ TEST(FileHistory, TheFilesRecordsNewestFirst) {
   EXPECT_TRUE(FileHistory(records, "/games/none.exe").empty());
 }
 
+// Which undo is a redo, from the records alone: an undo of an undo redoes, an undo of a redo
+// undoes again, a new write starts over; an undo whose record undone is gone (the journal's
+// older file rotated away) counts as an undo. What the next undo would be follows the same rule.
+TEST(RecordRoles, AnUndoOfAnUndoIsARedo) {
+  using R = RecordRole;
+  constexpr auto kUndo = JournalRecord::Kind::kUndo;
+  constexpr char kOther[] = "/games/other.exe";
+  struct Case {
+    const char* what;
+    std::vector<JournalRecord> records;
+    std::vector<R> roles;
+    SlotBytes now;
+    std::optional<R> next;
+  };
+  const Case cases[] = {
+      {"a save", Records({{kA, kB}}), {R::kWrite}, kB, R::kUndo},
+      {"a save, undone", Records({{kA, kB}, {kB, kA, true, kPath, kUndo}}), {R::kWrite, R::kUndo},
+       kA, R::kRedo},
+      {"undone and redone",
+       Records({{kA, kB}, {kB, kA, true, kPath, kUndo}, {kA, kB, true, kPath, kUndo}}),
+       {R::kWrite, R::kUndo, R::kRedo}, kB, R::kUndo},
+      {"undone, redone, undone again",
+       Records({{kA, kB},
+                {kB, kA, true, kPath, kUndo},
+                {kA, kB, true, kPath, kUndo},
+                {kB, kA, true, kPath, kUndo}}),
+       {R::kWrite, R::kUndo, R::kRedo, R::kUndo}, kA, R::kRedo},
+      {"undone, then a new save, then undone",
+       Records({{kA, kB}, {kB, kA, true, kPath, kUndo}, {kA, kC}, {kC, kA, true, kPath, kUndo}}),
+       {R::kWrite, R::kUndo, R::kWrite, R::kUndo}, kA, R::kRedo},
+      {"another file's records between",
+       Records({{kA, kB}, {kD, kC, true, kOther}, {kB, kA, true, kPath, kUndo},
+                {kC, kD, true, kOther, kUndo}, {kA, kB, true, kPath, kUndo}}),
+       {R::kWrite, R::kWrite, R::kUndo, R::kUndo, R::kRedo}, kB, R::kUndo},
+      {"the record undone is gone", Records({{kB, kA, true, kPath, kUndo}}), {R::kUndo}, kA,
+       R::kRedo},
+      {"the file changed since: nothing to undo", Records({{kA, kB}, {kB, kA, true, kPath, kUndo}}),
+       {R::kWrite, R::kUndo}, kD, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(RecordRoles(c.records), c.roles);
+    EXPECT_EQ(NextUndoRole(c.records, kPath, c.now), c.next);
+  }
+  // The history's roles, newest first, for the file's records only.
+  const auto records = Records({{kA, kB}, {kD, kC, true, kOther}, {kB, kA, true, kPath, kUndo}});
+  EXPECT_EQ(FileHistoryRoles(records, kPath), (std::vector<R>{R::kUndo, R::kWrite}));
+}
+
 // Windows compares names without regard to case; POSIX names differ by any byte.
 TEST(SameJournalPath, CaseAsTheFileSystemHasIt) {
   EXPECT_TRUE(SameJournalPath("C:\\Games\\pes2012.exe", "C:\\Games\\pes2012.exe"));

@@ -1,17 +1,22 @@
 // The DLLs that only one command needs are loaded by that command, from the system folder: the
-// open-file dialog (comdlg32), the Save button's sound (winmm) and the shell's open of an address
-// (shell32). Run twice: as is, where each use finds its function; and with the three DLLs
+// open-file dialog (comdlg32), the Save button's sound (winmm), the shell's open of an address
+// and a file dropped on the editor's window (shell32). Run twice: as is, where each use finds its function; and with the three DLLs
 // missing (disabled for Wine), where each use fails with a message that names what is missing,
 // and nothing crashes.
 #include <windows.h>
+#include <commctrl.h>
+#include <ole2.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <cwctype>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "controls/button_xp/button_xp.h"
 #include "dialogs/scn_common_dialog.h"
@@ -95,6 +100,52 @@ Closed ShowAndClose(Show show) {
   return closed;
 }
 
+// The editor's window with its prompts recorded: every message box's text, answered OK.
+class RecordedPrompts final : public FrmMainPrompts {
+ public:
+  std::wstring OpenFileName(HWND, std::wstring_view, std::wstring_view, bool&) override {
+    return L"-1";
+  }
+  int ShowMessage(HWND, std::wstring_view text, std::wstring_view, UINT) override {
+    messages.emplace_back(text);
+    return IDOK;
+  }
+  std::vector<std::wstring> messages;
+};
+
+// Drops one file on the window, as the shell does: a DROPFILES block with its path.
+void DropOn(HWND window, const std::wstring& path) {
+  const std::wstring list = path + L'\0' + L'\0';
+  HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + list.size() * sizeof(wchar_t));
+  auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->fWide = TRUE;
+  std::memcpy(drop + 1, list.data(), list.size() * sizeof(wchar_t));
+  GlobalUnlock(memory);
+  SendMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+}
+
+class EditorWindow {
+ public:
+  EditorWindow() : ole_(OleInitialize(nullptr)) {
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+    created_ = form_.Create(GetModuleHandleW(nullptr));
+  }
+  ~EditorWindow() {
+    if (form_.hwnd() != nullptr) DestroyWindow(form_.hwnd());
+    if (SUCCEEDED(ole_)) OleUninitialize();
+  }
+  bool created() const { return created_; }
+  frmMain& form() { return form_; }
+  RecordedPrompts prompts;
+
+ private:
+  HRESULT ole_;
+  frmMain form_{prompts, false};
+  bool created_ = false;
+};
+
 // Polls, without a message loop (this test has no window to serve).
 bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
   const auto end = std::chrono::steady_clock::now() + timeout;
@@ -107,11 +158,20 @@ bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds time
 
 // None of the three is loaded before its command runs; each then comes from the system folder.
 TEST(LateLoading, EachCommandLoadsItsDllFromTheSystemFolder) {
+  EditorWindow editor;  // its window takes drops, without the shell's DLL yet
+  ASSERT_TRUE(editor.created());
   for (const wchar_t* dll : {L"comdlg32.dll", L"winmm.dll", L"shell32.dll"}) {
     EXPECT_EQ(LoadedFrom(dll), L"") << testing::PrintToString(std::wstring(dll))
                                      << " is loaded before its command ran";
   }
   const ButtonXpSystem system = ButtonXpSystem::Real();
+
+  // A drop is read through shell32, loaded then: the dropped path reaches Open.
+  DropOn(editor.form().hwnd(), L"Z:\\no such folder\\dropped.exe");
+  ASSERT_EQ(editor.prompts.messages.size(), 1u);
+  EXPECT_NE(editor.prompts.messages[0].find(L"dropped.exe\" does not exist"), std::wstring::npos)
+      << testing::PrintToString(editor.prompts.messages[0]);
+  EXPECT_EQ(LoadedFrom(L"shell32.dll"), SystemFolder() + L"shell32.dll");
 
   Scn_Common_Dialog dialog;
   const Closed shown = ShowAndClose([&] { dialog.OpenFileName(nullptr, L"late", L"All|*.*"); });
@@ -161,6 +221,19 @@ TEST(MissingSystemDlls, EachCommandFailsWithAMessageAndNothingCrashes) {
   const ButtonXpSystem system = ButtonXpSystem::Real();
   EXPECT_FALSE(system.playSound(std::filesystem::absolute(L"click.wav").wstring()));
   system.shellOpen(nullptr, L"mailto:late@example.invalid");  // returns, nothing opened
+
+  // A drop on the editor says that it cannot be read, and why.
+  EditorWindow editor;
+  ASSERT_TRUE(editor.created());
+  DropOn(editor.form().hwnd(), L"Z:\\pes2012.exe");
+  ASSERT_EQ(editor.prompts.messages.size(), 1u);
+  EXPECT_EQ(editor.prompts.messages[0].rfind(L"The dropped file cannot be read: shell32.dll could "
+                                             L"not be loaded from the system folder (the system "
+                                             L"says: ",
+                                             0),
+            0u)
+      << testing::PrintToString(editor.prompts.messages[0]);
+  EXPECT_EQ(editor.form().GamePath(), L"");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <ole2.h>
 #include <olectl.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -321,18 +322,23 @@ TEST_F(FrmMainTest, LayoutAt96Dpi) {
   EXPECT_EQ(std::wstring(caption), L"Menu");
   HMENU menu = GetSubMenu(bar, 0);
   ASSERT_NE(menu, nullptr);
-  ASSERT_EQ(GetMenuItemCount(menu), 4);
+  ASSERT_EQ(GetMenuItemCount(menu), 5);
+  // Open keeps no shortcut; Undo Save has Ctrl+Z.
   GetMenuStringW(menu, 0, caption, 32, MF_BYPOSITION);
   EXPECT_EQ(std::wstring(caption), L"Open");
   EXPECT_EQ(GetMenuItemID(menu, 0), frmMain::kMnuOpen);
   GetMenuStringW(menu, 1, caption, 32, MF_BYPOSITION);
-  EXPECT_EQ(std::wstring(caption), L"Undo Save");
+  EXPECT_EQ(std::wstring(caption), L"Undo Save\tCtrl+Z");
   EXPECT_EQ(GetMenuItemID(menu, 1), frmMain::kMnuUndo);
   EXPECT_NE(GetMenuState(menu, 1, MF_BYPOSITION) & MF_GRAYED, 0u) << "Undo Save before any Open";
-  EXPECT_EQ(GetMenuState(menu, 2, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
-  GetMenuStringW(menu, 3, caption, 32, MF_BYPOSITION);
+  GetMenuStringW(menu, 2, caption, 32, MF_BYPOSITION);
+  EXPECT_EQ(std::wstring(caption), L"Reload");
+  EXPECT_EQ(GetMenuItemID(menu, 2), frmMain::kMnuReload);
+  EXPECT_NE(GetMenuState(menu, 2, MF_BYPOSITION) & MF_GRAYED, 0u) << "Reload before any Open";
+  EXPECT_EQ(GetMenuState(menu, 3, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
+  GetMenuStringW(menu, 4, caption, 32, MF_BYPOSITION);
   EXPECT_EQ(std::wstring(caption), L"About Brindlemark");
-  EXPECT_EQ(GetMenuItemID(menu, 3), frmMain::kMnuAbout);
+  EXPECT_EQ(GetMenuItemID(menu, 4), frmMain::kMnuAbout);
 
   // Our own 265 x 184 picture is loaded into Image1 (and drawn stretched to its 185 x 183).
   const SIZE picture = PictureBox::PictureSize(form_.Image1());
@@ -554,33 +560,66 @@ TEST_F(FrmMainTest, CancelAfterOpenKeepsEverything) {
   EXPECT_EQ(ReadyCount(), 1u);
 }
 
-// A second Open rewrites the texts; a list whose new text names no team keeps its old name, and
-// the lists still hold the eight names once.
-TEST_F(FrmMainTest, OpeningAThenB) {
+// Each list shows the team of its box whenever Save could be pressed: after an Open (a second
+// one too, whose lists still hold each name once), after every change of the box's text, and
+// after a Save, which shows the values as the file holds them. The field shows the catalogue
+// name and the list's selection is that entry; a text that is no catalogue identifier leaves
+// both empty.
+TEST_F(FrmMainTest, ListsShowTheTeamsOfTheirBoxes) {
+  // The field's text and the selected entry's place (-1 for none).
+  auto shown = [&](int n) {
+    return std::pair(TextOf(form_.ComboBox(n)),
+                     static_cast<int>(SendMessageW(form_.ComboBox(n), CB_GETCURSEL, 0, 0)));
+  };
+  using Shown = std::pair<std::wstring, int>;
   const auto a = dir_ / "a.exe";
   const auto b = dir_ / "b.exe";
   WriteFile(a, GameBytes({{100, 121, 327, 192}}));
   WriteFile(b, GameBytes({{999, 1252, 327, -1}}));
   Open(a);
+  EXPECT_EQ(shown(1), (Shown{L"MANCHESTER UNITED", 0}));
+  EXPECT_EQ(shown(4), (Shown{L"FC PORTO", 3}));
   Open(b);
-  EXPECT_EQ(TextOf(form_.txt(0)), L"999");
-  EXPECT_EQ(TextOf(form_.ComboBox(1)), L"MANCHESTER UNITED");
-  EXPECT_EQ(TextOf(form_.txt(1)), L"1252");
-  EXPECT_EQ(TextOf(form_.ComboBox(2)), L"INTERNACIONAL");
-  EXPECT_EQ(TextOf(form_.txt(3)), L"-1");
-  EXPECT_EQ(TextOf(form_.ComboBox(4)), L"FC PORTO");
+  EXPECT_EQ(shown(1), (Shown{L"", -1}));
+  EXPECT_EQ(shown(2), (Shown{L"INTERNACIONAL", 6}));
+  EXPECT_EQ(shown(3), (Shown{L"S.S.C. NAPOLI", 2}));
+  EXPECT_EQ(shown(4), (Shown{L"", -1}));
   const auto names = CatalogueNames();
   const std::vector<std::wstring> catalogue(names.begin(), names.end());
   for (int n = 1; n <= 4; ++n) EXPECT_EQ(ListEntries(form_.ComboBox(n)), catalogue) << n;
-  EXPECT_EQ(form_.GamePath(), b.wstring());
 
-  form_.Save();
-  EXPECT_EQ(BlockOnDisk(b), (SlotBlock{{999, 1252, 327, -1}}));
+  // Typed one key at a time into box 4: the list follows each change.
+  SetFocus(form_.txt(3));
+  SendMessageW(form_.txt(3), EM_SETSEL, 0, -1);
+  const std::pair<wchar_t, Shown> keys[] = {{L'\b', {L"", -1}},
+                                            {L'1', {L"", -1}},
+                                            {L'2', {L"", -1}},
+                                            {L'1', {L"A.C. MILAN", 1}},
+                                            {L'\b', {L"", -1}},
+                                            {L'6', {L"", -1}},
+                                            {L'4', {L"CLUB AMERICA", 4}}};
+  for (const auto& [key, expected] : keys) {
+    Type(form_.txt(3), std::wstring(1, key));
+    EXPECT_EQ(shown(4), expected) << Narrow(TextOf(form_.txt(3)));
+  }
+
+  // Save writes what the texts say and then shows it as the file holds it.
+  Replace(form_.txt(0), L"101.5");
+  Replace(form_.txt(2), L" 121 ");
+  EXPECT_EQ(shown(3), (Shown{L"", -1})) << "\" 121 \" is not the text of a catalogue identifier";
+  ASSERT_TRUE(form_.Save());
+  EXPECT_EQ(BlockOnDisk(b), (SlotBlock{{102, 1252, 121, 1264}}));
   EXPECT_EQ(BlockOnDisk(a), (SlotBlock{{100, 121, 327, 192}}));
+  EXPECT_EQ(TextOf(form_.txt(0)), L"102");
+  EXPECT_EQ(TextOf(form_.txt(2)), L"121");
+  EXPECT_EQ(shown(3), (Shown{L"A.C. MILAN", 1}));
+  EXPECT_FALSE(form_.HasUnsavedChanges());
 }
 
-// Picking a team in a list puts its identifier into the text box of that group only; typing a
-// text into the list's field changes no text box.
+// Picking a team in a list puts its identifier into the text box of that group only. Down in a
+// list moves on from the team it shows. A name typed into a list's field (blanks and case
+// aside) is taken when the list loses the focus or Return is pressed; other text gives way to
+// the box's team when the list loses the focus, and while it is typed no box changes.
 TEST_F(FrmMainTest, ChoosingATeamSetsItsTextBox) {
   const auto game = dir_ / "pes2012.exe";
   WriteFile(game, GameBytes({{999, 999, 999, 999}}));
@@ -593,22 +632,49 @@ TEST_F(FrmMainTest, ChoosingATeamSetsItsTextBox) {
   EXPECT_EQ(TextOf(form_.txt(1)), L"999");
   EXPECT_EQ(TextOf(form_.txt(3)), L"999");
 
-  // Keyboard: Down in the list's field moves to the next entry and raises the list's Click.
+  // Keyboard: Down in the list's field moves to the entry after the one shown for a typed
+  // identifier (SANTOS, then INTERNACIONAL) and raises the list's Click.
+  Replace(form_.txt(1), L"1254");
   HWND combo2 = form_.ComboBox(2);
   SetFocus(combo2);
   Pump();
-  SendMessageW(combo2, CB_SETCURSEL, 4, 0);  // CLUB AMERICA
   SendMessageW(GetFocus(), WM_KEYDOWN, VK_DOWN, 0);
   Pump();
-  EXPECT_EQ(TextOf(form_.txt(1)), L"1254");  // SANTOS follows CLUB AMERICA
+  EXPECT_EQ(TextOf(form_.txt(1)), L"1252");
+  EXPECT_EQ(TextOf(combo2), L"INTERNACIONAL");
 
   COMBOBOXINFO info{};
   info.cbSize = sizeof(info);
   ASSERT_TRUE(GetComboBoxInfo(form_.ComboBox(4), &info));
-  SendMessageW(info.hwndItem, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
-  Type(info.hwndItem, L"SANTOS");
+  auto typeInList4 = [&](const std::wstring& text) {
+    SetFocus(info.hwndItem);
+    SendMessageW(info.hwndItem, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    Type(info.hwndItem, text);
+  };
+  auto pressReturn = [&] {
+    MSG message{info.hwndItem, WM_KEYDOWN, VK_RETURN, 1, 0, {}};
+    EXPECT_TRUE(form_.TranslateKeyboard(message));
+    Pump();
+  };
+  typeInList4(L"santos");
+  EXPECT_EQ(TextOf(form_.txt(3)), L"999") << "typing changed the box";
+  SetFocus(form_.txt(0));
+  Pump();
+  EXPECT_EQ(TextOf(form_.txt(3)), L"1254");
   EXPECT_EQ(TextOf(form_.ComboBox(4)), L"SANTOS");
-  EXPECT_EQ(TextOf(form_.txt(3)), L"999");
+
+  typeInList4(L" \tpenarol ");
+  pressReturn();
+  EXPECT_EQ(TextOf(form_.txt(3)), L"1263");
+  EXPECT_EQ(TextOf(form_.ComboBox(4)), L"PENAROL");
+
+  typeInList4(L"PENAROLS");
+  pressReturn();
+  EXPECT_EQ(TextOf(form_.ComboBox(4)), L"PENAROLS") << "Return keeps a text that names no team";
+  SetFocus(form_.txt(0));
+  Pump();
+  EXPECT_EQ(TextOf(form_.txt(3)), L"1263");
+  EXPECT_EQ(TextOf(form_.ComboBox(4)), L"PENAROL");
 }
 
 // Typing 5000, which no team has, and saving writes 5000 into slot 4 and nothing else; the
@@ -788,11 +854,11 @@ TEST(ErrorReports, FileFailures) {
       {true, failure(L"\"Z:\\g.exe\" is not the file that was read: another file has been put "
                      L"at its path since.", Cause::kReplaced),
        L"Cannot save: \"Z:\\g.exe\" is not the file that was read: another file has been put at "
-       L"its path since. Nothing was written. Menu, Open shows the file as it is now."},
+       L"its path since. Nothing was written. Menu, Reload shows the file as it is now."},
       {true, failure(L"\"Z:\\g.exe\" was changed by another program since its slots were "
                      L"read: slot 2 from 121 to 222.", Cause::kSlotsChanged),
        L"Cannot save: \"Z:\\g.exe\" was changed by another program since its slots were read: "
-       L"slot 2 from 121 to 222. Nothing was written. Menu, Open shows the file as it is now."},
+       L"slot 2 from 121 to 222. Nothing was written. Menu, Reload shows the file as it is now."},
       // Replaced after the write: the values went somewhere, so no "Nothing was written".
       {true, failure(L"\"Z:\\g.exe\" was replaced by another file while its slots were being "
                      L"changed: the new values went into the file that was replaced, which is "
@@ -800,13 +866,13 @@ TEST(ErrorReports, FileFailures) {
                      Cause::kWrittenToReplaced),
        L"Cannot save: \"Z:\\g.exe\" was replaced by another file while its slots were being "
        L"changed: the new values went into the file that was replaced, which is no longer at "
-       L"that path; the file now at that path was not changed. Menu, Open shows the file as it "
+       L"that path; the file now at that path was not changed. Menu, Reload shows the file as it "
        L"is now."},
       {true, failure(L"\"Z:\\g.exe\" was cut short by another program while its slots were "
                      L"being changed; it is now 4096 bytes long. Nothing was written past its "
                      L"end.", Cause::kShortened),
        L"\"Z:\\g.exe\" was cut short by another program while its slots were being changed; it "
-       L"is now 4096 bytes long. Nothing was written past its end. Menu, Open shows the file "
+       L"is now 4096 bytes long. Nothing was written past its end. Menu, Reload shows the file "
        L"as it is now."},
       {true, tooShort,
        L"\"Z:\\g.exe\" is 100 bytes long: it is not the game's executable that this editor "
@@ -870,36 +936,63 @@ TEST(ErrorReports, QuotingKeepsCharactersWhole) {
             L"\"Z:\\\\u202Aa\\u202Eexe.\\u2066b\\u2069\\uD800c\\uDC00\"");
 }
 
-// "Open as read-only" ticked in the dialog: the values show as always, but Save refuses with
-// that reason and writes nothing. Opened again without it, Save writes.
-TEST_F(FrmMainTest, ReadOnlyOpenRefusesSave) {
+bool MenuItemOffered(const frmMain& form, UINT item) {
+  return (GetMenuState(GetMenu(form.hwnd()), item, MF_BYCOMMAND) & MF_GRAYED) == 0;
+}
+
+// "Open as read-only" ticked in the dialog: the values show, but nothing takes input: the boxes
+// are read-only, the lists and Save disabled, Undo Save not offered, and Save (if run at all)
+// refuses with that reason; closing asks nothing. Opened again without it, everything takes
+// input and Save writes.
+TEST_F(FrmMainTest, ReadOnlyOpenIsReadOnlyInTheWindow) {
   const auto game = dir_ / "pes2012.exe";
   const auto original = GameBytes({{100, 121, 327, 192}});
   WriteFile(game, original);
-  Open(game, true);
-  EXPECT_EQ(TextOf(form_.txt(0)), L"100");
-  EXPECT_EQ(TextOf(form_.ComboBox(1)), L"MANCHESTER UNITED");
-  EXPECT_TRUE(IsWindowEnabled(form_.SaveButton()));
-  EXPECT_TRUE(form_.OpenedReadOnly());
-
+  Open(game);
   Replace(form_.txt(0), L"1254");
-  ClickSave();
-  Pump();
+  ASSERT_TRUE(form_.Save());  // Undo Save is now offered for this file, until the read-only Open
+  prompts_.messages.clear();
+  Open(game, true);
+  EXPECT_TRUE(form_.OpenedReadOnly());
+  EXPECT_EQ(TextOf(form_.txt(0)), L"1254");
+  EXPECT_EQ(TextOf(form_.ComboBox(1)), L"SANTOS");
+  auto expectEditable = [&](bool editable) {
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ((GetWindowLongW(form_.txt(i), GWL_STYLE) & ES_READONLY) == 0, editable) << i;
+      EXPECT_TRUE(IsWindowEnabled(form_.txt(i))) << "a read-only box can still be read " << i;
+      EXPECT_EQ(IsWindowEnabled(form_.ComboBox(i + 1)) != 0, editable) << i;
+    }
+    EXPECT_EQ(IsWindowEnabled(form_.SaveButton()) != 0, editable);
+    EXPECT_EQ(MenuItemOffered(form_, frmMain::kMnuUndo), editable);
+    EXPECT_TRUE(MenuItemOffered(form_, frmMain::kMnuReload));
+  };
+  expectEditable(false);
+  Replace(form_.txt(0), L"4");
+  EXPECT_EQ(TextOf(form_.txt(0)), L"1254") << "a read-only box took typing";
+  // (A disabled window takes no clicks: the end-to-end run clicks it.)
+  form_.Save();
   ASSERT_EQ(prompts_.messages.size(), 1u);
   EXPECT_EQ(prompts_.messages[0].text,
             L"\"" + game.wstring() +
                 L"\" was opened read-only; open it again without 'Open as read-only' to save.");
-  EXPECT_EQ(ReadyCount(), 0u);
-  EXPECT_EQ(ReadFile(game), original);
+  EXPECT_EQ(BlockOnDisk(game), (SlotBlock{{1254, 121, 327, 192}}));
 
-  prompts_.choices = {IDNO};  // the typed 1254 is not to be saved into the read-only Open
   Open(game);
   EXPECT_FALSE(form_.OpenedReadOnly());
-  Replace(form_.txt(0), L"1254");
+  expectEditable(true);
+  Replace(form_.txt(1), L"1252");
   ClickSave();
   Pump();
   EXPECT_EQ(ReadyCount(), 1u);
-  EXPECT_EQ(BlockOnDisk(game), (SlotBlock{{1254, 121, 327, 192}}));
+  EXPECT_EQ(BlockOnDisk(game), (SlotBlock{{1254, 1252, 327, 192}}));
+
+  // Read-only again: a text put into a box by anything but the keyboard is no change to save.
+  Open(game, true);
+  SetWindowTextW(form_.txt(0), L"7");
+  prompts_.messages.clear();
+  SendMessageW(form_.hwnd(), WM_CLOSE, 0, 0);
+  EXPECT_TRUE(prompts_.messages.empty()) << Narrow(prompts_.messages[0].text);
+  EXPECT_EQ(form_.hwnd(), nullptr);
 }
 
 // The pixel in the middle of a control, as the control paints itself.
@@ -1095,6 +1188,12 @@ void PutSlots(const std::filesystem::path& path, const SlotBlock& block) {
   ASSERT_TRUE(file.good());
 }
 
+std::wstring UndoItem(const frmMain& form) {
+  wchar_t text[64]{};
+  GetMenuStringW(GetMenu(form.hwnd()), frmMain::kMnuUndo, text, 64, MF_BYCOMMAND);
+  return text;
+}
+
 bool UndoOffered(const frmMain& form) {
   return (GetMenuState(GetMenu(form.hwnd()), frmMain::kMnuUndo, MF_BYCOMMAND) & MF_GRAYED) == 0;
 }
@@ -1132,11 +1231,30 @@ TEST_F(FrmMainTest, UndoSaveRestoresAndASecondUndoRedoes) {
   EXPECT_FALSE(form_.HasUnsavedChanges());
   EXPECT_TRUE(UndoOffered(form_)) << "the Undo can be undone";
 
+  EXPECT_EQ(UndoItem(form_), L"Redo Save\tCtrl+Z");
+
+  prompts_.messages.clear();
   form_.mnuUndo_Click();
   EXPECT_EQ(ReadFile(game), saved) << "a second Undo did not redo";
   EXPECT_EQ(TextOf(form_.txt(0)), L"1254");
   EXPECT_EQ(TextOf(form_.txt(3)), L"1263");
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].text, L"The Save of \"pes2012.exe\" that was undone is redone: "
+                                       L"its four slots hold again what that Save wrote.");
+  EXPECT_EQ(UndoItem(form_), L"Undo Save\tCtrl+Z") << "a redo is undone next";
+  form_.mnuUndo_Click();
+  EXPECT_EQ(UndoItem(form_), L"Redo Save\tCtrl+Z");
+  // A redo over typed changes asks as a redo.
+  Replace(form_.txt(1), L"5");
+  prompts_.messages.clear();
+  form_.mnuUndo_Click();
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].text, UndoOverChangesQuestion(true));
+  EXPECT_EQ(ReadFile(game), original) << "Cancel redid";
+  Replace(form_.txt(1), L"121");
+  Replace(form_.txt(2), L"1252");
   ASSERT_TRUE(form_.Save()) << "Save after Undo writes over what Undo wrote";
+  EXPECT_EQ(UndoItem(form_), L"Undo Save\tCtrl+Z") << "a new Save is undone, not redone";
 }
 
 // Undo writes nothing over slots another program changed since, nor into a file opened
@@ -1155,7 +1273,7 @@ TEST_F(FrmMainTest, UndoSaveRefusesWhatItDidNotWrite) {
   EXPECT_EQ(prompts_.messages[0].text,
             L"Cannot undo the last Save: \"" + game.wstring() +
                 L"\" was changed by another program since its slots were read: slot 1 from 1254 "
-                L"to 7. Nothing was written. Menu, Open shows the file as it is now.");
+                L"to 7. Nothing was written. Menu, Reload shows the file as it is now.");
   EXPECT_EQ(prompts_.messages[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
   EXPECT_EQ(ReadFile(game), changed);
   EXPECT_EQ(TextOf(form_.txt(0)), L"1254");
@@ -1272,9 +1390,263 @@ TEST_F(FrmMainTest, UnsavedChangesAreNotDroppedWithoutAQuestion) {
   EXPECT_EQ(TextOf(form_.txt(0)), L"100");
 }
 
-// Open reads the file's headers: a file that is not the game's kind shows its values and a
-// warning of what was found; Save still writes it. The game's kind of file gives no warning.
-TEST_F(FrmMainTest, OpenWarnsOfAFileThatIsNotTheGame) {
+// Slots changed by another program since Open: Save asks, naming the slots with their teams,
+// whether to save over them (No by default). No writes nothing and keeps the typed values; Yes
+// writes them, journaled, so Undo puts back what the other program wrote. The question before
+// closing never loops: a Save refused there asks it again, and No closes.
+TEST_F(FrmMainTest, AChangeByAnotherProgramCanBeSavedOver) {
+  const auto game = dir_ / "pes2012.exe";
+  WriteFile(game, GameBytes({{100, 121, 327, 192}}));
+  Open(game);
+  Replace(form_.txt(0), L"1254");
+  PutSlots(game, {{100, 121, 999, 1263}});
+  prompts_.choices = {IDNO};
+  EXPECT_FALSE(form_.Save());
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].text,
+            L"\"" + game.wstring() +
+                L"\" was changed by another program since its slots were read: slot 3 from 327 "
+                L"S.S.C. NAPOLI to 999, slot 4 from 192 FC PORTO to 1263 PENAROL.\n\nSave the "
+                L"values in the boxes over that change? No writes nothing and keeps the boxes as "
+                L"they are; Menu, Reload shows the file as it is now.");
+  EXPECT_EQ(prompts_.messages[0].type, static_cast<UINT>(MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2));
+  EXPECT_EQ(BlockOnDisk(game), (SlotBlock{{100, 121, 999, 1263}}));
+  EXPECT_EQ(TextOf(form_.txt(0)), L"1254");
+  EXPECT_EQ(TextOf(form_.txt(3)), L"192");
+
+  prompts_.messages.clear();
+  prompts_.choices = {IDYES};
+  ASSERT_TRUE(form_.Save());
+  EXPECT_EQ(BlockOnDisk(game), (SlotBlock{{1254, 121, 327, 192}}));
+  EXPECT_EQ(ReadyCount(), 1u);
+  form_.mnuUndo_Click();
+  EXPECT_EQ(BlockOnDisk(game), (SlotBlock{{100, 121, 999, 1263}})) << "Undo of the Save over it";
+  EXPECT_EQ(TextOf(form_.ComboBox(4)), L"PENAROL");
+
+  // Closing with a change typed and the slots changed again: Yes (save), No (not over the
+  // change), then asked again: No closes, with nothing written.
+  Replace(form_.txt(1), L"1252");
+  PutSlots(game, {{7, 121, 999, 1263}});
+  prompts_.messages.clear();
+  prompts_.choices = {IDYES, IDNO, IDNO};
+  SendMessageW(form_.hwnd(), WM_CLOSE, 0, 0);
+  ASSERT_EQ(prompts_.messages.size(), 3u);
+  EXPECT_EQ(prompts_.messages[0].text, L"Save the changes to pes2012.exe?");
+  EXPECT_EQ(prompts_.messages[1].type, static_cast<UINT>(MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2));
+  EXPECT_EQ(prompts_.messages[2].text, L"Save the changes to pes2012.exe?");
+  EXPECT_EQ(form_.hwnd(), nullptr);
+  EXPECT_EQ(BlockOnDisk(game), (SlotBlock{{7, 121, 999, 1263}}));
+}
+
+// Menu, Reload reads the open file again as Open does: after asking, when the boxes hold typed
+// changes (Cancel keeps them), it shows the file as it is now; a file gone since gets Open's
+// report and the window stays as it was. Before any Open it is not offered.
+TEST_F(FrmMainTest, ReloadShowsTheFileAsItIsNow) {
+  EXPECT_FALSE(MenuItemOffered(form_, frmMain::kMnuReload));
+  const auto game = dir_ / "pes2012.exe";
+  WriteFile(game, GameBytes({{100, 121, 327, 192}}));
+  Open(game);
+  EXPECT_TRUE(MenuItemOffered(form_, frmMain::kMnuReload));
+  PutSlots(game, {{100, 1264, 327, 192}});
+  Replace(form_.txt(0), L"1254");
+  prompts_.choices = {IDCANCEL};
+  SendMessageW(form_.hwnd(), WM_COMMAND, MAKEWPARAM(frmMain::kMnuReload, 0), 0);
+  Pump();
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].text,
+            L"The boxes hold changes that are not saved. Reload shows the values that "
+            L"\"pes2012.exe\" holds now, and the changes are lost.\n\nReload the file?");
+  EXPECT_EQ(TextOf(form_.txt(0)), L"1254");
+  EXPECT_EQ(TextOf(form_.txt(1)), L"121");
+
+  prompts_.choices = {IDOK};
+  form_.mnuReload_Click();
+  EXPECT_EQ(TextOf(form_.txt(0)), L"100");
+  EXPECT_EQ(TextOf(form_.txt(1)), L"1264");
+  EXPECT_EQ(TextOf(form_.ComboBox(2)), L"CLUB AMERICA");
+  EXPECT_FALSE(form_.HasUnsavedChanges());
+  Replace(form_.txt(3), L"1252");
+  ASSERT_TRUE(form_.Save()) << "Save after Reload writes over what Reload read";
+  EXPECT_EQ(BlockOnDisk(game), (SlotBlock{{100, 1264, 327, 1252}}));
+
+  const auto before = Snapshot();
+  std::filesystem::remove(game);
+  prompts_.messages.clear();
+  form_.mnuReload_Click();
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_NE(prompts_.messages[0].text.find(L"does not exist"), std::wstring::npos)
+      << Narrow(prompts_.messages[0].text);
+  EXPECT_EQ(Snapshot(), before);
+}
+
+// Ctrl+S runs Save, once a press and only while the Save button takes input (a held key's
+// repeats save nothing); Ctrl+Z runs Undo Save (Redo Save) only while it is offered. A team
+// name typed into a list's field is taken before Ctrl+S saves.
+TEST_F(FrmMainTest, CtrlSSavesAndCtrlZUndoes) {
+  auto press = [&](WPARAM key, bool repeat = false) {
+    BYTE keys[256]{};
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    HWND focus = GetFocus() != nullptr ? GetFocus() : form_.hwnd();
+    MSG message{focus, WM_KEYDOWN, key, repeat ? (1 << 30) | 1 : 1, 0, {}};
+    const bool used = form_.TranslateKeyboard(message);
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+    Pump();
+    return used;
+  };
+  const auto game = dir_ / "pes2012.exe";
+  const auto original = GameBytes({{100, 121, 327, 192}});
+  WriteFile(game, original);
+  SetFocus(form_.hwnd());
+  press('S');
+  press('Z');
+  EXPECT_TRUE(prompts_.messages.empty()) << "before any Open";
+
+  Open(game);
+  Replace(form_.txt(0), L"1254");
+  EXPECT_TRUE(press('S'));
+  EXPECT_EQ(ReadyCount(), 1u);
+  EXPECT_EQ(BlockOnDisk(game), (SlotBlock{{1254, 121, 327, 192}}));
+  press('S', true);
+  EXPECT_EQ(ReadyCount(), 1u) << "a repeat of the held key saved";
+
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof(info);
+  ASSERT_TRUE(GetComboBoxInfo(form_.ComboBox(4), &info));
+  SetFocus(info.hwndItem);
+  SendMessageW(info.hwndItem, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"penarol"));
+  press('S');
+  EXPECT_EQ(ReadyCount(), 2u);
+  EXPECT_EQ(BlockOnDisk(game), (SlotBlock{{1254, 121, 327, 1263}}));
+
+  EXPECT_TRUE(press('Z'));
+  EXPECT_EQ(BlockOnDisk(game), (SlotBlock{{1254, 121, 327, 192}}));
+  EXPECT_TRUE(press('Z'));
+  EXPECT_EQ(BlockOnDisk(game), (SlotBlock{{1254, 121, 327, 1263}})) << "the second Ctrl+Z redoes";
+
+  // Read-only: neither key does anything.
+  Open(game, true);
+  prompts_.messages.clear();
+  press('S');
+  press('Z');
+  EXPECT_TRUE(prompts_.messages.empty()) << Narrow(prompts_.messages[0].text);
+  EXPECT_EQ(BlockOnDisk(game), (SlotBlock{{1254, 121, 327, 1263}}));
+}
+
+// A path given on the command line opens as if chosen in the dialog, relative to the current
+// folder. What is no file to open gets Open's own report (or, for an empty or overlong path,
+// one that says so), nothing is written or created, and the window keeps the file it showed.
+TEST_F(FrmMainTest, APathArgumentOpensAsTheDialogsWould) {
+  const auto game = dir_ / "pes2012.exe";
+  WriteFile(game, GameBytes({{100, 121, 327, 192}}));
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir_.path());
+  form_.OpenArgument(L"pes2012.exe");
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(form_.GamePath(), game.wstring());
+  EXPECT_EQ(TextOf(form_.txt(3)), L"192");
+  EXPECT_TRUE(prompts_.messages.empty());
+
+  const auto tooShort = dir_ / "short.exe";
+  WriteFile(tooShort, std::vector<std::uint8_t>(1000, 0x4D));
+  auto notes = GameBytes({{100, 121, 327, 192}});
+  notes[0] = 'N';
+  const auto notAProgram = dir_ / "notes.exe";
+  WriteFile(notAProgram, notes);
+  const std::wstring overlong(40000, L'a');
+  struct Case {
+    const char* what;
+    std::wstring path;
+    std::wstring report;  // the start of the message
+  };
+  auto openReport = [](const std::wstring& path) {
+    return OpenFailureReport(path, ReadSlotFile(path).error());
+  };
+  const Case cases[] = {
+      {"empty", L"", L"The path given to Brindlemark is empty. Nothing was opened"},
+      {"overlong", overlong,
+       L"The path given to Brindlemark is 40000 characters long, longer than the longest path "
+       L"Windows takes (32,767 characters). Nothing was opened"},
+      {"missing", (dir_ / "missing.exe").wstring(), openReport((dir_ / "missing.exe").wstring())},
+      {"a folder", dir_.path().wstring(), openReport(dir_.path().wstring())},
+      {"a device", L"COM1", openReport(L"\\\\.\\COM1")},
+      {"too short", tooShort.wstring(), openReport(tooShort.wstring())},
+      {"not a program", notAProgram.wstring(), L"This file does not look like the game's"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto before = Snapshot();
+    prompts_.messages.clear();
+    form_.OpenArgument(c.path);
+    ASSERT_EQ(prompts_.messages.size(), 1u);
+    EXPECT_EQ(prompts_.messages[0].text.rfind(c.report, 0), 0u)
+        << Narrow(prompts_.messages[0].text);
+    EXPECT_EQ(Snapshot(), before);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "missing.exe"));
+  EXPECT_EQ(ReadFile(notAProgram), notes);
+  Replace(form_.txt(0), L"1254");
+  EXPECT_TRUE(form_.Save()) << "the window is usable after the reports";
+}
+
+// A HDROP as the shell makes it: the files' full paths, each ending in a zero, then one more.
+HGLOBAL DropOf(const std::vector<std::wstring>& paths) {
+  std::wstring list;
+  for (const auto& path : paths) list += path + L'\0';
+  list += L'\0';
+  HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + list.size() * sizeof(wchar_t));
+  auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->fWide = TRUE;
+  std::memcpy(drop + 1, list.data(), list.size() * sizeof(wchar_t));
+  GlobalUnlock(memory);
+  return memory;
+}
+
+// One file dropped on the window opens as Menu, Open opens it, asking first about typed
+// changes; several dropped at once open none and say why.
+TEST_F(FrmMainTest, ADroppedFileOpens) {
+  EXPECT_NE(GetWindowLongW(form_.hwnd(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
+  const auto a = dir_ / "a.exe";
+  const auto b = dir_ / "b.exe";
+  WriteFile(a, GameBytes({{100, 121, 327, 192}}));
+  WriteFile(b, GameBytes({{1254, 1254, 1254, 1254}}));
+  auto drop = [&](const std::vector<std::wstring>& paths) {
+    SendMessageW(form_.hwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf(paths)), 0);
+    Pump();
+  };
+  drop({a.wstring()});
+  EXPECT_EQ(form_.GamePath(), a.wstring());
+  EXPECT_EQ(TextOf(form_.ComboBox(1)), L"MANCHESTER UNITED");
+
+  drop({a.wstring(), b.wstring()});
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].text,
+            L"2 files were dropped on the window: Brindlemark opens one file at a time. Nothing "
+            L"was opened; drop only the game's pes2012.exe.");
+  EXPECT_EQ(form_.GamePath(), a.wstring());
+
+  Replace(form_.txt(0), L"1252");
+  prompts_.messages.clear();
+  prompts_.choices = {IDCANCEL};
+  drop({b.wstring()});
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].text, L"Save the changes to a.exe?");
+  EXPECT_EQ(form_.GamePath(), a.wstring());
+  prompts_.choices = {IDNO};
+  drop({b.wstring()});
+  EXPECT_EQ(form_.GamePath(), b.wstring());
+  EXPECT_EQ(TextOf(form_.txt(0)), L"1254");
+  EXPECT_EQ(BlockOnDisk(a), (SlotBlock{{100, 121, 327, 192}}));
+}
+
+// Open reads the file's headers: a file that is not the game's kind is asked about before its
+// values are shown, in the player's words with what was found after them, No by default. No
+// shows nothing and changes nothing; Yes shows it, the caption marks it, and Save writes it.
+// The game's kind of file is not asked about.
+TEST_F(FrmMainTest, AFileThatIsNotTheGameIsAskedAboutFirst) {
   std::string notes;
   while (notes.size() < test::kGameProgramLength) notes += "Notes on the season, line by line.\n";
   std::vector<std::uint8_t> text(notes.begin(), notes.end());
@@ -1282,36 +1654,62 @@ TEST_F(FrmMainTest, OpenWarnsOfAFileThatIsNotTheGame) {
   std::copy(slots.begin(), slots.end(), text.begin() + SlotBlockOffset);
   auto noPe = GameBytes({{100, 121, 327, 192}});
   noPe[0x80] = 'X';  // "MZ", but no "PE" where it points
+  test::ProgramLayout dataEndsEarly = test::GameProgramLayout();
+  dataEndsEarly.sections.back().rawSize = 0x1000000;  // the slots past the last section's data
   struct Case {
     const char* what;
     std::vector<std::uint8_t> bytes;
+    const wchar_t* why;
     const wchar_t* found;
   };
   const Case cases[] = {
-      {"a text file", text, L"is not a Windows program (no DOS header: the file begins with 4E "
-                            L"6F 74 65, not \"MZ\")."},
-      {"MZ without PE", noPe, L"is not a Windows program (a DOS header (\"MZ\") but no PE header"},
+      {"a text file", text, L"It is not a Windows program.",
+       L"no DOS header: the file begins with 4E 6F 74 65, not \"MZ\""},
+      {"MZ without PE", noPe, L"It is not a Windows program.",
+       L"a DOS header (\"MZ\") but no PE header"},
+      {"slots outside the data", test::ProgramBytes(dataEndsEarly, {{100, 121, 327, 192}}),
+       L"It is a Windows program, but the team slots would fall outside its data.",
+       L"a Windows program (PE32, x86, 3 sections) whose slot bytes (offset 18507796) lie past "
+       L"its last section's data"},
   };
+  const auto game = dir_ / "pes2012.exe";
+  WriteFile(game, GameBytes({{999, 999, 999, 999}}));
+  Open(game);
+  ASSERT_TRUE(prompts_.messages.empty()) << "the game's kind was asked about";
   const auto file = dir_ / "notes.exe";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteFile(file, c.bytes);
     prompts_.messages.clear();
+    const auto before = Snapshot();
+    prompts_.choices = {IDNO};
+    Open(file);
+    ASSERT_EQ(prompts_.messages.size(), 1u);
+    const auto& question = prompts_.messages[0];
+    EXPECT_EQ(question.type, static_cast<UINT>(MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2));
+    const std::wstring start = std::wstring(L"This file does not look like the game's "
+                                            L"pes2012.exe.\n") +
+                               c.why + L"\nSaving could damage it. Show its slots anyway?\n\n\"" +
+                               file.wstring() + L"\": " + c.found;
+    EXPECT_EQ(question.text.rfind(start, 0), 0u) << Narrow(question.text);
+    EXPECT_NE(question.text.find(L"the slots would be its 8 bytes at offsets 18507796 to "
+                                 L"18507803."),
+              std::wstring::npos)
+        << Narrow(question.text);
+    EXPECT_EQ(Snapshot(), before) << "No showed the file";
+    EXPECT_EQ(TextOf(form_.hwnd()), L"pes2012.exe - Brindlemark by Olvaster");
+    EXPECT_EQ(ReadFile(file), c.bytes);
+
+    prompts_.choices = {IDYES};
     Open(file);
     EXPECT_EQ(TextOf(form_.txt(0)), L"100");
     EXPECT_EQ(TextOf(form_.ComboBox(2)), L"A.C. MILAN");
-    ASSERT_EQ(prompts_.messages.size(), 1u);
-    const auto& warning = prompts_.messages[0];
-    EXPECT_EQ(warning.type, static_cast<UINT>(MB_OK | MB_ICONWARNING));
-    EXPECT_EQ(warning.text.rfind(L"\"" + file.wstring() + L"\" " + c.found, 0), 0u)
-        << Narrow(warning.text);
-    EXPECT_NE(warning.text.find(L"saving would change 8 bytes (offsets 18507796 to 18507803) "
-                                L"that are likely something else. Save still writes them"),
-              std::wstring::npos)
-        << Narrow(warning.text);
+    EXPECT_TRUE(form_.ShownThoughNotTheGame());
+    EXPECT_EQ(TextOf(form_.hwnd()), L"notes.exe (not a game file) - Brindlemark by Olvaster");
     Replace(form_.txt(0), L"1254");
     ASSERT_TRUE(form_.Save());
     EXPECT_EQ(BlockOnDisk(file).slots[0], 1254);
+    Open(game);  // the next case starts from the game again
   }
 }
 

@@ -124,5 +124,17 @@ TEST(TeamCatalogue, Lookups) {
   EXPECT_EQ(TeamNameForText(L"100 "), std::nullopt);
 }
 
+// A name typed into a list's field: blanks around it and the case of its letters do not count;
+// anything else in it does.
+TEST(TeamCatalogue, TypedNames) {
+  EXPECT_EQ(TeamIdForTypedName(L"FC PORTO"), TeamId{192});
+  EXPECT_EQ(TeamIdForTypedName(L" \tfc porto  "), TeamId{192});
+  EXPECT_EQ(TeamIdForTypedName(L"a.c. Milan"), TeamId{121});
+  EXPECT_EQ(TeamIdForTypedName(L"FC  PORTO"), std::nullopt);
+  EXPECT_EQ(TeamIdForTypedName(L"FC PORT"), std::nullopt);
+  EXPECT_EQ(TeamIdForTypedName(L"192"), std::nullopt);
+  EXPECT_EQ(TeamIdForTypedName(L"  "), std::nullopt);
+}
+
 }  // namespace
 }  // namespace brindlemark

@@ -363,7 +363,8 @@ TEST(SlotToolJournal, SetUndoRedoAndHistory) {
     if (line.front() != L'\t') heads.push_back(line.substr(kind, line.rfind(L'\t') - kind));
     at = end + 1;
   }
-  EXPECT_EQ(heads, (std::vector<std::wstring>{L"undo\tcomplete", L"undo\tcomplete",
+  // The second undo redid: it undid an undo.
+  EXPECT_EQ(heads, (std::vector<std::wstring>{L"redo\tcomplete", L"undo\tcomplete",
                                               L"write\tcomplete"}))
       << Narrow(history.out);
   EXPECT_TRUE(Contains(history.out, L"\n\t1\t100\tMANCHESTER UNITED\t->\t1254\tSANTOS\n"
@@ -372,7 +373,7 @@ TEST(SlotToolJournal, SetUndoRedoAndHistory) {
 
   Result json = RunTool({L"history", path.wstring(), L"--json"});
   ASSERT_EQ(json.status, kExitOk);
-  EXPECT_TRUE(Contains(json.out, L"\"kind\":\"undo\",\"complete\":true,\"slots\":[{\"slot\":1,"
+  EXPECT_TRUE(Contains(json.out, L"\"kind\":\"redo\",\"complete\":true,\"slots\":[{\"slot\":1,"
                                  L"\"old\":{\"id\":100,\"name\":\"MANCHESTER UNITED\"},"
                                  L"\"new\":{\"id\":1254,\"name\":\"SANTOS\"}}"))
       << Narrow(json.out);
