@@ -5,6 +5,8 @@
 
 #include "forms/host/user_control_host.h"
 #include "main_window/frm_main.h"
+#include "teams/team_catalogue.h"
+#include "teams/team_list_file.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   // The Save button's pictures and its accessible object go through OLE.
@@ -13,6 +15,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   controls.dwSize = sizeof(controls);
   controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
   InitCommonControlsEx(&controls);
+
+  // The player's team lists, before any list or name is shown: every name comes from them.
+  brindlemark::LoadedTeamLists teams = brindlemark::LoadTeamLists(brindlemark::TeamListFiles());
+  brindlemark::UseTeamList(std::move(teams.list));
 
   brindlemark::DesktopPrompts prompts;
   brindlemark::frmMain form(prompts);
@@ -28,6 +34,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   }
   ShowWindow(form.hwnd(), showCommand);
   UpdateWindow(form.hwnd());
+  // One message for every line of a team list that was skipped; none for good lists.
+  if (const std::wstring report = brindlemark::TeamListStartupReport(teams); !report.empty()) {
+    prompts.ShowMessage(form.hwnd(), report, brindlemark::frmMain::kAppTitle,
+                        MB_OK | MB_ICONWARNING);
+  }
 
   const int exitCode = brindlemark::forms::UserControlHost::RunMessageLoop(
       [&](const MSG& message) { return form.TranslateKeyboard(message); });

@@ -5,6 +5,7 @@
 #include "basics/joined_text.h"
 #include "dialogs/scn_common_dialog.h"
 #include "main_window/error_reports.h"
+#include "main_window/team_lists.h"
 #include "main_window/window_caption.h"
 #include "journal/journaled_change.h"
 #include "teams/team_catalogue.h"
@@ -116,14 +117,11 @@ void frmMain::Id_Team() {
   }
 }
 
-// The lists are filled once, on the first Open: a later Open finds the eight names there.
+// The lists are filled once, on the first Open: a later Open finds the names there.
 void frmMain::Combo() {
   for (HWND list : combo_) {
     if (SendMessageW(list, CB_GETCOUNT, 0, 0) > 0) continue;
-    for (std::wstring_view name : CatalogueNames()) {
-      SendMessageW(list, CB_ADDSTRING, 0,
-                   reinterpret_cast<LPARAM>(std::wstring(name).c_str()));
-    }
+    FillTeamList(list, CatalogueNames());
   }
 }
 
