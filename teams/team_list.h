@@ -6,8 +6,8 @@
 
 #include <array>
 #include <cstddef>
-#include <deque>
-#include <map>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -73,12 +73,19 @@ class TeamList {
   std::optional<std::size_t> FindFoldedName(std::wstring_view folded) const;
 
  private:
+  // The slot of the name-index table where `folded` is, or the empty one where it would go.
+  std::size_t NameSlot(std::wstring_view folded) const;
+  void GrowNameIndex();
+
   std::vector<TeamListEntry> entries_;
   std::vector<std::wstring_view> names_;
-  std::deque<std::wstring> storage_;  // the file teams' names: a deque never moves them
+  std::vector<std::unique_ptr<wchar_t[]>> storage_;  // the file teams' names, never moved
   std::vector<std::wstring> files_;
-  std::map<TeamId, std::size_t> byId_;
-  std::map<std::wstring, std::size_t, std::less<>> byFoldedName_;
+  // Entry + 1 for each identifier (0: none), and an open-addressing table of entry + 1 by
+  // folded name (0: an empty slot), kept at most half full: plain arrays, for thousands of
+  // teams at the cost of a few lines of code.
+  std::vector<std::uint32_t> byId_;
+  std::vector<std::uint32_t> byFoldedName_;
 };
 
 }  // namespace brindlemark

@@ -27,7 +27,7 @@ class LineReader {
   LineReader(std::span<const std::uint8_t> bytes, Encoding encoding)
       : bytes_(bytes), encoding_(encoding) {}
 
-  bool Next(std::u32string& line) {
+  bool Next(std::vector<char32_t>& line) {
     if (at_ >= bytes_.size()) return false;
     line.clear();
     while (at_ < bytes_.size()) {
@@ -196,12 +196,12 @@ TeamListText ParseTeamListText(std::span<const std::uint8_t> bytes) {
   }
 
   LineReader reader(bytes, encoding);
-  std::u32string line;
+  std::vector<char32_t> line;
   std::size_t number = 0;
   std::size_t teams = 0;
   while (reader.Next(line)) {
     ++number;
-    std::u32string_view text = line;
+    std::u32string_view text(line.data(), line.size());
     while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
     if (text.empty() || text.front() == U'#') continue;
