@@ -441,6 +441,9 @@ TEST(TeamListFile, FindsTheSettingsFolder) {
     const TeamListPlaces places = TeamListFiles();
     EXPECT_EQ(places.files.size(), 1u);
     EXPECT_EQ(places.problem, L"BRINDLEMARK_SETTINGS_FOLDER does not name an absolute folder");
+    EXPECT_EQ(TeamListStartupReport(LoadTeamLists(places)),
+              L"No team list was read from the settings folder: BRINDLEMARK_SETTINGS_FOLDER does "
+              L"not name an absolute folder.");
   }
 #if !defined(_WIN32)
   test::SetSettingsFolder({});
