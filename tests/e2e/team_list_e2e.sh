@@ -30,16 +30,31 @@ write_game "$game" 1500 121 327 192
 slots() { od -An -td2 -j 18507796 -N 8 "$game" | tr -s ' ' | sed 's/^ //'; }
 
 # box_says TEXT...: the message box up now says each TEXT (a line of it); then Return closes it.
+# The box at start may come up before X gives it the keyboard (no window manager here to do
+# so): it is given the focus first, and Return pressed again while it stays.
 box_says() {
   wait_for "a message box" visible_window '^Brindlemark$'
   wine_client "$work/box.txt" "$work/box.err" "$window_text" Brindlemark ||
     fail "cannot read the message box: $(cat "$work/box.err")"
-  local line
+  local line try
   for line in "$@"; do
     grep -qF -- "$line" "$work/box.txt" || fail "the box says [$(cat "$work/box.txt")], not [$line]"
   done
-  xdotool key Return
-  wait_for "the box to close" no_visible_window '^Brindlemark$'
+  for try in 1 2 3 4 5; do
+    xdotool search --onlyvisible --name '^Brindlemark$' windowfocus --sync 2>/dev/null || true
+    xdotool key Return
+    wait_seconds=3 wait_closed && return 0
+  done
+  fail "timed out waiting for the box to close"
+}
+# wait_closed: true once no message box is up, within $wait_seconds.
+wait_closed() {
+  local i
+  for i in $(seq $((wait_seconds * 10))); do
+    if no_visible_window '^Brindlemark$' >/dev/null 2>&1; then return 0; fi
+    sleep 0.1
+  done
+  return 1
 }
 
 start_app "$exe" '^Brindlemark by Olvaster$'
