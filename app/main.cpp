@@ -8,6 +8,8 @@
 
 #include "forms/host/user_control_host.h"
 #include "main_window/frm_main.h"
+#include "teams/team_catalogue.h"
+#include "teams/team_list_file.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   // The Save button's pictures and its accessible object go through OLE.
@@ -16,6 +18,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   controls.dwSize = sizeof(controls);
   controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
   InitCommonControlsEx(&controls);
+
+  // The player's team lists, before any list or name is shown: every name comes from them.
+  brindlemark::LoadedTeamLists teams = brindlemark::LoadTeamLists(brindlemark::TeamListFiles());
+  brindlemark::UseTeamList(std::move(teams.list));
 
   brindlemark::DesktopPrompts prompts;
   brindlemark::frmMain form(prompts);
@@ -31,6 +37,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   }
   ShowWindow(form.hwnd(), showCommand);
   UpdateWindow(form.hwnd());
+  // One message for every line of a team list that was skipped; none for good lists.
+  if (const std::wstring report = brindlemark::TeamListStartupReport(teams); !report.empty()) {
+    prompts.ShowMessage(form.hwnd(), report, brindlemark::frmMain::kAppTitle,
+                        MB_OK | MB_ICONWARNING);
+  }
   // A path as the first argument (what dropping a file on the exe gives too) opens at start as
   // if chosen in Menu, Open.
   if (__argc > 1 && __wargv != nullptr && __wargv[1] != nullptr) form.OpenArgument(__wargv[1]);

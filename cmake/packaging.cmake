@@ -1,7 +1,9 @@
 # What `cmake --install` puts where, and the ZIP that ships the Windows programs:
 # brindlemark-<version>-win64.zip with brindlemark.exe, brindlemark-slots.exe, the sounds in
 # resources/ beside them (the Save button plays .\resources\click.wav), the player's guide as
-# README.txt and the LICENSE; SHA256SUMS beside the ZIP.
+# README.txt, the LICENSE and an example team list (teams-example.txt: the built-in teams in the
+# form of teams.txt, which the ZIP never carries, so that nothing changes until the player
+# makes one); SHA256SUMS beside the ZIP.
 if(BRINDLEMARK_FUZZ)
   return()
 endif()
@@ -19,8 +21,10 @@ configure_file(${PROJECT_SOURCE_DIR}/docs/README.txt ${CMAKE_BINARY_DIR}/shipped
                @ONLY NEWLINE_STYLE CRLF)
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/shipped/LICENSE
                @ONLY NEWLINE_STYLE CRLF)
+configure_file(${PROJECT_SOURCE_DIR}/docs/teams-example.txt
+               ${CMAKE_BINARY_DIR}/shipped/teams-example.txt @ONLY NEWLINE_STYLE CRLF)
 install(FILES ${CMAKE_BINARY_DIR}/shipped/README.txt ${CMAKE_BINARY_DIR}/shipped/LICENSE
-        DESTINATION .)
+        ${CMAKE_BINARY_DIR}/shipped/teams-example.txt DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME brindlemark)

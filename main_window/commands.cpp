@@ -7,6 +7,7 @@
 #include "basics/system_library.h"
 #include "dialogs/scn_common_dialog.h"
 #include "main_window/error_reports.h"
+#include "main_window/team_lists.h"
 #include "main_window/window_caption.h"
 #include "journal/journaled_change.h"
 #include "teams/team_catalogue.h"
@@ -230,10 +231,7 @@ void frmMain::SettleListFields() {
 void frmMain::Combo() {
   for (HWND list : combo_) {
     if (SendMessageW(list, CB_GETCOUNT, 0, 0) > 0) continue;
-    for (std::wstring_view name : CatalogueNames()) {
-      SendMessageW(list, CB_ADDSTRING, 0,
-                   reinterpret_cast<LPARAM>(std::wstring(name).c_str()));
-    }
+    FillTeamList(list, CatalogueNames());
   }
 }
 

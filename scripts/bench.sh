@@ -7,6 +7,8 @@
 #     window with a menu (bench/bare_window.cpp), under Wine on a private Xvfb display;
 #   Button_XP's repaint against the system's buttons (bench/repaint_bench.cpp, as
 #     scripts/repaint-bench.sh runs it);
+#   the team lists at 4,096 teams: read, the four lists filled, a drop-down, the lookups
+#     (bench/team_lists_bench.cpp);
 #   `brindlemark-slots set` of the release build as a process against `dd conv=notrunc,fsync`.
 #   scripts/bench.sh [--runs N] [--repaints N]
 set -euo pipefail
@@ -53,6 +55,9 @@ echo "== load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "== Button_XP's repaint under Wine"
 wine "build/package/bench/brindlemark-repaint-bench.exe" "${repaints[@]}" </dev/null | tr -d '\r' |
   tee -a "$results"
+echo "== load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "== the team lists at 4,096 teams under Wine"
+wine "build/package/bench/team_lists_bench.exe" </dev/null | tr -d '\r' | tee -a "$results"
 echo "== load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "== the command-line tool"
 build/release/bench/cli_set_bench "${runs[@]}" build/release/tools/brindlemark-slots |

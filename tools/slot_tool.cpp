@@ -12,6 +12,7 @@
 #include "slots/system_error.h"
 #include "teams/team_catalogue.h"
 #include "teams/team_id.h"
+#include "teams/team_list_file.h"
 #include "tools/team_names.h"
 #include "tools/text_encoding.h"
 
@@ -30,16 +31,16 @@ constexpr std::wstring_view kHelp =
     L"       brindlemark-slots set FILE SLOT=VALUE... [--force] [--json]\n"
     L"       brindlemark-slots undo FILE [--force] [--json]\n"
     L"       brindlemark-slots history FILE [--json]\n"
-    L"       brindlemark-slots teams [--json]\n"
+    L"       brindlemark-slots teams [--check LIST] [--json]\n"
     L"       brindlemark-slots -h | --help | --version\n"
     L"\n"
     L"Reads and sets the four team slots of the game executable, in place.\n"
     L"\n"
     L"  show   prints the four slots, one a line: slot number, team identifier and, for a team\n"
-    L"         of the catalogue, its name (separated by tabs).\n"
+    L"         the teams know, its name (separated by tabs).\n"
     L"  set    sets slots 1 to 4 and prints each slot it set as old -> new: slot number, old\n"
     L"         identifier and name, \"->\", new identifier and name (separated by tabs; a\n"
-    L"         name is empty for an identifier that is no team of the catalogue). VALUE is a\n"
+    L"         name is empty for an identifier that is no team the tool knows). VALUE is a\n"
     L"         team name as \"teams\" lists it, in any case (\"santos\" is SANTOS), or an\n"
     L"         identifier from -32768 to 32767 (a fraction, with the locale's decimal\n"
     L"         separator, rounds to the nearest, halves to even); for a name it does not\n"
@@ -56,7 +57,15 @@ constexpr std::wstring_view kHelp =
     L"         \"write\", \"undo\" or \"redo\" (an undo of an undo), \"complete\" or\n"
     L"         \"incomplete\" (never read back) and the record's id, then one line for each\n"
     L"         slot it changed, old -> new as set prints.\n"
-    L"  teams  prints the catalogue of teams in order: identifier and name.\n"
+    L"  teams  prints every team in order: identifier, name and where it comes from\n"
+    L"         (\"built-in\", or the team list file and its line); the problems of the team\n"
+    L"         lists go to stderr. The built-in teams come first, then those of teams.txt in\n"
+    L"         the program's folder, then those of teams.txt in the settings folder (on Linux\n"
+    L"         $XDG_CONFIG_HOME/brindlemark, by default ~/.config/brindlemark; on Windows\n"
+    L"         %APPDATA%\\Brindlemark; BRINDLEMARK_SETTINGS_FOLDER names another folder).\n"
+    L"         A team list holds one team a line, the identifier then the name.\n"
+    L"  --check LIST  teams checks the team list file LIST instead: prints its teams, its\n"
+    L"         problems on stderr, and exits with status 1 when it has any.\n"
     L"  FILE   is always the name of a file, \"-\" included (never standard input); an empty\n"
     L"         FILE is a usage error.\n"
     L"  --force  set and undo also change a file that is not a Windows program with the\n"
@@ -73,13 +82,15 @@ constexpr std::wstring_view kHelp =
     L"\n"
     L"Exit status: 0 done, 1 the output could not be written, 2 usage error,\n"
     L"3 a VALUE that does not convert, 4 the file cannot be read or written,\n"
-    L"5 refused: not the game's kind of file (without --force), or nothing to undo.\n";
+    L"5 refused: not the game's kind of file (without --force), or nothing to undo;\n"
+    L"teams --check exits with 1 when the team list has problems.\n";
 
 struct Command {
   std::wstring name;
   std::vector<std::wstring> operands;  // after the command name
   bool json = false;
   bool force = false;
+  std::optional<std::wstring> check;  // teams --check LIST
 };
 
 // What went wrong with the command line; empty when it parsed.
@@ -94,11 +105,18 @@ Parsed Parse(std::span<const std::wstring> args) {
   Parsed parsed;
   std::vector<std::wstring> positional;
   bool optionsEnded = false;
-  for (const std::wstring& arg : args) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::wstring& arg = args[i];
     if (!optionsEnded && arg == L"--") {
       optionsEnded = true;
     } else if (!optionsEnded && arg.size() > 1 && arg.front() == L'-') {
-      if (arg == L"--json") {
+      if (arg == L"--check") {
+        if (i + 1 < args.size()) {
+          parsed.command.check = args[++i];
+        } else if (parsed.usageError.empty()) {
+          parsed.usageError = L"--check needs the team list file to check";
+        }
+      } else if (arg == L"--json") {
         parsed.command.json = true;
       } else if (arg == L"--force") {
         parsed.command.force = true;
@@ -138,6 +156,12 @@ Parsed Parse(std::span<const std::wstring> args) {
   }
   if (parsed.usageError.empty() && parsed.command.force && name != L"set" && name != L"undo") {
     parsed.usageError = L"--force is for set and undo only";
+  }
+  if (parsed.usageError.empty() && parsed.command.check && name != L"teams") {
+    parsed.usageError = L"--check is for teams only";
+  }
+  if (parsed.usageError.empty() && parsed.command.check && parsed.command.check->empty()) {
+    parsed.usageError = L"the team list file after --check is empty";
   }
   // An empty text names no file: a slip of the caller (an unset variable), not a missing file.
   if (parsed.usageError.empty() && name != L"teams" && parsed.command.operands.front().empty()) {
@@ -200,9 +224,9 @@ Expected<TeamId, std::wstring> ResolveValue(const Assignment& assignment,
               L" teams\" nor a number (" + kind + L")" + Suggestion(assignment.value));
 }
 
-std::optional<std::wstring_view> NameOf(TeamId id) { return TeamNameForText(TeamIdToText(id)); }
+std::optional<std::wstring_view> NameOf(TeamId id) { return TeamNameForId(id); }
 
-// "id":100,"name":"MANCHESTER UNITED" (name null for no team of the catalogue).
+// "id":100,"name":"MANCHESTER UNITED" (name null for an identifier of no team).
 std::wstring JsonTeamFields(TeamId id) {
   const auto name = NameOf(id);
   return L"\"id\":" + TeamIdToText(id) + L",\"name\":" +
@@ -261,21 +285,35 @@ void PrintChanges(const SlotBlock& before, const SlotBlock& after, const SlotCha
   }
 }
 
-void PrintTeams(bool json, std::wstring& out) {
+// Every team of `entries` in order with where it comes from: "built-in", or the file and line.
+void PrintTeams(std::span<const TeamListEntry> entries, const TeamList* files, bool json,
+                std::wstring& out) {
+  auto fileOf = [&](const TeamListEntry& team) {
+    return files != nullptr ? files->FileName(team.origin.file)
+                            : CatalogueFileName(team.origin.file);
+  };
   if (json) {
     out += L"[";
-    for (size_t i = 0; i < TeamCatalogue.size(); ++i) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const TeamListEntry& team = entries[i];
       out += i == 0 ? L"" : L",";
-      out += L"{\"id\":" + TeamIdToText(TeamCatalogue[i].id) + L",\"name\":" +
-             JsonString(TeamCatalogue[i].name) + L"}";
+      out += L"{\"id\":" + TeamIdToText(team.id) + L",\"name\":" + JsonString(team.name) +
+             L",\"file\":" +
+             (team.origin.file == 0 ? std::wstring(L"null") : JsonString(fileOf(team))) +
+             L",\"line\":" +
+             (team.origin.file == 0 ? std::wstring(L"null") : DecimalText(team.origin.line)) + L"}";
     }
     out += L"]\n";
     return;
   }
-  for (const TeamEntry& team : TeamCatalogue) {
+  for (const TeamListEntry& team : entries) {
     out += TeamIdToText(team.id) + L'\t';
     out += team.name;
-    out += L'\n';
+    if (team.origin.file == 0) {
+      out += L"\tbuilt-in\n";
+    } else {
+      out += L'\t' + ShownText(fileOf(team)) + L':' + DecimalText(team.origin.line) + L'\n';
+    }
   }
 }
 
@@ -524,6 +562,55 @@ int History(const Command& command, std::wstring& out, std::wstring& err) {
   return kExitOk;
 }
 
+// The problems of one team list file, one note a line.
+void TeamListNotes(std::wstring& err, const TeamListFileReport& file) {
+  if (file.notRead) {
+    Note(err, file.file + L": not read: " + *file.notRead);
+    return;
+  }
+  for (const TeamLineProblem& problem : file.skipped) {
+    Note(err, file.file + L": line " + DecimalText(problem.line) + L" skipped: " + problem.what);
+  }
+}
+
+// teams: every team the tool knows; teams --check LIST: the teams of that one file after the
+// built-in ones, and its problems.
+int Teams(const Command& command, const LoadedTeamLists& loaded, std::wstring& out,
+          std::wstring& err) {
+  if (command.check) {
+    const TeamListPath path = PathFromArgument(*command.check);
+    TeamList list;
+    TeamListFileReport report;
+    report.file = TeamListPathForDisplay(path);
+    auto bytes = ReadTeamListFile(path);
+    if (!bytes) {
+      report.notRead = bytes.error().kind == TeamFileFailure::Kind::kMissing
+                           ? std::wstring(L"there is no such file")
+                           : bytes.error().what;
+    } else {
+      report = AddTeamListText(list, report.file, ParseTeamListText(*bytes));
+    }
+    PrintTeams(list.Entries().subspan(TeamCatalogue.size()), &list, command.json, out);
+    TeamListNotes(err, report);
+    return report.HasProblems() ? kExitListProblems : kExitOk;
+  }
+  if (loaded.placeProblem) {
+    Note(err, L"no team list was read from the settings folder: " + *loaded.placeProblem);
+  }
+  for (const TeamListFileReport& file : loaded.files) TeamListNotes(err, file);
+  PrintTeams(CatalogueEntries(), nullptr, command.json, out);
+  return kExitOk;
+}
+
+int RunCommand(const Command& command, const LoadedTeamLists& loaded, std::wstring& out,
+               std::wstring& err, const ToolSettings& settings) {
+  if (command.name == L"show") return Show(command, out, err);
+  if (command.name == L"set") return Set(command, out, err, settings);
+  if (command.name == L"undo") return Undo(command, out, err);
+  if (command.name == L"history") return History(command, out, err);
+  return Teams(command, loaded, out, err);
+}
+
 }  // namespace
 
 std::wstring OutputFailureMessage(const std::wstring& reason) {
@@ -569,16 +656,11 @@ int RunSlotTool(std::span<const std::wstring> args, std::wstring& out, std::wstr
     out += std::wstring(kProgram) + L" " BRINDLEMARK_VERSION L"\n";
     out += std::wstring(kCopyright) + L"\n";
     out += L"Licence: " + std::wstring(kLicenceName) + L" (" + std::wstring(kLicenceWhere) + L")\n";
-  } else if (parsed.command.name == L"show") {
-    status = Show(parsed.command, out, err);
-  } else if (parsed.command.name == L"set") {
-    status = Set(parsed.command, out, err, settings);
-  } else if (parsed.command.name == L"undo") {
-    status = Undo(parsed.command, out, err);
-  } else if (parsed.command.name == L"history") {
-    status = History(parsed.command, out, err);
   } else {
-    PrintTeams(parsed.command.json, out);
+    // The names of every command are those of the team lists, read afresh for each run.
+    LoadedTeamLists loaded = LoadTeamLists(TeamListFiles());
+    UseTeamList(std::move(loaded.list));
+    status = RunCommand(parsed.command, loaded, out, err, settings);
   }
   return status;
 }

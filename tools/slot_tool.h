@@ -12,6 +12,7 @@ namespace brindlemark::tool {
 enum ExitStatus : int {
   kExitOk = 0,
   kExitOutput = 1,     // standard output could not be written (set by the mains)
+  kExitListProblems = 1,  // teams --check: the team list has problems
   kExitUsage = 2,      // the command line is not one the tool understands
   kExitBadValue = 3,   // a VALUE of set is neither a team name nor a TeamId text
   kExitFileError = 4,  // the game file (or the journal undo needs) cannot be read or written

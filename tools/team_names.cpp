@@ -5,20 +5,11 @@
 #include <string>
 
 #include "teams/team_catalogue.h"
+#include "teams/team_name_case.h"
 
 namespace brindlemark::tool {
 
 namespace {
-
-// ASCII letters only: the catalogue's names are plain upper-case ASCII, and no other
-// character should come to match one of them by a case rule of some locale.
-wchar_t FoldCase(wchar_t c) { return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - 32) : c; }
-
-std::wstring Folded(std::wstring_view text) {
-  std::wstring folded(text);
-  std::transform(folded.begin(), folded.end(), folded.begin(), FoldCase);
-  return folded;
-}
 
 // Letters to insert, delete or replace to turn a into b (Levenshtein distance), one row at a time.
 size_t EditDistance(std::wstring_view a, std::wstring_view b) {
@@ -38,7 +29,7 @@ size_t EditDistance(std::wstring_view a, std::wstring_view b) {
 
 constexpr size_t kShortestPart = 3;  // shorter texts are part of too many names to mean one
 
-// How far `text` (folded) is from `name`: 0 when it is part of the name, else the fewest edits
+// How far `text` is from `name` (both folded): 0 when it is part of the name, else the fewest edits
 // to the whole name or to one of its words.
 size_t Distance(const std::wstring& text, std::wstring_view name) {
   if (text.size() >= kShortestPart && name.find(text) != std::wstring_view::npos) return 0;
@@ -55,26 +46,18 @@ size_t Distance(const std::wstring& text, std::wstring_view name) {
 
 }  // namespace
 
-std::optional<TeamId> TeamIdForNameIgnoringCase(std::wstring_view name) {
-  const std::wstring folded = Folded(name);
-  for (const TeamEntry& entry : TeamCatalogue) {
-    if (entry.name == folded) return entry.id;
-  }
-  return std::nullopt;
-}
-
 std::vector<std::wstring_view> ClosestTeamNames(std::wstring_view text) {
   std::vector<std::wstring_view> closest;
   if (text.size() < kShortestPart) return closest;
-  const std::wstring folded = Folded(text);
+  const std::wstring folded = FoldedName(text);
   const size_t allowed = std::max<size_t>(1, folded.size() / 3);
   size_t best = std::numeric_limits<size_t>::max();
-  for (const TeamEntry& entry : TeamCatalogue) {
-    const size_t distance = Distance(folded, entry.name);
+  for (std::wstring_view name : CatalogueNames()) {
+    const size_t distance = Distance(folded, FoldedName(name));
     if (distance > allowed || distance > best) continue;
     if (distance < best) closest.clear();
     best = distance;
-    closest.push_back(entry.name);
+    closest.push_back(name);
   }
   return closest;
 }

@@ -1,6 +1,6 @@
-// Team names as the tool takes them from a command line: without regard to case ("santos" is
-// SANTOS), and, for a name that is none of the catalogue's, the known names closest to it to
-// suggest. The editor's lists keep their exact matching (teams/team_catalogue.h).
+// Team names as the tool takes them from a command line: for a name that is none of the teams'
+// (teams/team_catalogue.h, which finds one in any case), the known names closest to it to
+// suggest.
 #pragma once
 
 #include <optional>
@@ -11,11 +11,7 @@
 
 namespace brindlemark::tool {
 
-// The catalogue entry whose name equals `name` with ASCII letters compared without regard to
-// case; any other character (blanks included) must match exactly.
-std::optional<TeamId> TeamIdForNameIgnoringCase(std::wstring_view name);
-
-// The catalogue names nearest to `text`, in catalogue order, or none when no name is near enough
+// The team names nearest to `text`, in the teams' order, or none when no name is near enough
 // to be what was meant. A name is near when `text` (3 characters or more) is part of it, or when
 // a few letters typed, left out or changed (about one in three of `text`'s) turn `text` into the
 // name or into one of its words: "Santo", "porto", "AC MILAN", "Penarol " with a trailing blank.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The ZIP that ships the Windows programs, made by CPack from this build: its name carries the
 # project version, it holds exactly the two programs, their sounds, the player's guide as
-# README.txt and the LICENSE; SHA256SUMS beside it matches it; the guide's list of the folder's
+# README.txt, the LICENSE and the example team list teams-example.txt (never a teams.txt);
+# SHA256SUMS beside it matches it; the guide's list of the folder's
 # files is the ZIP's own; and both programs carry the version in their version resource and
 # their manifest.
 #   package_contents.sh CPACK CPACK_CONFIG VERSION SOURCE_DIR
@@ -23,7 +24,7 @@ zip="$work/$top.zip"
 listing="$(cd "$work" && cmake -E tar tf "$zip" | sed 's:/$::' | sort)"
 expected="$(printf '%s\n' "$top/LICENSE" "$top/README.txt" "$top/brindlemark-slots.exe" \
   "$top/brindlemark.exe" "$top/resources" "$top/resources/click.wav" \
-  "$top/resources/over.wav" | sort)"
+  "$top/resources/over.wav" "$top/teams-example.txt" | sort)"
 if [ "$listing" != "$expected" ]; then
   echo "expected:" >&2; echo "$expected" >&2
   echo "found:" >&2; echo "$listing" >&2
@@ -43,11 +44,14 @@ mkdir "$work/unpacked"
 folder="$work/unpacked/$top"
 
 # The guide and the licence, for Notepad: Windows line ends throughout, the version filled in.
-for text in README.txt LICENSE; do
+for text in README.txt LICENSE teams-example.txt; do
   if tr -d '\r' <"$folder/$text" | cmp -s - "$folder/$text"; then fail "$text has no CRLF line ends"; fi
   if grep -q $'[^\r]$' "$folder/$text"; then fail "$text has a line without CRLF"; fi
 done
 tr -d '\r' <"$folder/LICENSE" | cmp -s - "$source_dir/LICENSE" || fail "LICENSE differs from the repository's"
+# The example is the repository's (whose teams the portable tests hold to the built-in ones).
+tr -d '\r' <"$folder/teams-example.txt" | cmp -s - "$source_dir/docs/teams-example.txt" ||
+  fail "teams-example.txt differs from the repository's docs/teams-example.txt"
 head -1 "$folder/README.txt" | grep -qF "Brindlemark $version - a player's guide" ||
   fail "README.txt does not name version $version: $(head -1 "$folder/README.txt")"
 if grep -n '@[A-Z_]*@' "$folder/README.txt"; then fail "README.txt has a placeholder left"; fi

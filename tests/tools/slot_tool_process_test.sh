@@ -13,12 +13,18 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 failures=0
-# The journal of this run's own, never the user's (under Wine as a Windows path).
-mkdir journal
+# The journal and the settings folder of this run's own, never the user's (under Wine as
+# Windows paths).
+mkdir journal settings
+windows_path() { echo "Z:${1//\//\\}"; }
 if [ "${#tool[@]}" -eq 1 ]; then
   export BRINDLEMARK_JOURNAL_FOLDER="$work/journal"
+  export BRINDLEMARK_SETTINGS_FOLDER="$work/settings"
+  shown_path() { echo "$1"; }
 else
   export BRINDLEMARK_JOURNAL_FOLDER="Z:${work//\//\\}\\journal"
+  export BRINDLEMARK_SETTINGS_FOLDER="$(windows_path "$work/settings")"
+  shown_path() { windows_path "$1"; }
 fi
 
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
@@ -133,6 +139,46 @@ exec 4<fifo.exe  # our own reader lets it go: the check above could have seen it
 wait "$writer"
 exec 4<&-
 [ -e released ] || fail "the FIFO's writer was never let go"
+
+# The team lists: teams.txt beside the program first, then in the settings folder; a clash of
+# the second with the first is named on stderr with status 0. A FIFO where the settings
+# folder's list should be is refused without being opened, and the rest is read. Listing the
+# teams writes nothing anywhere.
+mkdir bin
+cp "${tool[-1]}" bin/
+listing_tool=("${runner[@]}" "$work/bin/$(basename "${tool[-1]}")")
+printf '1500 BARCELONA\r\n' >bin/teams.txt
+printf '1600 LAZIO\n1500 OTHER\n' >settings/teams.txt
+"${listing_tool[@]}" teams >out.txt 2>err.txt
+status=$?
+out="$(tr -d '\r' <out.txt)"
+err="$(tr -d '\r' <err.txt)"
+expect_status 0 "teams with two team lists"
+program_list="$(shown_path "$work/bin/teams.txt")"
+settings_list="$(shown_path "$work/settings/teams.txt")"
+want=$'1263\tPENAROL\tbuilt-in\n1500\tBARCELONA\t'"$program_list"$':1\n1600\tLAZIO\t'"$settings_list"$':1'
+[[ "$out" == *"$want" ]] || fail "teams printed [$out], not ending in [$want]"
+[ "$err" = "brindlemark-slots: $settings_list: line 2 skipped: identifier 1500 is listed already: 1500 BARCELONA (line 1 of $program_list)" ] ||
+  fail "teams: stderr [$err]"
+rm settings/teams.txt
+mkfifo settings/teams.txt
+(exec 3>settings/teams.txt; touch released-list) &
+writer=$!
+"${listing_tool[@]}" teams >out.txt 2>err.txt
+status=$?
+err="$(tr -d '\r' <err.txt)"
+expect_status 0 "teams with a FIFO for a team list"
+[[ "$err" == "brindlemark-slots: $settings_list: not read: it is a "*"FIFO"*", not a file" ]] ||
+  fail "a FIFO for a team list: stderr [$err]"
+grep -q $'1500\tBARCELONA' out.txt || fail "the program folder's list was not read beside the FIFO"
+sleep 0.5
+[ ! -e released-list ] || fail "the team list FIFO's writer was let go"
+exec 4<settings/teams.txt
+wait "$writer"
+exec 4<&-
+[ "$(ls bin settings | tr '\n' ' ')" = "bin: brindlemark-slots$( [ "${#tool[@]}" -eq 1 ] || echo .exe) teams.txt  settings: teams.txt " ] ||
+  fail "teams wrote something: $(ls bin settings | tr '\n' ' ')"
+rm -r bin settings/teams.txt
 
 # A name whose bytes are not UTF-8 is shown with those bytes escaped, never as other letters.
 if [ "${#tool[@]}" -eq 1 ]; then

@@ -9,6 +9,7 @@
 #include "slots/system_error.h"
 #include "tests/portable/game_program.h"
 #include "tests/journal/journal_folder.h"
+#include "tests/teams/settings_folder.h"
 #include "tests/portable/test_files.h"
 #include "tools/slot_tool.h"
 
@@ -47,6 +48,8 @@ bool Contains(const std::wstring& text, const std::wstring& part) {
 
 // Every set and undo here is journaled into a temporary folder, never the user's journal.
 const auto* const kJournal = test::TestJournalEnvironment::Install();
+// Nor does any test read the user's team list: the settings folder is an empty one of the tests.
+const auto* const kSettings = test::TestSettingsEnvironment::Install();
 
 // The game's kind of file: a small Windows program of the game's size with the given slots.
 std::vector<std::uint8_t> GameBytes(const SlotBlock& block) { return test::GameProgramBytes(block); }
@@ -88,15 +91,81 @@ TEST(SlotToolTeams, ListsTheCatalogueInItsOrder) {
   Result text = RunTool({L"teams"});
   EXPECT_EQ(text.status, kExitOk);
   EXPECT_EQ(text.out,
-            L"100\tMANCHESTER UNITED\n121\tA.C. MILAN\n327\tS.S.C. NAPOLI\n192\tFC PORTO\n"
-            L"1264\tCLUB AMERICA\n1254\tSANTOS\n1252\tINTERNACIONAL\n1263\tPENAROL\n");
+            L"100\tMANCHESTER UNITED\tbuilt-in\n121\tA.C. MILAN\tbuilt-in\n"
+            L"327\tS.S.C. NAPOLI\tbuilt-in\n192\tFC PORTO\tbuilt-in\n"
+            L"1264\tCLUB AMERICA\tbuilt-in\n1254\tSANTOS\tbuilt-in\n"
+            L"1252\tINTERNACIONAL\tbuilt-in\n1263\tPENAROL\tbuilt-in\n");
+  EXPECT_EQ(text.err, L"");
   Result json = RunTool({L"teams", L"--json"});
   EXPECT_EQ(json.status, kExitOk);
+  const std::wstring builtIn = L",\"file\":null,\"line\":null}";
   EXPECT_EQ(json.out,
-            L"[{\"id\":100,\"name\":\"MANCHESTER UNITED\"},{\"id\":121,\"name\":\"A.C. MILAN\"},"
-            L"{\"id\":327,\"name\":\"S.S.C. NAPOLI\"},{\"id\":192,\"name\":\"FC PORTO\"},"
-            L"{\"id\":1264,\"name\":\"CLUB AMERICA\"},{\"id\":1254,\"name\":\"SANTOS\"},"
-            L"{\"id\":1252,\"name\":\"INTERNACIONAL\"},{\"id\":1263,\"name\":\"PENAROL\"}]\n");
+            L"[{\"id\":100,\"name\":\"MANCHESTER UNITED\"" + builtIn +
+                L",{\"id\":121,\"name\":\"A.C. MILAN\"" + builtIn +
+                L",{\"id\":327,\"name\":\"S.S.C. NAPOLI\"" + builtIn +
+                L",{\"id\":192,\"name\":\"FC PORTO\"" + builtIn +
+                L",{\"id\":1264,\"name\":\"CLUB AMERICA\"" + builtIn +
+                L",{\"id\":1254,\"name\":\"SANTOS\"" + builtIn +
+                L",{\"id\":1252,\"name\":\"INTERNACIONAL\"" + builtIn +
+                L",{\"id\":1263,\"name\":\"PENAROL\"" + builtIn + L"]\n");
+}
+
+// A team list in the settings folder: teams lists its teams after the built-in ones with the
+// file and line, its problems on stderr, status 0; show, set (any case, with suggestions) and
+// history name its teams. --check checks one file alone: its teams, its problems, status 1.
+TEST(SlotToolTeams, UsesTheTeamListsEverywhere) {
+  TempDir dir;
+  const auto list = dir / "teams.txt";
+  WriteFile(list, std::vector<std::uint8_t>(
+                      {'1', '5', '0', '0', ' ', 'B', 'A', 'R', 'C', 'E', 'L', 'O', 'N', 'A', '\n',
+                       '7', '0', '0', '0', '0', ' ', 'X', '\n', '9', ' ', 'S', 'A', 'N', 'T',
+                       'O', 'S', '\n', '-', '5', ' ', 'A', 'J', 'A', 'X', '\n'}));
+  test::ScopedSettingsFolder settings(dir.path());
+  const std::wstring shown = list.wstring();
+
+  Result teams = RunTool({L"teams"});
+  EXPECT_EQ(teams.status, kExitOk);
+  EXPECT_TRUE(Contains(teams.out, L"1263\tPENAROL\tbuilt-in\n1500\tBARCELONA\t" + shown +
+                                      L":1\n-5\tAJAX\t" + shown + L":4\n"))
+      << Narrow(teams.out);
+  EXPECT_EQ(teams.err,
+            L"brindlemark-slots: " + shown +
+                L": line 2 skipped: 70000 is not a team identifier from -32768 to 32767\n"
+                L"brindlemark-slots: " + shown +
+                L": line 3 skipped: the name \"SANTOS\" is listed already: 1254 SANTOS "
+                L"(built-in)\n");
+  Result json = RunTool({L"teams", L"--json"});
+  EXPECT_TRUE(Contains(json.out, L"{\"id\":-5,\"name\":\"AJAX\",\"file\":" + JsonString(shown) +
+                                     L",\"line\":4}]\n"))
+      << Narrow(json.out);
+
+  const auto path = dir / "game.exe";
+  WriteFile(path, GameBytes(SlotBlock{{1500, -5, 100, 7}}));
+  EXPECT_EQ(RunTool({L"show", path.wstring()}).out,
+            L"1\t1500\tBARCELONA\n2\t-5\tAJAX\n3\t100\tMANCHESTER UNITED\n4\t7\n");
+  Result set = RunTool({L"set", path.wstring(), L"4=barcelona", L"3=Ajax"});
+  EXPECT_EQ(set.status, kExitOk) << Narrow(set.err);
+  EXPECT_EQ(set.out, L"3\t100\tMANCHESTER UNITED\t->\t-5\tAJAX\n4\t7\t\t->\t1500\tBARCELONA\n");
+  Result suggested = RunTool({L"set", path.wstring(), L"1=barcelna"});
+  EXPECT_EQ(suggested.status, kExitBadValue);
+  EXPECT_TRUE(Contains(suggested.err, L"did you mean \"BARCELONA\"?")) << Narrow(suggested.err);
+  EXPECT_TRUE(Contains(RunTool({L"history", path.wstring()}).out,
+                       L"\t4\t7\t\t->\t1500\tBARCELONA\n"));
+
+  Result bad = RunTool({L"teams", L"--check", list.wstring()});
+  EXPECT_EQ(bad.status, kExitListProblems);
+  EXPECT_EQ(bad.out, L"1500\tBARCELONA\t" + shown + L":1\n-5\tAJAX\t" + shown + L":4\n");
+  EXPECT_TRUE(Contains(bad.err, L"line 2 skipped: 70000 is not a team identifier"));
+  const auto good = dir / "good.txt";
+  WriteFile(good, {'1', ' ', 'O', 'N', 'E', '\r', '\n', '#', '\n'});
+  Result fine = RunTool({L"teams", L"--check", good.wstring()});
+  EXPECT_EQ(fine.status, kExitOk);
+  EXPECT_EQ(fine.err, L"");
+  Result missing = RunTool({L"teams", L"--check", (dir / "none.txt").wstring()});
+  EXPECT_EQ(missing.status, kExitListProblems);
+  EXPECT_TRUE(Contains(missing.err, L"none.txt: not read: there is no such file")) << Narrow(missing.err);
+  EXPECT_EQ(RunTool({L"teams", L"--check"}).status, kExitUsage);
+  EXPECT_EQ(RunTool({L"show", path.wstring(), L"--check", good.wstring()}).status, kExitUsage);
 }
 
 // Each VALUE lands in its slot as a catalogue name in any case or as Save converts a text (the

@@ -11,19 +11,6 @@ namespace {
 
 using test::Narrow;
 
-// ASCII letters in any case; every other character, blanks included, exactly.
-TEST(TeamNamesIgnoringCase, FindTheTeamInAnyCaseOnly) {
-  const std::pair<const wchar_t*, std::optional<TeamId>> cases[] = {
-      {L"SANTOS", 1254},        {L"santos", 1254},     {L"sAnToS", 1254},
-      {L"Fc Porto", 192},       {L"s.s.c. napoli", 327}, {L"penarol", 1263},
-      {L"SANTOS ", std::nullopt}, {L" santos", std::nullopt}, {L"SANTO", std::nullopt},
-      {L"pe\u00f1arol", std::nullopt}, {L"FC  PORTO", std::nullopt}, {L"", std::nullopt},
-  };
-  for (const auto& [name, id] : cases) {
-    EXPECT_EQ(TeamIdForNameIgnoringCase(name), id) << Narrow(name);
-  }
-}
-
 // Near means part of a name, or a few edits from the name or one of its words; a text near
 // nothing (or too short to mean one team) gets no suggestion. Ties give every nearest name.
 TEST(TeamNamesClosest, SuggestTheNamesMeant) {

@@ -1,0 +1,174 @@
+// Win32 calls for the team list files: the editor and brindlemark-slots.exe.
+#include <windows.h>
+
+#include "basics/decimal_text.h"
+#include "basics/joined_text.h"
+#include "basics/windows_device_path.h"
+#include "teams/team_list_file.h"
+
+namespace brindlemark {
+
+namespace {
+
+TeamFileFailure NotRead(std::wstring what) {
+  return TeamFileFailure{TeamFileFailure::Kind::kNotRead, std::move(what)};
+}
+
+TeamFileFailure SystemFailure(DWORD code) {
+  if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
+    return TeamFileFailure{TeamFileFailure::Kind::kMissing, {}};
+  }
+  wchar_t* buffer = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::wstring reason = length != 0 && buffer != nullptr ? std::wstring(buffer, length) : L"";
+  if (buffer != nullptr) LocalFree(buffer);
+  for (wchar_t& c : reason) {
+    if (c == L'\r' || c == L'\n') c = L' ';
+  }
+  while (!reason.empty() && (reason.back() == L' ' || reason.back() == L'.')) reason.pop_back();
+  if (reason.empty()) reason = L"unknown error";
+  return NotRead(Formatted("it cannot be read (the system says: {}, error {})",
+                           {reason, DecimalDigits(code)}));
+}
+
+TeamFileFailure TooLarge() {
+  return NotRead(Joined({L"it is larger than 1 MiB (", DecimalDigits(kTeamListMaxBytes),
+                         L" bytes), the most a team list may have"}));
+}
+
+// Whether the folder lists the name (FindFirstFileW, no wildcards in it).
+bool Listed(const TeamListPath& path) {
+  if (path.find_first_of(L"*?") != TeamListPath::npos) return false;
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileW(path.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  FindClose(search);
+  return true;
+}
+
+std::wstring Variable(const wchar_t* name) {
+  std::wstring value(32767, L'\0');
+  const DWORD length = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
+  value.resize(length < value.size() ? length : 0);
+  return value;
+}
+
+// "C:\..." or "\\server\share\...": a folder that does not depend on the current one.
+bool IsAbsoluteFolder(const std::wstring& path) {
+  const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+  if (path.size() >= 3 && path[1] == L':' && separator(path[2])) return true;
+  return path.size() >= 3 && separator(path[0]) && separator(path[1]);
+}
+
+std::wstring InFolder(std::wstring folder, std::wstring_view name) {
+  if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/') folder.push_back(L'\\');
+  folder += name;
+  return folder;
+}
+
+std::wstring ProgramFolder() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return {};
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    if (path.size() >= 32768) return {};
+    path.resize(path.size() * 2);
+  }
+  const size_t cut = path.find_last_of(L"\\/");
+  return cut == std::wstring::npos ? std::wstring{} : path.substr(0, cut);
+}
+
+}  // namespace
+
+std::wstring TeamListPathForDisplay(const TeamListPath& path) { return path; }
+
+TeamListPlaces TeamListFiles() {
+  TeamListPlaces places;
+  const std::wstring fileName = WideFromAscii(kTeamListFileName);
+  if (const std::wstring program = ProgramFolder(); !program.empty()) {
+    places.files.push_back(InFolder(program, fileName));
+  }
+  std::wstring settings;
+  const std::wstring own = Variable(L"BRINDLEMARK_SETTINGS_FOLDER");
+  if (!own.empty()) {
+    if (IsAbsoluteFolder(own)) {
+      settings = own;
+    } else {
+      places.problem = Formatted("{} does not name an absolute folder",
+                                 {WideFromAscii(kSettingsFolderVariable)});
+    }
+  } else if (const std::wstring appData = Variable(L"APPDATA"); IsAbsoluteFolder(appData)) {
+    settings = InFolder(appData, L"Brindlemark");
+  }
+  if (!settings.empty()) {
+    std::wstring file = InFolder(settings, fileName);
+    // The program may run from the settings folder itself: its list is read once.
+    if (places.files.empty() || CompareStringOrdinal(places.files.front().c_str(), -1,
+                                                     file.c_str(), -1, TRUE) != CSTR_EQUAL) {
+      places.files.push_back(std::move(file));
+    }
+  }
+  return places;
+}
+
+Expected<std::vector<std::uint8_t>, TeamFileFailure> ReadTeamListFile(const TeamListPath& path) {
+  // A device name is never opened: opening a serial port or the console can block or act.
+  if (NamesWindowsDevice(path)) return Fail(NotRead(L"it names a device, not a file"));
+  // What the path names, asked without opening it: opening a FIFO, even only to ask about it,
+  // lets go the program waiting to write into it. Under Wine a FIFO, socket or device answers
+  // with ERROR_INVALID_PARAMETER while its folder lists it.
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+    const DWORD code = GetLastError();
+    if (code == ERROR_INVALID_PARAMETER && Listed(path)) {
+      return Fail(NotRead(L"it is a special file (a FIFO, socket or device), not a file"));
+    }
+    return Fail(SystemFailure(code));
+  }
+  if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return Fail(NotRead(L"it is a folder, not a file"));
+  }
+  if ((data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) != 0) {
+    return Fail(NotRead(L"it is a device, not a file"));
+  }
+  if (data.nFileSizeHigh != 0 || data.nFileSizeLow > kTeamListMaxBytes) return Fail(TooLarge());
+
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return Fail(SystemFailure(GetLastError()));
+  struct Closer {
+    HANDLE handle;
+    ~Closer() { CloseHandle(handle); }
+  } closer{file};
+  // Something swapped in after the look above, a pipe or a device, could block or never end.
+  if (GetFileType(file) != FILE_TYPE_DISK) return Fail(NotRead(L"it is not a file on a disk"));
+
+  // Read to the end, to one byte more than a list may have: a file that grew meanwhile is told
+  // from one that did not.
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(data.nFileSizeLow) + 1);
+  std::size_t done = 0;
+  for (;;) {
+    if (done == bytes.size()) {
+      if (bytes.size() > kTeamListMaxBytes) break;
+      bytes.resize(kTeamListMaxBytes + 1);
+    }
+    DWORD got = 0;
+    if (!ReadFile(file, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &got,
+                  nullptr)) {
+      return Fail(SystemFailure(GetLastError()));
+    }
+    if (got == 0) break;
+    done += got;
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
+}  // namespace brindlemark
