@@ -2,9 +2,12 @@
 // changes are dropped; and the prompts they use. Menu, Undo Save is in main_window/undo_save.cpp.
 #include "main_window/frm_main.h"
 
+#include <optional>
+
 #include "basics/joined_text.h"
 #include "dialogs/scn_common_dialog.h"
 #include "main_window/error_reports.h"
+#include "main_window/lock_wait.h"
 #include "main_window/window_caption.h"
 #include "journal/journaled_change.h"
 #include "teams/team_catalogue.h"
@@ -71,8 +74,10 @@ void frmMain::mnuOpen_Click() {
   const std::wstring path = prompts_.OpenFileName(window_, kOpenTitle, kOpenFilter, readOnly);
   if (path == Scn_Common_Dialog::kCancelled) return;
 
-  auto read = ReadSlotFile(path);
+  std::optional<LockWaitView> wait(std::in_place, window_, path);
+  auto read = ReadSlotFile(path, wait->Waiting());
   if (!read) {
+    wait.reset();
     ReportError(OpenFailureReport(path, read.error()));
     return;
   }
@@ -89,7 +94,8 @@ void frmMain::mnuOpen_Click() {
     EnableWindow(combo_[i], TRUE);
   }
   SetSaveEnabled(true);
-  RefreshUndo();
+  RefreshUndo(&wait->Waiting());
+  wait.reset();
   // The player's first keystroke goes to slot 1's identifier.
   FocusText(0);
   // The values are shown whatever the file is; a file that is not the game's kind is named.
@@ -170,13 +176,17 @@ bool frmMain::Save() {
   for (size_t i = 0; i < all.size(); ++i) all[i] = g_Slots.slots[i];
   JournaledChange how;
   how.expected = g_OnDisk;
+  std::optional<LockWaitView> wait(std::in_place, window_, g_GamePath);
+  how.waiting = wait->Waiting();
   auto written = ChangeSlotsJournaled(g_GamePath, all, SlotJournal::AtDefaultFolder(), how);
   if (!written) {
+    wait.reset();
     ReportError(SaveFailureReport(g_GamePath, written.error()));
     return false;
   }
   g_OnDisk.bytes = EncodeSlotBlock(written->after);
-  RefreshUndo();
+  RefreshUndo(&wait->Waiting());
+  wait.reset();
   const UINT icon = written->notJournaled ? MB_ICONWARNING : 0;
   prompts_.ShowMessage(window_, ReadyReport(written->notJournaled), kAppTitle, MB_OK | icon);
   return true;

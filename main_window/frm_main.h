@@ -139,7 +139,8 @@ class frmMain {
   void Id_Team();
   void Combo();
   void ShowSlots();
-  void RefreshUndo();
+  // `waiting`: the command's lock waits, when it is part of one (main_window/lock_wait.h).
+  void RefreshUndo(const LockWaiting* waiting = nullptr);
   // Asks "Save the changes to ...?" when a box holds a change: true when the caller may go on
   // (saved, or not to be saved), false when the window stays as it is.
   bool MayDropChanges();

@@ -11,5 +11,7 @@ namespace brindlemark {
 // for a file opened read-only. The name is the path's last component, with the characters that
 // would steer or break the caption (controls, bidirectional controls) escaped.
 std::wstring WindowCaption(std::wstring_view path, bool readOnly);
+// The path's last component, escaped as the caption shows it.
+std::wstring WindowFileName(std::wstring_view path);
 
 }  // namespace brindlemark

@@ -3,11 +3,13 @@
 # same game file: Save writes only the file that Open read, and only over the slots it read.
 #   - the Linux tool changes two slots between the editor's Open and its Save;
 #   - the Linux writer holds the block's lock, paused between its read and its write, when
-#     Save is clicked: Save waits for it, then finds its slot changed;
+#     Save is clicked: Save waits for it (the window answering a message sent from another
+#     process within a second, its caption saying what it waits for), then finds its slot
+#     changed;
 #   - another file is renamed over the path between Open and Save;
 # each time Save writes nothing and its report says what changed; after a new Open, Save writes.
 # Usage: editor_save_checks_e2e.sh EXE WINDOW_TEXT GAME_WRITER LINUX_TOOL LINUX_PAUSED_SET
-#        SCREENSHOT
+#        SCREENSHOT WINDOW_ANSWERS
 set -euo pipefail
 exe="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 window_text="$2"
@@ -15,6 +17,7 @@ game_writer="$3"
 linux_tool="$4"
 linux_paused="$5"
 screenshot="$6"
+window_answers="$7"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 source "$root/tests/e2e/driver.sh" save-checks
@@ -84,11 +87,28 @@ rm -f "$work/paused" "$work/go"
 paused_pid=$!
 wait_for "the Linux writer to hold the block" test -e "$work/paused"
 click_save
-stays_absent "Save did not wait for the Linux writer's lock" '^Brindlemark$'
+# While Save waits, the window answers WM_GETTEXT from another process within a second, and
+# after a second its caption says what it waits for (Save gives up after 5 s: "go" comes first).
+waiting_caption="Waiting for another program to release pes2012.exe…"
+shown=""
+for i in $(seq 12); do
+  wine_client "$work/answer.txt" "$work/answer.err" "$window_answers" BrindlemarkMain ||
+    fail "the waiting editor did not answer: $(cat "$work/answer.err")"
+  [ "$(cut -f1 "$work/answer.txt")" -le 1000 ] || fail "the answer took $(cat "$work/answer.txt")"
+  echo "the waiting editor answered in $(cut -f1 "$work/answer.txt") ms: $(cut -f2- "$work/answer.txt")"
+  if [ "$(cut -f2- "$work/answer.txt")" = "$waiting_caption" ]; then shown=yes; break; fi
+  sleep 0.2
+done
+[ -n "$shown" ] || fail "the caption while Save waits: [$(cat "$work/answer.txt")]"
+no_visible_window '^Brindlemark$' || fail "Save did not wait for the Linux writer's lock"
 touch "$work/go"
 wait "$paused_pid" || fail "the Linux writer failed: $(cat "$work/paused.out")"
 paused_pid=""
 report_says 'slot 2 from 222 to 333. Nothing was written.'
+wine_client "$work/answer.txt" "$work/answer.err" "$window_answers" BrindlemarkMain ||
+  fail "the editor did not answer after Save: $(cat "$work/answer.err")"
+[ "$(cut -f2- "$work/answer.txt")" = "pes2012.exe - Brindlemark by Olvaster" ] ||
+  fail "the caption after the wait: [$(cat "$work/answer.txt")]"
 [ "$(slots)" = "100 333 327 100" ] || fail "Save against the paused Linux writer left $(slots)"
 
 # 3. Another file (7, 7, 7, 7) renamed over the path between Open and Save: Save writes nothing
