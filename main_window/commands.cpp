@@ -50,11 +50,10 @@ std::wstring TextOf(HWND control) {
 
 // The user's decimal separator, for the identifiers typed into the text boxes.
 wchar_t LocaleDecimalSeparator() {
-  wchar_t separator[8]{};
-  if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator, 8) > 1) {
-    return separator[0];
-  }
-  return L'.';
+  wchar_t symbol[8]{};
+  const int length = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, symbol, 8);
+  return DecimalSeparatorFromSymbol(
+      std::wstring_view(symbol, length > 1 ? static_cast<size_t>(length - 1) : 0));
 }
 
 }  // namespace

@@ -120,7 +120,8 @@ class frmMain {
 
   // main_window/layout_scale.cpp: the layout at the window's DPI and the system's text size.
   // The system's message font for dpiY_ (font_), and the layout DPI for it and the work area.
-  // Returns the font it replaced, for the caller to delete once no control holds it.
+  // Returns the font it replaced, for the caller to delete once no control holds it (none when
+  // no new font could be made: the old one stays).
   HFONT ChooseFontAndScale();
   // Gives every control its font, place and size at the layout DPI (again, once they exist).
   void PlaceControls();

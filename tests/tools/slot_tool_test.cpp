@@ -446,7 +446,7 @@ TEST(SlotToolFileKinds, ShowWarnsSetAndUndoRefuseUnlessForced) {
   std::string notes;
   while (notes.size() < test::kGameProgramLength) notes += "Notes on the season, line by line.\n";
   test::ProgramLayout headersHoldSlots = test::GameProgramLayout();
-  headersHoldSlots.sections = {{".data", 0x400, 0x1000, 0xC0000040}};
+  headersHoldSlots.sections = {{".data", 0x400, 0x1000, 0xC0000040, {}}};
   struct Case {
     const char* what;
     std::vector<std::uint8_t> bytes;
