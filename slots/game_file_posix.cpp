@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <mutex>
 
 #include "basics/decimal_text.h"
 #include "basics/joined_text.h"
@@ -92,17 +93,21 @@ void OnBusError(int signal, siginfo_t* info, void* context) {
   ::raise(signal);
 }
 
-// Installed once, for the life of the process: swapping a process-wide handler around every
-// write would let two threads restore each other's, and leave a SIGBUS from elsewhere to ours.
+// Installed once and left in place: swapping a process-wide handler around every write would
+// let two threads restore each other's, and leave a SIGBUS from elsewhere to ours. Installed
+// again (chaining to the newcomer) only when another handler has taken its place since.
 bool BusHandlerInstalled() {
-  static const bool installed = [] {
-    struct sigaction guard {};
-    guard.sa_sigaction = OnBusError;
-    guard.sa_flags = SA_SIGINFO;
-    sigemptyset(&guard.sa_mask);
-    return ::sigaction(SIGBUS, &guard, &gPreviousBusHandler) == 0;
-  }();
-  return installed;
+  static std::mutex installing;
+  const std::lock_guard hold(installing);
+  struct sigaction now {};
+  if (::sigaction(SIGBUS, nullptr, &now) != 0) return false;
+  if ((now.sa_flags & SA_SIGINFO) != 0 && now.sa_sigaction == OnBusError) return true;
+  struct sigaction guard {};
+  guard.sa_sigaction = OnBusError;
+  guard.sa_flags = SA_SIGINFO;
+  sigemptyset(&guard.sa_mask);
+  gPreviousBusHandler = now;
+  return ::sigaction(SIGBUS, &guard, nullptr) == 0;
 }
 
 // Copies bytes into the mapping; false when the system could not store a page of it.

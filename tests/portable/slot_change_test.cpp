@@ -557,6 +557,46 @@ TEST(ChangeSlots, ALockHeldTooLongEndsTheChangeWithNothingWritten) {
       << Narrow(changed.error().message);
   EXPECT_EQ(ReadFile(path), before);
 }
+
+// The bus-error guard of the mapped write stays in place between writes and passes on what is
+// not its own: a SIGBUS outside a write reaches the handler that was there before ours, and a
+// handler put in place after ours does not take the guard from the next write.
+volatile sig_atomic_t gOwnHandlerArmed = 0;
+
+TEST(ChangeSlotsDeathTest, TheBusErrorGuardChainsToTheHandlerBeforeIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto cutWrite = [] {
+    TempDir dir;
+    const auto path = dir / "game.exe";
+    WriteFile(path, GameBytes({{1, 2, 3, 4}}));
+    SlotChangeHooks hooks;
+    hooks.viewMapped = [&] { fs::resize_file(path, 4096); };
+    auto changed = ChangeSlots(path, Slot(0, 100), hooks);
+    return !changed && Contains(changed.error().message, L"was cut short by another program");
+  };
+  const auto own = [] {
+    struct sigaction handler {};
+    handler.sa_handler = [](int) { ::_exit(gOwnHandlerArmed != 0 ? 7 : 5); };
+    sigemptyset(&handler.sa_mask);
+    ::sigaction(SIGBUS, &handler, nullptr);
+  };
+  EXPECT_EXIT(
+      {
+        own();
+        if (!cutWrite()) ::_exit(3);  // ours comes in front of the program's own
+        own();                        // and the program's own in front of ours again
+        if (!cutWrite()) ::_exit(4);
+        // Between writes the guard stays in place (a SIGBUS of another thread's write meanwhile
+        // is the guard's to take), and what is not its own goes to the handler before it.
+        struct sigaction now {};
+        ::sigaction(SIGBUS, nullptr, &now);
+        if ((now.sa_flags & SA_SIGINFO) == 0) ::_exit(6);
+        gOwnHandlerArmed = 1;
+        ::raise(SIGBUS);
+        ::_exit(0);
+      },
+      ::testing::ExitedWithCode(7), "");
+}
 #endif
 
 }  // namespace
