@@ -13,6 +13,13 @@ int gWaitsUnderWay = 0;
 // At most this many paint messages a poll: a window that never validates cannot hold the wait.
 constexpr int kPaintsAPoll = 64;
 
+std::wstring CaptionOf(HWND window) {
+  const int length = GetWindowTextLengthW(window);
+  std::wstring caption(static_cast<size_t>(length) + 1, L'\0');
+  caption.resize(static_cast<size_t>(GetWindowTextW(window, caption.data(), length + 1)));
+  return caption;
+}
+
 }  // namespace
 
 std::wstring WaitingCaption(std::wstring_view path) {
@@ -29,7 +36,9 @@ LockWaitView::LockWaitView(HWND window, std::wstring_view path)
 
 LockWaitView::~LockWaitView() {
   --gWaitsUnderWay;
-  if (captionShown_ && window_ != nullptr && IsWindow(window_)) {
+  // The caption before, unless the command has given the window a new one since (Open).
+  if (captionShown_ && window_ != nullptr && IsWindow(window_) &&
+      CaptionOf(window_) == WaitingCaption(path_)) {
     SetWindowTextW(window_, caption_.c_str());
   }
   if (waitStarted_ != 0) SetCursor(cursor_);
@@ -53,9 +62,7 @@ void LockWaitView::Poll() {
   }
   if (!captionShown_ && window_ != nullptr &&
       now - waitStarted_ >= static_cast<std::uint64_t>(kWaitShownAfter.count())) {
-    const int length = GetWindowTextLengthW(window_);
-    caption_.assign(static_cast<size_t>(length) + 1, L'\0');
-    caption_.resize(static_cast<size_t>(GetWindowTextW(window_, caption_.data(), length + 1)));
+    caption_ = CaptionOf(window_);
     SetWindowTextW(window_, WaitingCaption(path_).c_str());
     captionShown_ = true;
   }

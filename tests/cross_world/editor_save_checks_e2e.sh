@@ -111,6 +111,33 @@ wine_client "$work/answer.txt" "$work/answer.err" "$window_answers" BrindlemarkM
   fail "the caption after the wait: [$(cat "$work/answer.txt")]"
 [ "$(slots)" = "100 333 327 100" ] || fail "Save against the paused Linux writer left $(slots)"
 
+# 2b. Open while the Linux writer holds the block: Open waits for it the same way, then shows
+#     what it wrote, under the caption of the file opened (not the one from before the wait).
+rm -f "$work/paused" "$work/go"
+"$linux_paused" "$game" 2=444 --paused "$work/paused" --go "$work/go" >"$work/paused.out" 2>&1 &
+paused_pid=$!
+wait_for "the Linux writer to hold the block" test -e "$work/paused"
+open_game asks
+shown=""
+for i in $(seq 12); do
+  wine_client "$work/answer.txt" "$work/answer.err" "$window_answers" BrindlemarkMain ||
+    fail "the editor waiting to open did not answer: $(cat "$work/answer.err")"
+  [ "$(cut -f1 "$work/answer.txt")" -le 1000 ] || fail "the answer took $(cat "$work/answer.txt")"
+  if [ "$(cut -f2- "$work/answer.txt")" = "$waiting_caption" ]; then shown=yes; break; fi
+  sleep 0.2
+done
+[ -n "$shown" ] || fail "the caption while Open waits: [$(cat "$work/answer.txt")]"
+touch "$work/go"
+wait "$paused_pid" || fail "the Linux writer failed: $(cat "$work/paused.out")"
+paused_pid=""
+caption_after_open() {
+  wine_client "$work/answer.txt" "$work/answer.err" "$window_answers" BrindlemarkMain &&
+    [ "$(cut -f2- "$work/answer.txt")" = "pes2012.exe - Brindlemark by Olvaster" ]
+}
+wait_for "the caption of the opened file after the wait" caption_after_open
+[ "$(slots)" = "100 444 327 100" ] || fail "the Linux writer left $(slots)"
+xdotool type --delay 10 1254  # a change the next Open asks about, as after the refused Save
+
 # 3. Another file (7, 7, 7, 7) renamed over the path between Open and Save: Save writes nothing
 #    into the file the player never saw.
 open_game asks
