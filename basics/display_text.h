@@ -2,7 +2,9 @@
 // editor's reports and the tool's messages, which quote file names and typed texts.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace brindlemark {
 
@@ -18,6 +20,19 @@ inline bool ShowsEscaped(std::uint32_t code) {
 
 inline bool IsHighSurrogate(std::uint32_t code) { return code >= 0xD800 && code <= 0xDBFF; }
 inline bool IsLowSurrogate(std::uint32_t code) { return code >= 0xDC00 && code <= 0xDFFF; }
+
+// How many characters a player counts in a text: code points, a surrogate pair one of them (a
+// wide character is a UTF-16 unit on Windows, a code point elsewhere).
+inline std::size_t CharacterCount(std::wstring_view text) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size(); ++i, ++count) {
+    if (sizeof(wchar_t) == 2 && IsHighSurrogate(static_cast<std::uint16_t>(text[i])) &&
+        i + 1 < text.size() && IsLowSurrogate(static_cast<std::uint16_t>(text[i + 1]))) {
+      ++i;
+    }
+  }
+  return count;
+}
 
 // A byte kept by WideFromUtf8 off Windows: its value, else -1.
 inline int KeptByte(std::uint32_t code, bool wideIsUtf16) {

@@ -4,7 +4,6 @@
 // use would carry.
 #pragma once
 
-#include <exception>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -22,8 +21,10 @@ Unexpected<std::decay_t<E>> Fail(E&& error) {
 }
 
 // Reading the value of a failure (or the error of a value) is a fault of the caller: the
-// program stops there, as it did when a variant threw, instead of reading the other member.
-[[noreturn]] inline void ExpectedMisread() { std::terminate(); }
+// program stops there, as it did when a variant threw, instead of reading the other member. It
+// leaves the reason first where its user can find it, also for a program without a console
+// (basics/expected.cpp).
+[[noreturn]] void ExpectedMisread();
 
 template <typename T, typename E>
 class Expected {

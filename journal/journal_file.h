@@ -38,10 +38,12 @@ class JournalFile {
  public:
   // Read: an existing regular file only (kMissing otherwise), under the shared lock.
   // Append: read and write, created (readable by its owner only) when missing, under the
-  // exclusive lock. A lock held by another program is waited for up to `lockWait`.
+  // exclusive lock. A lock held by another program is waited for up to `lockWait`, and no
+  // longer than the command's `waiting` allows (slots/system_file.h).
   enum class Access { Read, Append };
   static Expected<JournalFile, JournalSystemFailure> Open(const GamePath& path, Access access,
-                                                          std::chrono::milliseconds lockWait);
+                                                          std::chrono::milliseconds lockWait,
+                                                          const LockWaiting& waiting = {});
 
   JournalFile(JournalFile&&) noexcept = default;
   JournalFile& operator=(JournalFile&&) noexcept = default;

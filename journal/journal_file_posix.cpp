@@ -29,7 +29,8 @@ int Fd(const FileHandle& handle) { return static_cast<int>(handle.Get()); }
 }  // namespace
 
 Expected<JournalFile, JournalSystemFailure> JournalFile::Open(const GamePath& path, Access access,
-                                                              std::chrono::milliseconds lockWait) {
+                                                              std::chrono::milliseconds lockWait,
+                                                              const LockWaiting& waiting) {
   // O_NONBLOCK: a FIFO put at the path must not hold the program in open(); it is refused below.
   const int flags = (access == Access::Read ? O_RDONLY : O_RDWR | O_CREAT) | O_CLOEXEC |
                     O_NOCTTY | O_NONBLOCK;
@@ -45,7 +46,7 @@ Expected<JournalFile, JournalSystemFailure> JournalFile::Open(const GamePath& pa
   if (!S_ISREG(info.st_mode)) return Fail(JournalSystemFailure{EINVAL, Kind::kNotAFile});
 
   const LockMode mode = access == Access::Read ? LockMode::kShared : LockMode::kExclusive;
-  auto locked = LockRange(fd, mode, {kJournalLockOffset, 1}, lockWait, {});
+  auto locked = LockRange(fd, mode, {kJournalLockOffset, 1}, lockWait, waiting);
   if (!locked) {
     return Fail(JournalSystemFailure{locked.error().code,
                                      locked.error().held ? Kind::kBusy : Kind::kSystem});

@@ -35,7 +35,8 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 }  // namespace
 
 Expected<JournalFile, JournalSystemFailure> JournalFile::Open(const GamePath& path, Access access,
-                                                              std::chrono::milliseconds lockWait) {
+                                                              std::chrono::milliseconds lockWait,
+                                                              const LockWaiting& waiting) {
   const DWORD desired = access == Access::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
   const DWORD disposition = access == Access::Read ? OPEN_EXISTING : OPEN_ALWAYS;
   HANDLE handle = CreateFileW(path.c_str(), desired, kShareAll, nullptr, disposition,
@@ -54,7 +55,7 @@ Expected<JournalFile, JournalSystemFailure> JournalFile::Open(const GamePath& pa
   }
   const LockMode mode = access == Access::Read ? LockMode::kShared : LockMode::kExclusive;
   auto locked = LockRange(reinterpret_cast<std::intptr_t>(handle), mode, {kJournalLockOffset, 1},
-                          lockWait, {});
+                          lockWait, waiting);
   if (!locked) {
     return Fail(JournalSystemFailure{locked.error().code,
                                      locked.error().held ? Kind::kBusy : Kind::kSystem});

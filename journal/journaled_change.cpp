@@ -21,8 +21,15 @@ ProgramCheck KindOf(const SlotFileRead& read) {
   return CheckProgramHeaders(read.head, read.identity.size);
 }
 
-std::wstring FileKindWarning(const GamePath& path, const ProgramCheck& check) {
+std::wstring FileKindWarning(const GamePath& path, const ProgramCheck& check,
+                             FileKindMoment moment) {
   if (check.kind == ProgramKind::kWindowsProgram) return {};
+  if (moment == FileKindMoment::kChanged) {
+    return Formatted("\"{}\" is {} ({}). It is likely not the game's pes2012.exe: the 8 bytes "
+                     "changed as --force asked (offsets {} to {}) are likely something else.",
+                     {PathForDisplay(path), ProgramKindWords(check.kind), check.found,
+                      DecimalDigits(SlotBlockOffset), DecimalDigits(kSlotBlockEnd - 1)});
+  }
   return Formatted("\"{}\" is {} ({}). It is likely not the game's pes2012.exe: saving would "
                    "change 8 bytes (offsets {} to {}) that are likely something else.",
                    {PathForDisplay(path), ProgramKindWords(check.kind), check.found,
@@ -45,7 +52,8 @@ Expected<ChangeDone, FileError> ChangeSlotsJournaled(
       done.notJournaled = journal.error();
       return {};
     }
-    auto added = journal->Append({how.kind, path, state.identity, state.found, state.toWrite});
+    auto added = journal->Append({how.kind, path, state.identity, state.found, state.toWrite},
+                                 how.waiting);
     if (added) {
       ticket = std::move(*added);
     } else {
@@ -56,8 +64,9 @@ Expected<ChangeDone, FileError> ChangeSlotsJournaled(
   hooks.afterReadBack = [&](const SlotChangeState&) {
     // A record left incomplete is still undone while the file holds its new bytes, so a
     // failure here costs nothing the player needs to hear about.
-    if (ticket) (void)journal->MarkComplete(*ticket);
+    if (ticket) (void)journal->MarkComplete(*ticket, how.waiting);
   };
+  hooks.waiting = how.waiting;
   auto changed = ChangeSlots(path, changes, hooks, how.expected, &done.before);
   if (!changed) return Fail(changed.error());
   done.after = *changed;
@@ -95,8 +104,8 @@ std::wstring UndoRefusalText(const UndoRefusal& refusal, const GamePath& path,
 
 Expected<UndoDone, UndoFailure> UndoLastChange(const GamePath& path, const SlotJournal& journal,
                                                const std::optional<SlotExpectation>& known,
-                                               bool refuseOtherKinds) {
-  auto contents = journal.Read();
+                                               bool refuseOtherKinds, const LockWaiting& waiting) {
+  auto contents = journal.Read(waiting);
   if (!contents) {
     return Fail(UndoFailure{
         Formatted("Cannot read the journal: {}. Nothing was undone.", {contents.error().message}),
@@ -113,7 +122,7 @@ Expected<UndoDone, UndoFailure> UndoLastChange(const GamePath& path, const SlotJ
     now.identity = known->identity;
     now.bytes = known->bytes;
   } else {
-    auto read = ReadSlotFile(path);
+    auto read = ReadSlotFile(path, waiting);
     if (!read) return Fail(UndoFailure{read.error().message, {}, read.error()});
     now.identity = read->identity;
     now.bytes = read->bytes;
@@ -128,7 +137,7 @@ Expected<UndoDone, UndoFailure> UndoLastChange(const GamePath& path, const SlotJ
   SlotChanges changes;
   for (size_t i = 0; i < changes.size(); ++i) changes[i] = restored.slots[i];
   const JournaledChange how{JournalRecord::Kind::kUndo, SlotExpectation{now.identity, plan->expect},
-                            refuseOtherKinds};
+                            refuseOtherKinds, waiting};
   auto changed = ChangeSlotsJournaled(path, changes, journal, how);
   if (!changed) return Fail(UndoFailure{changed.error().message, {}, changed.error()});
   return UndoDone{std::move(*changed), plan->basis, std::move(contents->damage), role};

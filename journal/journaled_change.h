@@ -24,6 +24,9 @@ struct JournaledChange {
   // Refuse, with nothing written or journaled, a file that is not a Windows program whose slot
   // bytes lie in its data (FileError::Cause::kNotTheGame): the tool's set and undo unforced.
   bool refuseOtherKinds = false;
+  // The command's waits for the game file's lock and then the journal's (slots/system_file.h):
+  // one deadline for all of them, and what runs while they wait.
+  LockWaiting waiting;
 };
 
 struct ChangeDone {
@@ -64,7 +67,8 @@ struct UndoDone {
 // expects it to be unchanged since.
 Expected<UndoDone, UndoFailure> UndoLastChange(const GamePath& path, const SlotJournal& journal,
                                                const std::optional<SlotExpectation>& known,
-                                               bool refuseOtherKinds);
+                                               bool refuseOtherKinds,
+                                               const LockWaiting& waiting = {});
 
 // A refusal of undo in words: "nothing to undo", "another program changed slot 1 from 1254 to
 // 7 since", "another file has been put at its path". `now` is what the file holds.
@@ -72,8 +76,12 @@ std::wstring UndoRefusalText(const UndoRefusal& refusal, const GamePath& path,
                              const SlotBytes& now);
 
 // The warning for a file that is not the game: what was found, and that saving would change 8
-// bytes that are likely something else. Empty for a Windows program with its slots in its data.
-std::wstring FileKindWarning(const GamePath& path, const ProgramCheck& check);
+// bytes that are likely something else (kBeforeSaving: Open, show), or that the 8 bytes changed
+// as --force asked are (kChanged: a forced set or undo, after the change). Empty for a Windows
+// program with its slots in its data.
+enum class FileKindMoment { kBeforeSaving, kChanged };
+std::wstring FileKindWarning(const GamePath& path, const ProgramCheck& check,
+                             FileKindMoment moment = FileKindMoment::kBeforeSaving);
 
 // The file's kind from what a read found.
 ProgramCheck KindOf(const SlotFileRead& read);

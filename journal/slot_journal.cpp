@@ -93,7 +93,8 @@ Expected<SlotJournal, JournalFailure> SlotJournal::AtDefaultFolder(JournalLimits
 GamePath SlotJournal::CurrentFile() const { return PathInFolder(folder_, kCurrentName); }
 GamePath SlotJournal::OlderFile() const { return PathInFolder(folder_, kOlderName); }
 
-Expected<JournalTicket, JournalFailure> SlotJournal::Append(const JournalWrite& write) const {
+Expected<JournalTicket, JournalFailure> SlotJournal::Append(const JournalWrite& write,
+                                                            const LockWaiting& waiting) const {
   auto path = JournalPathOf(write.path);
   if (!path) return Fail(path.error());
   JournalRecord record;
@@ -108,23 +109,25 @@ Expected<JournalTicket, JournalFailure> SlotJournal::Append(const JournalWrite& 
   if (line.size() > kJournalLineLimit) {
     return Fail(JournalFailure{L"the game file's path is too long for a journal record", 0});
   }
-  if (auto added = AppendText(line, true); !added) return Fail(added.error());
+  if (auto added = AppendText(line, true, waiting); !added) return Fail(added.error());
   return JournalTicket{record.id};
 }
 
-Expected<void, JournalFailure> SlotJournal::MarkComplete(const JournalTicket& ticket) const {
-  return AppendText(FormatDoneLine(ticket.id, Now()), false);
+Expected<void, JournalFailure> SlotJournal::MarkComplete(const JournalTicket& ticket,
+                                                         const LockWaiting& waiting) const {
+  return AppendText(FormatDoneLine(ticket.id, Now()), false, waiting);
 }
 
-Expected<void, JournalFailure> SlotJournal::AppendText(const std::string& text, bool flush) const {
+Expected<void, JournalFailure> SlotJournal::AppendText(const std::string& text, bool flush,
+                                                       const LockWaiting& waiting) const {
   const GamePath current = CurrentFile();
-  auto file = JournalFile::Open(current, JournalFile::Access::Append, limits_.lockWait);
+  auto file = JournalFile::Open(current, JournalFile::Access::Append, limits_.lockWait, waiting);
   if (!file && file.error().kind == Kind::kMissing) {
     // First use: the folder is made here, and only here.
     if (auto made = MakeFolders(folder_); !made) {
       return Fail(Failure("Cannot create the journal's folder \"{}\": {}", folder_, made.error()));
     }
-    file = JournalFile::Open(current, JournalFile::Access::Append, limits_.lockWait);
+    file = JournalFile::Open(current, JournalFile::Access::Append, limits_.lockWait, waiting);
   }
   if (!file) return Fail(Failure("Cannot open the journal \"{}\": {}", current, file.error()));
 
@@ -184,11 +187,11 @@ Expected<void, JournalFailure> SlotJournal::AppendText(const std::string& text, 
   return {};
 }
 
-Expected<JournalContents, JournalFailure> SlotJournal::Read() const {
+Expected<JournalContents, JournalFailure> SlotJournal::Read(const LockWaiting& waiting) const {
   JournalContents contents;
   const GamePath current = CurrentFile();
   // The current file's lock first: while it is held, no append sets records aside.
-  auto currentFile = JournalFile::Open(current, JournalFile::Access::Read, limits_.lockWait);
+  auto currentFile = JournalFile::Open(current, JournalFile::Access::Read, limits_.lockWait, waiting);
   if (!currentFile && currentFile.error().kind != Kind::kMissing) {
     return Fail(Failure("Cannot open the journal \"{}\": {}", current, currentFile.error()));
   }
@@ -226,7 +229,7 @@ Expected<JournalContents, JournalFailure> SlotJournal::Read() const {
   };
 
   const GamePath older = OlderFile();
-  auto olderFile = JournalFile::Open(older, JournalFile::Access::Read, limits_.lockWait);
+  auto olderFile = JournalFile::Open(older, JournalFile::Access::Read, limits_.lockWait, waiting);
   if (olderFile) {
     if (auto read = readOne(*olderFile, older, kOlderWords); !read) {
       contents.damage.push_back(

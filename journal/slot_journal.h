@@ -23,6 +23,7 @@
 #include "slots/game_path.h"
 #include "journal/journal_format.h"
 #include "slots/slot_block.h"
+#include "slots/system_file.h"
 
 namespace brindlemark {
 
@@ -67,17 +68,21 @@ class SlotJournal {
   // Appends the write's record (creating the folder and the file when missing) in one write and
   // flushes it to the disk before returning. Call it with the game file locked, after reading
   // the bytes found and before writing.
-  Expected<JournalTicket, JournalFailure> Append(const JournalWrite& write) const;
+  // `waiting` (here and below): the command's waits for locks, which the journal's count in.
+  Expected<JournalTicket, JournalFailure> Append(const JournalWrite& write,
+                                                 const LockWaiting& waiting = {}) const;
   // Marks the record complete: call it after the written bytes were read back. Not flushed: a
   // crash that loses it leaves a record that is not complete, which undo treats with care.
-  Expected<void, JournalFailure> MarkComplete(const JournalTicket& ticket) const;
+  Expected<void, JournalFailure> MarkComplete(const JournalTicket& ticket,
+                                              const LockWaiting& waiting = {}) const;
 
   // Both files, older first. A missing journal is an empty one; what does not hold is skipped
   // and named in the contents' damage.
-  Expected<JournalContents, JournalFailure> Read() const;
+  Expected<JournalContents, JournalFailure> Read(const LockWaiting& waiting = {}) const;
 
  private:
-  Expected<void, JournalFailure> AppendText(const std::string& text, bool flush) const;
+  Expected<void, JournalFailure> AppendText(const std::string& text, bool flush,
+                                            const LockWaiting& waiting) const;
 
   GamePath folder_;
   JournalLimits limits_;

@@ -3,10 +3,13 @@
 // changes are dropped; and the prompts they use. Menu, Undo Save is in main_window/undo_save.cpp.
 #include "main_window/frm_main.h"
 
+#include <optional>
+
 #include "basics/joined_text.h"
 #include "basics/system_library.h"
 #include "dialogs/scn_common_dialog.h"
 #include "main_window/error_reports.h"
+#include "main_window/lock_wait.h"
 #include "main_window/team_lists.h"
 #include "main_window/window_caption.h"
 #include "journal/journaled_change.h"
@@ -50,11 +53,10 @@ std::wstring TextOf(HWND control) {
 
 // The user's decimal separator, for the identifiers typed into the text boxes.
 wchar_t LocaleDecimalSeparator() {
-  wchar_t separator[8]{};
-  if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator, 8) > 1) {
-    return separator[0];
-  }
-  return L'.';
+  wchar_t symbol[8]{};
+  const int length = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, symbol, 8);
+  return DecimalSeparatorFromSymbol(
+      std::wstring_view(symbol, length > 1 ? static_cast<size_t>(length - 1) : 0));
 }
 
 }  // namespace
@@ -77,8 +79,10 @@ void frmMain::mnuOpen_Click() {
 }
 
 bool frmMain::OpenChosen(const std::wstring& path, bool readOnly) {
-  auto read = ReadSlotFile(path);
+  std::optional<LockWaitView> wait(std::in_place, window_, path);
+  auto read = ReadSlotFile(path, wait->Waiting());
   if (!read) {
+    wait.reset();
     ReportError(OpenFailureReport(path, read.error()));
     return false;
   }
@@ -86,6 +90,7 @@ bool frmMain::OpenChosen(const std::wstring& path, bool readOnly) {
   // could damage it.
   const ProgramCheck kind = KindOf(*read);
   const bool notGame = kind.kind != ProgramKind::kWindowsProgram;
+  wait.reset();  // the player's answer is no lock wait
   if (notGame && prompts_.ShowMessage(window_, FileKindQuestion(path, kind), kAppTitle,
                                       MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) {
     return false;
@@ -105,7 +110,9 @@ bool frmMain::OpenChosen(const std::wstring& path, bool readOnly) {
   }
   SetEditable(!readOnly);
   EnableMenuItem(GetMenu(window_), kMnuReload, MF_BYCOMMAND | MF_ENABLED);
-  RefreshUndo();
+  wait.emplace(window_, chosen);
+  RefreshUndo(&wait->Waiting());
+  wait.reset();
   // The player's first keystroke goes to slot 1's identifier.
   FocusText(0);
   return true;
@@ -288,26 +295,33 @@ bool frmMain::Save() {
   for (size_t i = 0; i < all.size(); ++i) all[i] = g_Slots.slots[i];
   JournaledChange how;
   how.expected = g_OnDisk;
+  std::optional<LockWaitView> wait(std::in_place, window_, g_GamePath);
+  how.waiting = wait->Waiting();
   auto written = ChangeSlotsJournaled(g_GamePath, all, SlotJournal::AtDefaultFolder(), how);
   while (!written && written.error().cause == FileError::Cause::kSlotsChanged &&
          written.error().slotsChanged) {
-    const auto& [expected, found] = *written.error().slotsChanged;
+    const auto [expected, found] = *written.error().slotsChanged;
+    wait.reset();  // the player's answer is no lock wait
     if (prompts_.ShowMessage(window_, SlotsChangedQuestion(g_GamePath, expected, found),
                              kAppTitle, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) {
       return false;  // nothing written; the boxes keep what was typed
     }
     // Over what the other program wrote, and nothing else: changed again meanwhile, it asks again.
     how.expected = SlotExpectation{g_OnDisk.identity, EncodeSlotBlock(found)};
+    wait.emplace(window_, g_GamePath);
+    how.waiting = wait->Waiting();
     written = ChangeSlotsJournaled(g_GamePath, all, SlotJournal::AtDefaultFolder(), how);
   }
   if (!written) {
+    wait.reset();
     ReportError(SaveFailureReport(g_GamePath, written.error()));
     return false;
   }
   g_Slots = written->after;
   g_OnDisk.bytes = EncodeSlotBlock(written->after);
   ShowSlots();  // as the file holds them: 101.5 shows as 102
-  RefreshUndo();
+  RefreshUndo(&wait->Waiting());
+  wait.reset();
   const UINT icon = written->notJournaled ? MB_ICONWARNING : 0;
   prompts_.ShowMessage(window_, ReadyReport(written->notJournaled), kAppTitle, MB_OK | icon);
   return true;

@@ -54,6 +54,9 @@ std::wstring Quote(std::wstring_view text, size_t limit) {
 
 constexpr wchar_t kRange[] = L"-32768 to 32767";
 
+// The open refused by another program's share mode, as a running game refuses a writer.
+constexpr unsigned long kSharingRefusal = ERROR_SHARING_VIOLATION;
+
 // Control characters escaped, nothing cut: for texts of the system and of the slot file code,
 // which may quote a path.
 std::wstring EscapeControls(std::wstring_view text) {
@@ -133,6 +136,10 @@ std::wstring OpenFailureReport(std::wstring_view path, const FileError& error) {
       return Formatted("{} is in use by another program {}. Close that program and open the file "
                        "again.",
                        {file, because()});
+    case Cause::kLocked:
+      return Formatted("{} is being changed by another program, which has held its lock for 5 "
+                       "seconds {}. Open the file again once that program has finished.",
+                       {file, because()});
     default: break;
   }
   return Joined({Sentence(error.message), L" In Menu, Open, choose the game's pes2012.exe."});
@@ -140,9 +147,20 @@ std::wstring OpenFailureReport(std::wstring_view path, const FileError& error) {
 
 namespace {
 
-// Save's and Undo's failures to write: `cannot` begins the report ("Cannot save: ").
+// What a report of Save or of Undo Save says: how it begins, and how the player tries again.
+struct WriteCommand {
+  std::wstring_view cannot;  // "Cannot save: "
+  std::wstring_view again;   // "save again"
+};
+constexpr WriteCommand kSaveCommand{L"Cannot save: ", L"save again"};
+constexpr WriteCommand kUndoCommand{L"Cannot undo the last Save: ",
+                                    L"choose Menu, Undo Save again"};
+
+// Save's and Undo's failures to write.
 std::wstring WriteFailureReport(std::wstring_view path, const FileError& error,
-                                std::wstring_view cannot) {
+                                const WriteCommand& command) {
+  const std::wstring_view cannot = command.cannot;
+  const std::wstring_view again = command.again;
   // The slot code's own words name what failed, and say that the values may be on the disk.
   if (error.mayBeWritten) return Sentence(error.message);
   if (error.shortLength) return TooShortReport(path, *error.shortLength);
@@ -150,9 +168,22 @@ std::wstring WriteFailureReport(std::wstring_view path, const FileError& error,
   const auto because = [&] { return SystemErrorText(error.systemCode); };
   switch (error.cause) {
     case Cause::kHeld:
-      return Formatted("{}{} is in use by another program, most likely the running game {}. "
-                       "Nothing was written. Close the game and save again.",
-                       {cannot, file, because()});
+      // Only the share mode refuses the open as the running game does (it holds its exe open
+      // and lets others only read); any other holder is named as what it is.
+      if (error.systemCode == kSharingRefusal) {
+        return Formatted("{}{} is in use by another program, most likely the running game {}. "
+                         "Nothing was written. Close the game and {}.",
+                         {cannot, file, because(), again});
+      }
+      return Formatted("{}{} is in use by another program {}. Nothing was written. Close that "
+                       "program and {}.",
+                       {cannot, file, because(), again});
+    case Cause::kLocked:
+      // The game takes no byte-range lock: another Brindlemark program, a tool or a Linux
+      // program holds this one.
+      return Formatted("{}{} is in use by another program, which has held its lock for 5 "
+                       "seconds {}. Nothing was written. Once that program has finished, {}.",
+                       {cannot, file, because(), again});
     case Cause::kRefused:
       if (RunsUnderWine()) {
         return Formatted("{}Linux does not let Brindlemark write to {} {}. Nothing was written.{}",
@@ -161,8 +192,8 @@ std::wstring WriteFailureReport(std::wstring_view path, const FileError& error,
       return Formatted("{}Windows does not let Brindlemark write to {} {}. Nothing was written. A "
                        "game under Program Files, or a file marked read-only, can only be changed "
                        "with more rights: start Brindlemark with \"Run as administrator\" (or "
-                       "clear the file's read-only mark) and save again.",
-                       {cannot, file, because()});
+                       "clear the file's read-only mark) and {}.",
+                       {cannot, file, because(), again});
     case Cause::kReadOnlyMedium:
       return Formatted("{}{} lies on a disc, drive or mount that cannot be written {}. Nothing was "
                        "written. Copy the file somewhere writable, change the copy and copy it "
@@ -170,8 +201,8 @@ std::wstring WriteFailureReport(std::wstring_view path, const FileError& error,
                        {cannot, file, because()});
     case Cause::kDiskFull:
       return Formatted("{}the disk of {} is full {}. Nothing was written. Make room on that disk "
-                       "and save again.",
-                       {cannot, file, because()});
+                       "and {}.",
+                       {cannot, file, because(), again});
     case Cause::kReplaced:
     case Cause::kSlotsChanged:
       return Joined({cannot, Sentence(error.message), L" Nothing was written.", kOpenShowsItNow});
@@ -180,14 +211,14 @@ std::wstring WriteFailureReport(std::wstring_view path, const FileError& error,
     case Cause::kShortened: return Joined({Sentence(error.message), kOpenShowsItNow});
     default: break;
   }
-  return Joined(
-      {Sentence(error.message), L" Nothing was written; save again once that is mended."});
+  return Joined({Sentence(error.message), L" Nothing was written; ", again,
+                 L" once that is mended."});
 }
 
 }  // namespace
 
 std::wstring SaveFailureReport(std::wstring_view path, const FileError& error) {
-  return WriteFailureReport(path, error, L"Cannot save: ");
+  return WriteFailureReport(path, error, kSaveCommand);
 }
 
 std::wstring ReadOnlyReport(std::wstring_view path) {
@@ -260,7 +291,7 @@ std::wstring UndoneReport(std::wstring_view path, const UndoDone& done) {
 std::wstring UndoFailureReport(std::wstring_view path, const UndoFailure& failure) {
   if (failure.file) {
     // The same refusals and their ways out as Save's, named for Undo.
-    return WriteFailureReport(path, *failure.file, L"Cannot undo the last Save: ");
+    return WriteFailureReport(path, *failure.file, kUndoCommand);
   }
   const bool refused = failure.refusal && failure.refusal->kind != UndoRefusal::Kind::kNoRecord;
   return Joined({L"Cannot undo the last Save: ", Sentence(failure.message),

@@ -9,6 +9,7 @@
 #include "main_window/frame_caption.h"
 #include "main_window/layout.h"
 #include "main_window/layout_scale.h"
+#include "main_window/lock_wait.h"
 #include "main_window/main_window_resources.h"
 #include "main_window/picture_box.h"
 
@@ -200,7 +201,7 @@ bool frmMain::CreateSaveButton() {
 }
 
 void frmMain::cmd_Save_Event(std::wstring_view name) {
-  if (name == L"Click") Save();
+  if (name == L"Click" && !LockWaitUnderWay()) Save();
 }
 
 // The Save button's one place of enabling: through the control's Enabled property, which
@@ -253,6 +254,9 @@ LRESULT CALLBACK frmMain::FrameProc(HWND frame, UINT message, WPARAM wParam, LPA
 }
 
 LRESULT frmMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  // While a command waits for a lock the window answers what other programs send it, but no
+  // other command starts, and the window does not close, under it.
+  if (LockWaitUnderWay() && (message == WM_COMMAND || message == WM_CLOSE)) return 0;
   switch (message) {
     case WM_COMMAND:
       OnCommand(LOWORD(wParam), HIWORD(wParam));

@@ -139,7 +139,8 @@ class frmMain {
 
   // main_window/layout_scale.cpp: the layout at the window's DPI and the system's text size.
   // The system's message font for dpiY_ (font_), and the layout DPI for it and the work area.
-  // Returns the font it replaced, for the caller to delete once no control holds it.
+  // Returns the font it replaced, for the caller to delete once no control holds it (none when
+  // no new font could be made: the old one stays).
   HFONT ChooseFontAndScale();
   // Gives every control its font, place and size at the layout DPI (again, once they exist).
   void PlaceControls();
@@ -169,7 +170,8 @@ class frmMain {
   void ShowSlots();
   // Boxes, lists and Save take input, or (a read-only Open) show the values only.
   void SetEditable(bool editable);
-  void RefreshUndo();
+  // `waiting`: the command's lock waits, when it is part of one (main_window/lock_wait.h).
+  void RefreshUndo(const LockWaiting* waiting = nullptr);
   // Asks "Save the changes to ...?" when a box holds a change, again after a Save that failed
   // or was refused: true when the caller may go on (saved, or not to be saved), false when the
   // window stays as it is.

@@ -68,15 +68,18 @@ int WindowDpi(HWND window) {
 
 HFONT frmMain::ChooseFontAndScale() {
   HFONT previous = font_;
-  font_ = nullptr;
+  HFONT chosen = nullptr;
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof(metrics);
   if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
     // The system's fonts are made for its own DPI; this window may be on a monitor of another.
     LOGFONTW message = metrics.lfMessageFont;
     message.lfHeight = MulDiv(message.lfHeight, dpiY_, screenDpiY_);
-    font_ = CreateFontIndirectW(&message);
+    chosen = CreateFontIndirectW(&message);
   }
+  // No new font: the controls keep the one they hold, which is then not the caller's to delete.
+  if (chosen == nullptr && previous != nullptr) previous = nullptr;
+  if (chosen != nullptr) font_ = chosen;
   const int text = font_ != nullptr ? TextPixels(font_) : 0;
   const RECT work = WorkAreaOf(window_);
   const SIZE frame = FrameAround(window_);

@@ -4,6 +4,9 @@
 #include "main_window/error_reports.h"
 #include "main_window/frm_main.h"
 #include "journal/journaled_change.h"
+#include "main_window/lock_wait.h"
+
+#include <optional>
 
 namespace brindlemark {
 
@@ -13,12 +16,15 @@ const wchar_t* frmMain::UndoItemText(bool redo) {
 
 // Offered while the journal's newest change of the open file is what the file held when it was
 // last read or written here; never for a file opened read-only.
-void frmMain::RefreshUndo() {
+void frmMain::RefreshUndo(const LockWaiting* waiting) {
   bool available = false;
   if (!g_GamePath.empty() && !g_OpenedReadOnly) {
+    // The command's own waits, or a wait of its own when it is a command by itself.
+    std::optional<LockWaitView> own;
+    if (waiting == nullptr) waiting = &own.emplace(window_, g_GamePath).Waiting();
     auto journal = SlotJournal::AtDefaultFolder();
-    auto contents = journal ? journal->Read() : Expected<JournalContents, JournalFailure>(
-                                                    Fail(journal.error()));
+    auto contents = journal ? journal->Read(*waiting) : Expected<JournalContents, JournalFailure>(
+                                                            Fail(journal.error()));
     auto path = JournalPathOf(g_GamePath);
     if (contents && path) {
       const auto role = NextUndoRole(contents->records, *path, g_OnDisk.bytes);
@@ -52,8 +58,10 @@ void frmMain::mnuUndo_Click() {
     return;
   }
   // Over the file and slots this window last read or wrote, as Save: nothing else is undone.
-  auto undone = UndoLastChange(g_GamePath, *journal, g_OnDisk, false);
+  std::optional<LockWaitView> wait(std::in_place, window_, g_GamePath);
+  auto undone = UndoLastChange(g_GamePath, *journal, g_OnDisk, false, wait->Waiting());
   if (!undone) {
+    wait.reset();
     ReportError(UndoFailureReport(g_GamePath, undone.error()));
     RefreshUndo();
     return;
@@ -61,7 +69,8 @@ void frmMain::mnuUndo_Click() {
   g_Slots = undone->change.after;
   g_OnDisk.bytes = EncodeSlotBlock(g_Slots);
   ShowSlots();
-  RefreshUndo();
+  RefreshUndo(&wait->Waiting());
+  wait.reset();
   const UINT icon = undone->change.notJournaled ? MB_ICONWARNING : MB_ICONINFORMATION;
   prompts_.ShowMessage(window_, UndoneReport(g_GamePath, *undone), kAppTitle, MB_OK | icon);
 }

@@ -7,12 +7,15 @@
 
 namespace brindlemark {
 
-std::wstring WindowCaption(std::wstring_view path, bool readOnly, bool notGameFile) {
+std::wstring WindowFileName(std::wstring_view path) {
   const std::wstring quoted = QuotePathForReport(LastPathComponent(path));
   // The escapes, without the quotes.
-  const std::wstring_view name = std::wstring_view(quoted).substr(1, quoted.size() - 2);
-  return Joined({name, readOnly ? L" (read-only)" : L"", notGameFile ? L" (not a game file)" : L"",
-                 L" - ", frmMain::kCaption});
+  return quoted.substr(1, quoted.size() - 2);
+}
+
+std::wstring WindowCaption(std::wstring_view path, bool readOnly, bool notGameFile) {
+  return Joined({WindowFileName(path), readOnly ? L" (read-only)" : L"",
+                 notGameFile ? L" (not a game file)" : L"", L" - ", frmMain::kCaption});
 }
 
 }  // namespace brindlemark

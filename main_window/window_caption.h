@@ -12,5 +12,7 @@ namespace brindlemark {
 // does not look like the game. The name is the path's last component, with the characters that
 // would steer or break the caption (controls, bidirectional controls) escaped.
 std::wstring WindowCaption(std::wstring_view path, bool readOnly, bool notGameFile = false);
+// The path's last component, escaped as the caption shows it.
+std::wstring WindowFileName(std::wstring_view path);
 
 }  // namespace brindlemark

@@ -24,6 +24,7 @@ struct SystemFailure {
     kDevice,     // a Windows device name ("COM1", "\\.\..."), refused before any open
     kBusy,       // another program held the lock of the bytes for longer than we wait
     kShortened,  // the file was cut short by another program while the block was written
+    kCutAfterCopy,  // copied, then found cut short: the bytes before the new end are in the file
     kReadOnlyMedium,  // refused (`code` says how) because the file's volume cannot be written
     kUnflushed,  // written into the file's pages, which the system then failed to write out
   };
@@ -52,10 +53,9 @@ class GameFile {
 
   // Opens an existing regular file only; never creates one. What the path names is checked
   // before it is opened for use: a FIFO, socket or device is never opened for reading or
-  // writing. `whileWaiting` runs once when the lock is held by someone else and we wait.
+  // writing. A lock held by someone else is waited for as `waiting` says (system_file.h).
   static Expected<GameFile, SystemFailure> Open(const GamePath& path, Access access,
-                                                ByteRange locked,
-                                                const std::function<void()>& whileWaiting = {});
+                                                ByteRange locked, const LockWaiting& waiting = {});
 
   GameFile(GameFile&&) noexcept = default;
   GameFile& operator=(GameFile&&) noexcept = default;
@@ -70,8 +70,11 @@ class GameFile {
   // the end of a file that another program cut meanwhile (a page wholly past it fails with
   // kShortened, nothing written; a byte past the end in the file's last page is dropped, which
   // the read-back shows). A page the system cannot store (a full disk) fails with its reason.
-  Expected<void, SystemFailure> WriteAt(std::uint64_t offset,
-                                        std::span<const std::uint8_t> bytes) const;
+  // After the write the file must still reach past the bytes: one cut meanwhile is kShortened.
+  // On Windows the file's last-write time is set too (a write through a view may leave it).
+  // `mapped` runs once the page is mapped, before anything is copied: a test's seam.
+  Expected<void, SystemFailure> WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes,
+                                        const std::function<void()>& mapped = {}) const;
   // Puts written bytes on the disk before returning.
   Expected<void, SystemFailure> Flush() const;
   // Whether `path` still names this open file (another program may have renamed a new file

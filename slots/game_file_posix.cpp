@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <mutex>
 
 #include "basics/decimal_text.h"
 #include "basics/joined_text.h"
@@ -54,10 +55,10 @@ Expected<struct stat, SystemFailure> RegularFileInfo(int fd) {
 // The lock of exactly the bytes a Windows program locks with LockFileEx, shared to read and
 // exclusive to change, waited for a few seconds while another program holds one that conflicts.
 Expected<void, SystemFailure> Lock(const FileHandle& fd, GameFile::Access access, ByteRange range,
-                                   const std::function<void()>& whileWaiting) {
+                                   const LockWaiting& waiting) {
   const LockMode mode =
       access == GameFile::Access::Read ? LockMode::kShared : LockMode::kExclusive;
-  auto locked = LockRange(fd.Get(), mode, range, kLockWait, whileWaiting);
+  auto locked = LockRange(fd.Get(), mode, range, kLockWait, waiting);
   if (!locked) {
     const LockFailure& why = locked.error();
     return Fail(SystemFailure{why.code, why.held ? SystemFailure::Kind::kBusy
@@ -71,22 +72,47 @@ Expected<void, SystemFailure> Lock(const FileHandle& fd, GameFile::Access access
 // back into a failed write.
 // Volatile: the stores around the copy must happen where they stand, as the handler reads them.
 thread_local sigjmp_buf* volatile tWriteFault = nullptr;
+// The handler that was in place before ours, for every SIGBUS that is not ours.
+struct sigaction gPreviousBusHandler {};
 
-void OnBusError(int signal, siginfo_t*, void*) {
+void OnBusError(int signal, siginfo_t* info, void* context) {
   if (tWriteFault != nullptr) siglongjmp(*tWriteFault, 1);
-  // Not ours: what the signal would have done.
+  // Not ours: what the handler before ours would have done with it.
+  const struct sigaction& previous = gPreviousBusHandler;
+  if ((previous.sa_flags & SA_SIGINFO) != 0 && previous.sa_sigaction != nullptr) {
+    previous.sa_sigaction(signal, info, context);
+    return;
+  }
+  if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN &&
+      previous.sa_handler != nullptr) {
+    previous.sa_handler(signal);
+    return;
+  }
+  // The default (an ignored SIGBUS of a fault cannot be ignored either): end as it would have.
   ::signal(signal, SIG_DFL);
   ::raise(signal);
 }
 
-// Copies bytes into the mapping; false when the system could not store a page of it.
-bool CopyGuarded(volatile std::uint8_t* target, std::span<const std::uint8_t> bytes) {
+// Installed once and left in place: swapping a process-wide handler around every write would
+// let two threads restore each other's, and leave a SIGBUS from elsewhere to ours. Installed
+// again (chaining to the newcomer) only when another handler has taken its place since.
+bool BusHandlerInstalled() {
+  static std::mutex installing;
+  const std::lock_guard hold(installing);
+  struct sigaction now {};
+  if (::sigaction(SIGBUS, nullptr, &now) != 0) return false;
+  if ((now.sa_flags & SA_SIGINFO) != 0 && now.sa_sigaction == OnBusError) return true;
   struct sigaction guard {};
-  struct sigaction previous {};
   guard.sa_sigaction = OnBusError;
   guard.sa_flags = SA_SIGINFO;
   sigemptyset(&guard.sa_mask);
-  if (::sigaction(SIGBUS, &guard, &previous) != 0) return false;
+  gPreviousBusHandler = now;
+  return ::sigaction(SIGBUS, &guard, nullptr) == 0;
+}
+
+// Copies bytes into the mapping; false when the system could not store a page of it.
+bool CopyGuarded(volatile std::uint8_t* target, std::span<const std::uint8_t> bytes) {
+  if (!BusHandlerInstalled()) return false;
   // A SIGBUS that the thread blocks (as a parent may have left it) would end the process
   // without a word instead of reaching the handler: let it through for the copy.
   sigset_t bus;
@@ -104,7 +130,6 @@ bool CopyGuarded(volatile std::uint8_t* target, std::span<const std::uint8_t> by
   }
   tWriteFault = nullptr;
   ::pthread_sigmask(SIG_SETMASK, &blocked, nullptr);
-  ::sigaction(SIGBUS, &previous, nullptr);
   return copied;
 }
 
@@ -128,7 +153,7 @@ SystemFailure WhyNotStored(int fd, std::uint64_t start, std::uint64_t end) {
 
 Expected<GameFile, SystemFailure> GameFile::Open(const GamePath& path, Access access,
                                                  ByteRange locked,
-                                                 const std::function<void()>& whileWaiting) {
+                                                 const LockWaiting& waiting) {
   // Look at what the path names before opening it for use: an O_PATH descriptor reads no
   // data and opens nothing of a FIFO or a device.
   const FileHandle probe(::open(path.c_str(), O_PATH | O_CLOEXEC));
@@ -153,7 +178,7 @@ Expected<GameFile, SystemFailure> GameFile::Open(const GamePath& path, Access ac
   if (opened->st_dev != probed->st_dev || opened->st_ino != probed->st_ino) {
     return Fail(SystemFailure{ESTALE});  // replaced between the look and the open
   }
-  if (auto held = Lock(file.handle_, access, locked, whileWaiting); !held) {
+  if (auto held = Lock(file.handle_, access, locked, waiting); !held) {
     return Fail(held.error());
   }
   return file;
@@ -190,7 +215,8 @@ Expected<void, SystemFailure> GameFile::ReadAt(std::uint64_t offset,
 // Through a shared mapping of the block's page rather than pwrite: pwrite past the end of a
 // file that another program has just cut short would grow it back, filling the gap with zeros.
 Expected<void, SystemFailure> GameFile::WriteAt(std::uint64_t offset,
-                                                std::span<const std::uint8_t> bytes) const {
+                                                std::span<const std::uint8_t> bytes,
+                                                const std::function<void()>& mapped) const {
   if (bytes.empty()) return {};
   const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
   const std::uint64_t start = offset / page * page;
@@ -198,10 +224,16 @@ Expected<void, SystemFailure> GameFile::WriteAt(std::uint64_t offset,
   void* mapping = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, Fd(handle_),
                          static_cast<off_t>(start));
   if (mapping == MAP_FAILED) return Fail(Failure());
+  if (mapped) mapped();
   const bool copied =
       CopyGuarded(static_cast<volatile std::uint8_t*>(mapping) + (offset - start), bytes);
   ::munmap(mapping, length);
   if (!copied) return Fail(WhyNotStored(Fd(handle_), start, offset + bytes.size()));
+  // A cut inside the block's own page raises nothing: the bytes past the new end went into the
+  // page and were dropped with it.
+  if (auto now = Length(); now && *now < offset + bytes.size()) {
+    return Fail(SystemFailure{EIO, SystemFailure::Kind::kCutAfterCopy});
+  }
   return {};
 }
 

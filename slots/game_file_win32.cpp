@@ -78,11 +78,10 @@ bool OnReadOnlyVolume(const GamePath& path) {
 // The lock of the range, shared to read and exclusive to change, waited for a few seconds while
 // another program holds a lock that conflicts.
 Expected<void, SystemFailure> Lock(HANDLE file, GameFile::Access access, ByteRange range,
-                                   const std::function<void()>& whileWaiting) {
+                                   const LockWaiting& waiting) {
   const LockMode mode =
       access == GameFile::Access::Read ? LockMode::kShared : LockMode::kExclusive;
-  auto locked = LockRange(reinterpret_cast<std::intptr_t>(file), mode, range, kLockWait,
-                          whileWaiting);
+  auto locked = LockRange(reinterpret_cast<std::intptr_t>(file), mode, range, kLockWait, waiting);
   if (!locked) {
     const LockFailure& why = locked.error();
     return Fail(SystemFailure{why.code, why.held ? SystemFailure::Kind::kBusy
@@ -95,7 +94,7 @@ Expected<void, SystemFailure> Lock(HANDLE file, GameFile::Access access, ByteRan
 
 Expected<GameFile, SystemFailure> GameFile::Open(const GamePath& path, Access access,
                                                  ByteRange locked,
-                                                 const std::function<void()>& whileWaiting) {
+                                                 const LockWaiting& waiting) {
   // Opening a device (a serial port, the console, a pipe) can block or act: refuse its name
   // before the system is asked to open anything.
   if (NamesWindowsDevice(path)) {
@@ -126,7 +125,7 @@ Expected<GameFile, SystemFailure> GameFile::Open(const GamePath& path, Access ac
     return Fail(SystemFailure{ERROR_INVALID_FUNCTION, SystemFailure::Kind::kNotAFile,
                               L"not a file on a disk"});
   }
-  if (auto held = Lock(handle, access, locked, whileWaiting); !held) return Fail(held.error());
+  if (auto held = Lock(handle, access, locked, waiting); !held) return Fail(held.error());
   return file;
 }
 
@@ -172,7 +171,8 @@ struct MappingTraits {
 using Mapping = UniqueHandle<MappingTraits>;
 
 // Why a store into the view failed: the file cut short meanwhile, else what the in-page error
-// says, else a disk with no room left, else an input or output error of the device.
+// says, else a disk with no room left, else (under Wine) a cut since grown back, else an input or
+// output error of the device.
 SystemFailure WhyNotStored(const GameFile& file, const GamePath& path, std::uint64_t end,
                            const ViewFault& fault) {
   auto length = file.Length();
@@ -194,6 +194,11 @@ SystemFailure WhyNotStored(const GameFile& file, const GamePath& path, std::uint
       available.QuadPart == 0) {
     return SystemFailure{ERROR_DISK_FULL};
   }
+  // Wine raises an access violation for a page of the view past the end of the Unix file: a
+  // file cut short meanwhile (and grown again since, as its length now says).
+  if (fault.code == EXCEPTION_ACCESS_VIOLATION && RunsUnderWine()) {
+    return SystemFailure{ERROR_HANDLE_EOF, SystemFailure::Kind::kShortened};
+  }
   return SystemFailure{ERROR_IO_DEVICE};
 }
 
@@ -203,7 +208,8 @@ SystemFailure WhyNotStored(const GameFile& file, const GamePath& path, std::uint
 // file in between, and WriteFile would grow it back. A view of a mapping of the file's length
 // now cannot reach past that length, and cannot make the file longer.
 Expected<void, SystemFailure> GameFile::WriteAt(std::uint64_t offset,
-                                                std::span<const std::uint8_t> bytes) const {
+                                                std::span<const std::uint8_t> bytes,
+                                                const std::function<void()>& mapped) const {
   if (bytes.empty()) return {};
   const Mapping mapping(CreateFileMappingW(H(handle_), nullptr, PAGE_READWRITE, 0, 0, nullptr));
   if (!mapping) {
@@ -229,6 +235,7 @@ Expected<void, SystemFailure> GameFile::WriteAt(std::uint64_t offset,
     }
     return Fail(failure);
   }
+  if (mapped) mapped();
   auto* base = static_cast<volatile std::uint8_t*>(view);
   ViewFault fault;
   const bool copied = CopyIntoView(base + (offset - start), bytes.data(), bytes.size(), base,
@@ -245,6 +252,18 @@ Expected<void, SystemFailure> GameFile::WriteAt(std::uint64_t offset,
     flushFailure.kind = SystemFailure::Kind::kUnflushed;
     return Fail(flushFailure);
   }
+  // A cut inside the block's own page raises nothing: the bytes past the new end went into the
+  // page and were dropped with it.
+  if (auto length = Length(); length && *length < offset + bytes.size()) {
+    return Fail(SystemFailure{ERROR_HANDLE_EOF, SystemFailure::Kind::kCutAfterCopy});
+  }
+  // Windows may leave the last-write time of a file written through a view as it was, and
+  // backup and sync tools that compare times would then pass the changed game over. (Not
+  // seen under Wine, where Linux sets the time.) The bytes are written either way: a time that
+  // cannot be set is not a failed Save.
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  SetFileTime(H(handle_), nullptr, nullptr, &now);
   return {};
 }
 

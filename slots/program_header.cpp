@@ -174,10 +174,14 @@ ProgramCheck CheckProgramHeaders(std::span<const std::uint8_t> bytes, std::uint6
   std::uint64_t lastDataEnd = 0;
   for (std::uint64_t i = 0; i < sections; ++i) {
     const std::uint64_t entry = table + i * kSectionHeaderSize;
+    const std::uint64_t virtualSize = head.U32(entry + 8);
     const std::uint64_t rawSize = head.U32(entry + 16);
     const std::uint64_t rawStart = head.U32(entry + 20);
     if (rawSize == 0) continue;  // no data in the file (uninitialised data)
-    if (rawStart + rawSize > length) {
+    // What the loader takes of the file: the raw data as far as the section's VirtualSize (0:
+    // the raw size); the rest of the raw data is padding, never loaded, and may be cut off.
+    const std::uint64_t loaded = virtualSize == 0 ? rawSize : std::min(rawSize, virtualSize);
+    if (rawStart + loaded > length) {
       return NotAProgram(
           "a section table whose section {} ({}) claims {} bytes at offset {}, past the end of the "
           "file ({} bytes)",
@@ -185,8 +189,8 @@ ProgramCheck CheckProgramHeaders(std::span<const std::uint8_t> bytes, std::uint6
            DecimalDigits(rawStart), DecimalDigits(length)});
     }
     firstData = std::min(firstData, rawStart);
-    lastDataEnd = std::max(lastDataEnd, rawStart + rawSize);
-    if (!holding && rawStart <= slotOffset && slotEnd <= rawStart + rawSize) holding = i;
+    lastDataEnd = std::max(lastDataEnd, rawStart + loaded);
+    if (!holding && rawStart <= slotOffset && slotEnd <= rawStart + loaded) holding = i;
   }
   if (holding) {
     return {ProgramKind::kWindowsProgram,

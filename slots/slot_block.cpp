@@ -93,13 +93,14 @@ FileError OpenError(const GamePath& path, const SystemFailure& failure, bool for
                                     "its lock for 5 seconds; it was not read."
                                   : "\"{}\" is in use by another program, which has held its lock "
                                     "for 5 seconds; it was not changed.",
-                       path, {}, Cause::kHeld, failure.code);
+                       path, {}, Cause::kLocked, failure.code);
     case Kind::kReadOnlyMedium:
       return AboutPath("Cannot open \"{}\" for writing {}: it lies on a disc, drive or mount that "
                        "cannot be written.",
                        path, SystemErrorText(failure.code), Cause::kReadOnlyMedium, failure.code);
     case Kind::kSystem:
     case Kind::kShortened:
+    case Kind::kCutAfterCopy:
     case Kind::kUnflushed: break;
   }
   return Reason(forReading ? "Cannot open \"{}\" for reading {}."
@@ -133,6 +134,9 @@ FileError Shortened(const GameFile& file, const GamePath& path, bool mayBeWritte
              : AboutPath("\"{}\" was cut short by another program while its slots were being "
                          "changed. Nothing was written past its end.",
                          path, {}, Cause::kShortened);
+  if (mayBeWritten) {
+    error.message += L" Those of the new values that lie before its end may be in it.";
+  }
   error.mayBeWritten = mayBeWritten;
   return error;
 }
@@ -201,8 +205,8 @@ Expected<void, FileError> CheckExpected(const SlotExpectation& expected, const S
 
 }  // namespace
 
-Expected<SlotFileRead, FileError> ReadSlotFile(const GamePath& path) {
-  auto file = GameFile::Open(path, GameFile::Access::Read, kBlockRange);
+Expected<SlotFileRead, FileError> ReadSlotFile(const GamePath& path, const LockWaiting& waiting) {
+  auto file = GameFile::Open(path, GameFile::Access::Read, kBlockRange, waiting);
   if (!file) return Fail(OpenError(path, file.error(), true));
   return ReadLocked(*file, path);
 }
@@ -217,7 +221,7 @@ Expected<SlotBlock, FileError> ChangeSlots(const GamePath& path, const SlotChang
                                            const SlotChangeHooks& hooks,
                                            const std::optional<SlotExpectation>& expected,
                                            SlotBlock* before) {
-  auto file = GameFile::Open(path, GameFile::Access::Change, kBlockRange, hooks.whileWaiting);
+  auto file = GameFile::Open(path, GameFile::Access::Change, kBlockRange, hooks.waiting);
   if (!file) return Fail(OpenError(path, file.error(), false));
   // Under the lock: what is checked and read here stays so until the file is closed, for
   // every program that respects the lock.
@@ -245,10 +249,18 @@ Expected<SlotBlock, FileError> ChangeSlots(const GamePath& path, const SlotChang
   }
 
   const SlotBytes& bytes = state.toWrite;
-  if (auto written = file->WriteAt(SlotBlockOffset, bytes); !written) {
-    if (written.error().kind == Kind::kShortened) return Fail(Shortened(*file, path, false));
+  if (auto written = file->WriteAt(SlotBlockOffset, bytes, hooks.viewMapped); !written) {
+    // Whatever the system said, a file whose length changed under the write was cut.
+    if (written.error().kind == Kind::kCutAfterCopy) return Fail(Shortened(*file, path, true));
+    auto length = file->Length();
+    if (written.error().kind == Kind::kShortened || (length && *length != now->identity.size)) {
+      return Fail(Shortened(*file, path, false));
+    }
     if (written.error().kind == Kind::kUnflushed) return Fail(NotFlushed(path, written.error()));
-    return Fail(Reason("Cannot write the slot block into \"{}\" {}.", path, written.error()));
+    FileError error = Reason("Cannot write the slot block into \"{}\" {}.", path, written.error());
+    // The file was opened for writing: a refusal now is not about the user's rights.
+    if (error.cause == Cause::kRefused) error.cause = Cause::kOther;
+    return Fail(error);
   }
   if (auto flushed = file->Flush(); !flushed) return Fail(NotFlushed(path, flushed.error()));
   SlotBytes check{};

@@ -15,6 +15,7 @@
 #include "slots/file_identity.h"
 #include "slots/game_path.h"
 #include "slots/slot_layout.h"
+#include "slots/system_file.h"
 #include "teams/team_id.h"
 
 namespace brindlemark {
@@ -44,7 +45,8 @@ struct FileError {
   enum class Cause {
     kOther,
     kMissing,         // no file at the path
-    kHeld,            // another program holds the file or its lock
+    kHeld,            // another program holds the file open (the running game, by its share mode)
+    kLocked,          // another program held the block's lock for all of the wait
     kRefused,         // the system refuses this user the access
     kReadOnlyMedium,  // the file lies where nothing can be written
     kDiskFull,        // the disk has no room for the page written
@@ -86,7 +88,9 @@ struct SlotFileRead {
 // device, or a file shorter than kSlotBlockEnd bytes fails with its reason. Reading shares the
 // file with other programs and takes the shared lock of the block: a change made under the
 // lock (by any program, Windows or Linux, that locks as we do) is never read half done.
-Expected<SlotFileRead, FileError> ReadSlotFile(const GamePath& path);
+// `waiting`: how a lock held by another program is waited for (slots/system_file.h).
+Expected<SlotFileRead, FileError> ReadSlotFile(const GamePath& path,
+                                               const LockWaiting& waiting = {});
 // ReadSlotFile's block alone.
 Expected<SlotBlock, FileError> ReadSlotBlock(const GamePath& path);
 
@@ -114,10 +118,14 @@ struct SlotChangeState {
 // Points inside ChangeSlots where a caller acts under the lock, and where a test acts as
 // another program would at that moment.
 struct SlotChangeHooks {
-  std::function<void()> whileWaiting;  // the file's lock is taken; we start waiting for it
+  // How the file's lock is waited for when another program holds it: until when, and what runs
+  // on each poll meanwhile.
+  LockWaiting waiting;
   // Locked, length checked, identity and block read (and found as expected); nothing written.
   // A failure returned here ends the change with nothing written.
   std::function<Expected<void, FileError>(const SlotChangeState&)> beforeWrite;
+  // The block's page is mapped for the write, nothing copied into it yet.
+  std::function<void()> viewMapped;
   // The bytes are on the disk and read back as written, the file still locked.
   std::function<void(const SlotChangeState&)> afterReadBack;
 };

@@ -7,15 +7,16 @@ namespace brindlemark {
 
 void FileHandleTraits::Close(Value handle) noexcept { CloseHandle(reinterpret_cast<HANDLE>(handle)); }
 
+std::uint64_t LockClockMs() { return GetTickCount64(); }
+
 // Counted with the system's tick count and Sleep, not the thread library's clock and sleep
 // (which bring its timing code into the program for this one wait).
 Expected<void, LockFailure> LockRange(std::intptr_t file, LockMode mode, ByteRange range,
-                                      std::chrono::milliseconds wait,
-                                      const std::function<void()>& whileWaiting) {
+                                      std::chrono::milliseconds wait, const LockWaiting& waiting) {
   const DWORD flags =
       LOCKFILE_FAIL_IMMEDIATELY | (mode == LockMode::kExclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
-  const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(wait.count());
-  bool told = false;
+  ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(wait.count());
+  if (waiting.deadline < deadline) deadline = waiting.deadline;
   for (;;) {
     OVERLAPPED at{};
     at.Offset = static_cast<DWORD>(range.offset & 0xFFFFFFFFu);
@@ -29,9 +30,8 @@ Expected<void, LockFailure> LockRange(std::intptr_t file, LockMode mode, ByteRan
     if (code != ERROR_LOCK_VIOLATION && code != ERROR_IO_PENDING) {
       return Fail(LockFailure{code, false});
     }
-    if (!told && whileWaiting) whileWaiting();
-    told = true;
     if (GetTickCount64() >= deadline) return Fail(LockFailure{ERROR_LOCK_VIOLATION, true});
+    if (waiting.whileWaiting) waiting.whileWaiting();
     Sleep(1);
   }
 }

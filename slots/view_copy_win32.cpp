@@ -1,55 +1,25 @@
 // The guarded copy into a mapped view of the game file (slots/view_copy.h).
+//
+// There is no __try in GCC: the copy is a few instructions of our own, and a vectored exception
+// handler that finds a fault inside them, at an address inside the view being written, on the
+// thread that is copying, resumes at their failure exit. The copy keeps nothing on the stack,
+// so resuming there is a plain return.
 #include <windows.h>
 
 #include "slots/view_copy.h"
 
-namespace brindlemark {
+#if !defined(__GNUC__)
+#error "the guarded copy is written in GNU assembler: build with mingw-w64 (GCC or Clang)"
+#endif
 
-#if defined(_MSC_VER)
-namespace {
-
-int FilterViewFault(const EXCEPTION_POINTERS* pointers, const volatile std::uint8_t* view,
-                    size_t length, ViewFault& fault) {
-  const EXCEPTION_RECORD& record = *pointers->ExceptionRecord;
-  const DWORD code = record.ExceptionCode;
-  if ((code != EXCEPTION_IN_PAGE_ERROR && code != EXCEPTION_ACCESS_VIOLATION) ||
-      record.NumberParameters < 2) {
-    return EXCEPTION_CONTINUE_SEARCH;
-  }
-  const auto address = record.ExceptionInformation[1];
-  const auto begin = reinterpret_cast<ULONG_PTR>(view);
-  if (address < begin || address >= begin + length) return EXCEPTION_CONTINUE_SEARCH;
-  fault.code = code;
-  if (code == EXCEPTION_IN_PAGE_ERROR && record.NumberParameters >= 3) {
-    fault.status = static_cast<LONG>(record.ExceptionInformation[2]);
-  }
-  return EXCEPTION_EXECUTE_HANDLER;
-}
-
-}  // namespace
-
-bool CopyIntoView(volatile std::uint8_t* target, const std::uint8_t* bytes, std::size_t count,
-                  const volatile std::uint8_t* view, std::size_t viewLength, ViewFault& fault) {
-  __try {
-    for (size_t i = 0; i < count; ++i) target[i] = bytes[i];
-  } __except (FilterViewFault(GetExceptionInformation(), view, viewLength, fault)) {
-    return false;
-  }
-  return true;
-}
-#else
-// GCC has no __try: the copy is a few instructions of our own, and a vectored handler that
-// finds a fault inside them, at an address inside the view being written, resumes at their
-// failure exit. The copy keeps nothing on the stack, so resuming there is a plain return.
-extern "C" int BrindlemarkViewCopy(volatile std::uint8_t* target, const std::uint8_t* bytes,
-                                   size_t count);
+// A naked function: the compiler puts it in a text section of its own choosing and adds no
+// prologue, so the assembler text never switches sections behind the compiler's back (GNU as
+// keeps no section stack for Windows objects: .pushsection is ELF's).
 extern "C" char BrindlemarkViewCopyFault[];
-asm(R"(
-    .text
-    .p2align 4
-    .globl BrindlemarkViewCopy
-    .globl BrindlemarkViewCopyFault
-BrindlemarkViewCopy:
+extern "C" __attribute__((naked, noinline)) int BrindlemarkViewCopy(
+    volatile std::uint8_t* /*target: rcx*/, const std::uint8_t* /*bytes: rdx*/,
+    size_t /*count: r8*/) {
+  asm(R"(
     test %r8, %r8
     jz 2f
 1:
@@ -62,36 +32,51 @@ BrindlemarkViewCopy:
 2:
     mov $1, %eax
     ret
+    .globl BrindlemarkViewCopyFault
 BrindlemarkViewCopyFault:
     xor %eax, %eax
     ret
 )");
+}
+
+namespace brindlemark {
 
 namespace {
 
+// The one copy under way in the process (copies take turns, below): which thread copies into
+// which bytes, and where its fault goes. A plain global, not thread_local: mingw's thread_local
+// is emulated, and its first touch on a thread mallocs and takes a lock, which the handler must
+// never do for an exception that is not its own. The handler reads it only once the exception's
+// code and instruction say the fault is the copy's.
 struct GuardedView {
-  ULONG_PTR begin = 0;
-  ULONG_PTR end = 0;
-  ViewFault* fault = nullptr;
+  volatile DWORD thread = 0;
+  volatile ULONG_PTR begin = 0;
+  volatile ULONG_PTR end = 0;
+  ViewFault* volatile fault = nullptr;
 };
-thread_local GuardedView tGuardedView;
+GuardedView gGuardedView;
+SRWLOCK gCopyTurn = SRWLOCK_INIT;
 
 LONG CALLBACK OnViewFault(EXCEPTION_POINTERS* pointers) {
   const EXCEPTION_RECORD& record = *pointers->ExceptionRecord;
   const DWORD code = record.ExceptionCode;
+  if (code != EXCEPTION_IN_PAGE_ERROR && code != EXCEPTION_ACCESS_VIOLATION) {
+    return EXCEPTION_CONTINUE_SEARCH;
+  }
   const auto at = static_cast<ULONG_PTR>(pointers->ContextRecord->Rip);
   const auto copyBegin = reinterpret_cast<ULONG_PTR>(&BrindlemarkViewCopy);
   const auto copyEnd = reinterpret_cast<ULONG_PTR>(&BrindlemarkViewCopyFault);
-  const GuardedView& guarded = tGuardedView;
-  if (guarded.fault == nullptr || at < copyBegin || at >= copyEnd ||
-      (code != EXCEPTION_IN_PAGE_ERROR && code != EXCEPTION_ACCESS_VIOLATION) ||
-      record.NumberParameters < 2 || record.ExceptionInformation[1] < guarded.begin ||
-      record.ExceptionInformation[1] >= guarded.end) {
+  if (at < copyBegin || at >= copyEnd) return EXCEPTION_CONTINUE_SEARCH;
+  // A fault of the copy's instructions: now the copy under way may be asked about.
+  if (gGuardedView.thread != GetCurrentThreadId() || gGuardedView.fault == nullptr ||
+      record.NumberParameters < 2 || record.ExceptionInformation[1] < gGuardedView.begin ||
+      record.ExceptionInformation[1] >= gGuardedView.end) {
     return EXCEPTION_CONTINUE_SEARCH;
   }
-  guarded.fault->code = code;
+  ViewFault& fault = *gGuardedView.fault;
+  fault.code = code;
   if (code == EXCEPTION_IN_PAGE_ERROR && record.NumberParameters >= 3) {
-    guarded.fault->status = static_cast<LONG>(record.ExceptionInformation[2]);
+    fault.status = static_cast<LONG>(record.ExceptionInformation[2]);
   }
   pointers->ContextRecord->Rip = copyEnd;
   return EXCEPTION_CONTINUE_EXECUTION;
@@ -101,15 +86,22 @@ LONG CALLBACK OnViewFault(EXCEPTION_POINTERS* pointers) {
 
 bool CopyIntoView(volatile std::uint8_t* target, const std::uint8_t* bytes, std::size_t count,
                   const volatile std::uint8_t* view, std::size_t viewLength, ViewFault& fault) {
+  AcquireSRWLockExclusive(&gCopyTurn);
   void* handler = AddVectoredExceptionHandler(1, OnViewFault);
-  if (handler == nullptr) return false;
-  const auto begin = reinterpret_cast<ULONG_PTR>(view);
-  tGuardedView = {begin, begin + viewLength, &fault};
-  const bool copied = BrindlemarkViewCopy(target, bytes, count) != 0;
-  tGuardedView = {};
-  RemoveVectoredExceptionHandler(handler);
+  bool copied = false;
+  if (handler != nullptr) {
+    const auto begin = reinterpret_cast<ULONG_PTR>(view);
+    gGuardedView.begin = begin;
+    gGuardedView.end = begin + viewLength;
+    gGuardedView.fault = &fault;
+    gGuardedView.thread = GetCurrentThreadId();
+    copied = BrindlemarkViewCopy(target, bytes, count) != 0;
+    gGuardedView.thread = 0;
+    gGuardedView.fault = nullptr;
+    RemoveVectoredExceptionHandler(handler);
+  }
+  ReleaseSRWLockExclusive(&gCopyTurn);
   return copied;
 }
-#endif
 
 }  // namespace brindlemark

@@ -38,6 +38,10 @@ wchar_t UsableSeparator(wchar_t separator) {
 
 }  // namespace
 
+wchar_t DecimalSeparatorFromSymbol(std::wstring_view symbol) {
+  return symbol.size() == 1 ? symbol[0] : L'.';
+}
+
 Expected<TeamId, TeamIdTextFailure> TeamIdFromText(std::wstring_view text,
                                                         wchar_t decimalSeparator) {
   size_t begin = 0;

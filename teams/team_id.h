@@ -28,4 +28,9 @@ std::wstring_view DescribeFailure(TeamIdTextFailure failure);
 Expected<TeamId, TeamIdTextFailure> TeamIdFromText(std::wstring_view text,
                                                         wchar_t decimalSeparator = L'.');
 
+// The separator TeamIdFromText takes, from the user's decimal symbol as the locale gives it
+// (LOCALE_SDECIMAL): that symbol when it is one character, else "." (a symbol of several
+// characters cannot be typed as one). The editor and the tool both ask this, so that they agree.
+wchar_t DecimalSeparatorFromSymbol(std::wstring_view symbol);
+
 }  // namespace brindlemark

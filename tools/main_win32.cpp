@@ -8,16 +8,17 @@
 #include <vector>
 
 #include "slots/system_error.h"
+#include "teams/team_id.h"
 #include "tools/slot_tool.h"
 #include "tools/text_encoding.h"
 
 namespace {
 
 wchar_t LocaleDecimalSeparator() {
-  wchar_t buffer[8] = {};
-  // A separator of more than one character cannot be typed as one; keep the point then.
-  int length = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, buffer, 8);
-  return length == 2 ? buffer[0] : L'.';
+  wchar_t symbol[8] = {};
+  const int length = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, symbol, 8);
+  return brindlemark::DecimalSeparatorFromSymbol(
+      std::wstring_view(symbol, length > 1 ? static_cast<size_t>(length - 1) : 0));
 }
 
 // False with the system's error set when the text could not all be written.

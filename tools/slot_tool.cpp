@@ -332,6 +332,10 @@ std::wstring FileErrorText(const FileError& error, bool writing) {
     case Cause::kHeld:
       advice = L"Close the game, or the program that holds the file, and try again.";
       break;
+    case Cause::kLocked:
+      // The game takes no byte-range lock: whoever holds it is another program.
+      advice = L"Try again once the program that holds its lock has finished.";
+      break;
     case Cause::kRefused:
       if (!writing) break;
 #if defined(_WIN32)
@@ -414,7 +418,8 @@ SlotChanges Differing(const SlotBlock& before, const SlotBlock& after) {
 // What set and undo have in common once the file is changed.
 void ReportChange(const ChangeDone& done, const SlotChanges& shown, const GamePath& path,
                   bool json, std::wstring& out, std::wstring& err) {
-  if (const std::wstring warning = FileKindWarning(path, done.kind); !warning.empty()) {
+  if (const std::wstring warning = FileKindWarning(path, done.kind, FileKindMoment::kChanged);
+      !warning.empty()) {
     Note(err, L"warning: " + warning);
   }
   NotJournaledNote(err, done.notJournaled);

@@ -10,6 +10,7 @@
 #include <shellapi.h>
 
 #include "basics/decimal_text.h"
+#include "basics/display_text.h"
 #include "basics/joined_text.h"
 #include "basics/number_text.h"
 #include "basics/system_library.h"
@@ -230,9 +231,15 @@ void Button_XP::ReadProperties(forms::PropertyBag& bag) {
   // The forms runtime's captions hold 65,535 characters at most; a longer stored one is not a
   // design of this control (and measuring it for the layout takes the system seconds).
   if (Caption_.size() > kCaptionLimit) {
-    throw BagValueError(Formatted("\"Caption\": the stored text is {} characters long; a caption "
-                                  "holds at most 65535",
-                                  {DecimalDigits<char>(Caption_.size())}));
+    // Its length as the player counts it; the limit is one of UTF-16 units, which an emoji
+    // takes two of.
+    const size_t characters = CharacterCount(Caption_);
+    throw BagValueError(Formatted(
+        characters == Caption_.size()
+            ? "\"Caption\": the stored text is {} characters long; a caption holds at most 65535"
+            : "\"Caption\": the stored text is {} characters long ({} UTF-16 units); a caption "
+              "holds at most 65535 UTF-16 units",
+        {DecimalDigits<char>(characters), DecimalDigits<char>(Caption_.size())}));
   }
   LoadInt32(bag, "PicturePosition", PicturePosition_, 1);
   LoadInt32(bag, "ButtonStyle", ButtonStyle_, 2);

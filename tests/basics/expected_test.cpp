@@ -51,10 +51,12 @@ TEST(ExpectedDeathTest, ReadingTheMemberItDoesNotHoldStopsTheProgram) {
   const Text failure = Failure();
   const Text value = Value();
   const Expected<void, std::string> done;
-  EXPECT_DEATH((void)failure.value(), "");
-  EXPECT_DEATH((void)failure->size(), "");
-  EXPECT_DEATH((void)value.error(), "");
-  EXPECT_DEATH((void)done.error(), "");
+  // The reason is said before the stop, where the tool's user sees it.
+  const char* reason = "read a result that was not there";
+  EXPECT_DEATH((void)failure.value(), reason);
+  EXPECT_DEATH((void)failure->size(), reason);
+  EXPECT_DEATH((void)value.error(), reason);
+  EXPECT_DEATH((void)done.error(), reason);
 }
 
 }  // namespace

@@ -126,6 +126,18 @@ TEST_F(LoadButtonXpTest, StoredCaptionsLongerThanACaptionHoldsAreRefused) {
             "stored settings: \"Caption\": the stored text is 65536 characters long; a caption "
             "holds at most 65535");
   EXPECT_EQ(GetWindow(parent, GW_CHILD), nullptr);
+
+  // Characters are counted as the player counts them: 40,000 emoji are 40,000 characters, in
+  // 80,000 UTF-16 units.
+  std::string emoji;
+  for (int i = 0; i < 40000; ++i) emoji += "\xF0\x9F\x98\x80";  // U+1F600
+  auto wide = LoadButtonXp(
+      placement, "BrindlemarkPropertyBag 1\nCaption = text \"" + emoji + "\"\n");
+  ASSERT_FALSE(wide);
+  EXPECT_EQ(wide.error().message,
+            "stored settings: \"Caption\": the stored text is 40000 characters long (80000 "
+            "UTF-16 units); a caption holds at most 65535 UTF-16 units");
+  EXPECT_EQ(GetWindow(parent, GW_CHILD), nullptr);
 }
 
 }  // namespace

@@ -107,12 +107,12 @@ paused_linux() {  # paused_linux NAME SLOT=ID
   writer=$last
   wait_file "$work/$1.paused" || fail "$1: the Linux writer never paused"
 }
-paused_windows() {
+paused_windows() {  # paused_windows NAME SLOT=ID [--at-mapping]
   local attempt i
   rm -f "$work/$1.paused" "$work/$1.go"
   for attempt in 1 2; do
     start "$1" "${wine_journaled[@]}" "$windows_paused" "$wine_game" "$2" \
-      --paused "$(win "$work/$1.paused")" --go "$(win "$work/$1.go")"
+      --paused "$(win "$work/$1.paused")" --go "$(win "$work/$1.go")" "${@:3}"
     writer=$last
     for i in $(seq 200); do
       [ -e "$work/$1.paused" ] && return 0
@@ -190,16 +190,25 @@ wait "$writer"
 pids=()
 
 # 4. A Linux program that takes no lock cuts the file short while the Windows writer is paused
-#    between its read and its write: the write fails, saying so, and the file stays short.
-make_game
-paused_windows windows 1=111
-truncate -s 4096 "$game"
-touch "$work/windows.go"
-if finish "$writer"; then fail "the Windows write into a file cut short reported success"; fi
-grep -q 'was cut short by another program' "$work/windows.err" ||
-  fail "the cut during the Windows write: [$(cat "$work/windows.err")]"
-[ "$(stat -c %s "$game")" -eq 4096 ] || fail "the Windows write grew the cut file to $(stat -c %s "$game") bytes"
-pids=()
+#    between its read and its write, or between mapping the block's page and copying into it;
+#    cut to 4096 bytes (the block's page gone) or inside the block (its page still there, the
+#    bytes past the new end dropped): the write fails, saying so, and the file stays short.
+for at in read mapping; do
+  for cut in 4096 18507800; do
+    make_game
+    paused_windows windows 1=111 $([ "$at" = mapping ] && echo --at-mapping)
+    truncate -s "$cut" "$game"
+    touch "$work/windows.go"
+    if finish "$writer"; then
+      fail "the Windows write into a file cut to $cut at the $at reported success"
+    fi
+    grep -q 'was cut short by another program' "$work/windows.err" ||
+      fail "the cut to $cut at the $at during the Windows write: [$(cat "$work/windows.err")]"
+    [ "$(stat -c %s "$game")" -eq "$cut" ] ||
+      fail "the Windows write grew the file cut to $cut at the $at to $(stat -c %s "$game") bytes"
+    pids=()
+  done
+done
 
 # 5. A lock held longer than the wait: the Windows set gives up after it with the held file's
 #    message and the way out, and writes nothing.
@@ -207,7 +216,7 @@ make_game
 paused_linux linux 2=222
 wine_run held "$windows_tool" set "$wine_game" 1=111
 [ "$status" -eq 4 ] || fail "the Windows set against a lock held too long: exit $status"
-[[ "$(tr -d '\r' <"$work/held.err")" == *'is in use by another program, which has held its lock for 5 seconds; it was not changed. Close the game, or the program that holds the file, and try again.'* ]] ||
+[[ "$(tr -d '\r' <"$work/held.err")" == *'is in use by another program, which has held its lock for 5 seconds; it was not changed. Try again once the program that holds its lock has finished.'* ]] ||
   fail "the Windows set against a lock held too long said [$(cat "$work/held.err")]"
 touch "$work/linux.go"
 finish "$writer" || fail "the Linux writer failed: $(cat "$work/linux.err")"

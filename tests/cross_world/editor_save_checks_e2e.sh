@@ -3,12 +3,14 @@
 # same game file: Save writes only the file that Open read, and only over the slots it read.
 #   - the Linux tool changes two slots between the editor's Open and its Save;
 #   - the Linux writer holds the block's lock, paused between its read and its write, when
-#     Save is clicked: Save waits for it, then finds its slot changed;
+#     Save is clicked: Save waits for it (the window answering a message sent from another
+#     process within a second, its caption saying what it waits for), then finds its slot
+#     changed;
 #   - another file is renamed over the path between Open and Save;
 # each time Save writes nothing and says what changed (asking, for changed slots, whether to save
 # over them: Return takes its default, No); after a new Open, Save writes.
 # Usage: editor_save_checks_e2e.sh EXE WINDOW_TEXT GAME_WRITER LINUX_TOOL LINUX_PAUSED_SET
-#        SCREENSHOT
+#        SCREENSHOT WINDOW_ANSWERS
 set -euo pipefail
 exe="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 window_text="$2"
@@ -16,6 +18,7 @@ game_writer="$3"
 linux_tool="$4"
 linux_paused="$5"
 screenshot="$6"
+window_answers="$7"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 source "$root/tests/e2e/driver.sh" save-checks
@@ -85,12 +88,56 @@ rm -f "$work/paused" "$work/go"
 paused_pid=$!
 wait_for "the Linux writer to hold the block" test -e "$work/paused"
 click_save
-stays_absent "Save did not wait for the Linux writer's lock" '^Brindlemark$'
+# While Save waits, the window answers WM_GETTEXT from another process within a second, and
+# after a second its caption says what it waits for (Save gives up after 5 s: "go" comes first).
+waiting_caption="Waiting for another program to release pes2012.exe…"
+shown=""
+for i in $(seq 12); do
+  wine_client "$work/answer.txt" "$work/answer.err" "$window_answers" BrindlemarkMain ||
+    fail "the waiting editor did not answer: $(cat "$work/answer.err")"
+  [ "$(cut -f1 "$work/answer.txt")" -le 1000 ] || fail "the answer took $(cat "$work/answer.txt")"
+  echo "the waiting editor answered in $(cut -f1 "$work/answer.txt") ms: $(cut -f2- "$work/answer.txt")"
+  if [ "$(cut -f2- "$work/answer.txt")" = "$waiting_caption" ]; then shown=yes; break; fi
+  sleep 0.2
+done
+[ -n "$shown" ] || fail "the caption while Save waits: [$(cat "$work/answer.txt")]"
+no_visible_window '^Brindlemark$' || fail "Save did not wait for the Linux writer's lock"
 touch "$work/go"
 wait "$paused_pid" || fail "the Linux writer failed: $(cat "$work/paused.out")"
 paused_pid=""
 report_says 'slot 2 from 222 to 333.'
+wine_client "$work/answer.txt" "$work/answer.err" "$window_answers" BrindlemarkMain ||
+  fail "the editor did not answer after Save: $(cat "$work/answer.err")"
+[ "$(cut -f2- "$work/answer.txt")" = "pes2012.exe - Brindlemark by Olvaster" ] ||
+  fail "the caption after the wait: [$(cat "$work/answer.txt")]"
 [ "$(slots)" = "100 333 327 100" ] || fail "Save against the paused Linux writer left $(slots)"
+
+# 2b. Open while the Linux writer holds the block: Open waits for it the same way, then shows
+#     what it wrote, under the caption of the file opened (not the one from before the wait).
+rm -f "$work/paused" "$work/go"
+"$linux_paused" "$game" 2=444 --paused "$work/paused" --go "$work/go" >"$work/paused.out" 2>&1 &
+paused_pid=$!
+wait_for "the Linux writer to hold the block" test -e "$work/paused"
+open_game asks
+shown=""
+for i in $(seq 12); do
+  wine_client "$work/answer.txt" "$work/answer.err" "$window_answers" BrindlemarkMain ||
+    fail "the editor waiting to open did not answer: $(cat "$work/answer.err")"
+  [ "$(cut -f1 "$work/answer.txt")" -le 1000 ] || fail "the answer took $(cat "$work/answer.txt")"
+  if [ "$(cut -f2- "$work/answer.txt")" = "$waiting_caption" ]; then shown=yes; break; fi
+  sleep 0.2
+done
+[ -n "$shown" ] || fail "the caption while Open waits: [$(cat "$work/answer.txt")]"
+touch "$work/go"
+wait "$paused_pid" || fail "the Linux writer failed: $(cat "$work/paused.out")"
+paused_pid=""
+caption_after_open() {
+  wine_client "$work/answer.txt" "$work/answer.err" "$window_answers" BrindlemarkMain &&
+    [ "$(cut -f2- "$work/answer.txt")" = "pes2012.exe - Brindlemark by Olvaster" ]
+}
+wait_for "the caption of the opened file after the wait" caption_after_open
+[ "$(slots)" = "100 444 327 100" ] || fail "the Linux writer left $(slots)"
+xdotool type --delay 10 1254  # a change the next Open asks about, as after the refused Save
 
 # 3. Another file (7, 7, 7, 7) renamed over the path between Open and Save: Save writes nothing
 #    into the file the player never saw.

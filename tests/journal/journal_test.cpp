@@ -366,6 +366,29 @@ TEST_F(JournalOnDisk, StaysBounded) {
   }
 }
 
+// The journal's lock waits are part of the command's: with another program holding the
+// journal, an append whose command may wait 300 ms in all gives up by then, not after the
+// journal's own wait (20 s here), and the command's callback runs while it waits.
+TEST_F(JournalOnDisk, ItsLockWaitsEndByTheCommandsDeadline) {
+  JournalLimits limits;
+  limits.lockWait = std::chrono::seconds(20);
+  const SlotJournal journal(Folder(), limits);
+  ASSERT_TRUE(journal.Append(Write({{1, 2, 3, 4}}, {{5, 2, 3, 4}})));
+  auto other = JournalFile::Open(Current().native(), JournalFile::Access::Append,
+                                 std::chrono::milliseconds(0));
+  ASSERT_TRUE(other) << "could not hold the journal as another program would";
+  int polls = 0;
+  const auto start = std::chrono::steady_clock::now();
+  auto added = journal.Append(Write({{5, 2, 3, 4}}, {{6, 2, 3, 4}}),
+                              LockWaiting::Within(std::chrono::milliseconds(300), [&] { ++polls; }));
+  const auto took = std::chrono::steady_clock::now() - start;
+  ASSERT_FALSE(added);
+  EXPECT_TRUE(Contains(added.error().message, L"is held by another program that keeps the journal"))
+      << Narrow(added.error().message);
+  EXPECT_GT(polls, 0);
+  EXPECT_LT(took, std::chrono::seconds(10)) << "the journal waited its own time, not the command's";
+}
+
 // The editor and the tool append at once: the lock orders them, and no record is lost, torn
 // or left incomplete, also while one of them sets the old records aside.
 TEST_F(JournalOnDisk, WritersAtOnceLoseNothing) {

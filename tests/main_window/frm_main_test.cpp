@@ -837,11 +837,16 @@ TEST(ErrorReports, FileFailures) {
        L"Cannot save: \"Z:\\g.exe\" is in use by another program, most likely the running game " +
            says(ERROR_SHARING_VIOLATION) +
            L". Nothing was written. Close the game and save again."},
-      // A lock held past the wait: the same held file.
+      // A lock held past the wait: the game takes none, so it is not blamed.
       {true,
-       failure(L"... has held its lock for 5 seconds ...", Cause::kHeld, ERROR_LOCK_VIOLATION),
-       L"Cannot save: \"Z:\\g.exe\" is in use by another program, most likely the running game " +
-           says(ERROR_LOCK_VIOLATION) + L". Nothing was written. Close the game and save again."},
+       failure(L"... has held its lock for 5 seconds ...", Cause::kLocked, ERROR_LOCK_VIOLATION),
+       L"Cannot save: \"Z:\\g.exe\" is in use by another program, which has held its lock for 5 "
+       L"seconds " + says(ERROR_LOCK_VIOLATION) + L". Nothing was written. Once that program has "
+       L"finished, save again."},
+      // Held otherwise than by the share mode: another program, not the game.
+      {true, failure(L"Cannot open ...", Cause::kHeld, ERROR_LOCK_VIOLATION),
+       L"Cannot save: \"Z:\\g.exe\" is in use by another program " + says(ERROR_LOCK_VIOLATION) +
+           L". Nothing was written. Close that program and save again."},
       {true, failure(L"Cannot open ...", Cause::kRefused, ERROR_ACCESS_DENIED), refusedSave},
       {false, failure(L"Cannot open ...", Cause::kRefused, ERROR_ACCESS_DENIED), refusedOpen},
       {true, failure(L"Cannot open ...", Cause::kReadOnlyMedium, ERROR_WRITE_PROTECT),
@@ -885,9 +890,13 @@ TEST(ErrorReports, FileFailures) {
       {false, failure(L"Cannot open ...", Cause::kMissing, ERROR_FILE_NOT_FOUND),
        L"\"Z:\\g.exe\" does not exist " + says(ERROR_FILE_NOT_FOUND) + L". In Menu, Open, "
        L"choose the game's pes2012.exe."},
-      {false, failure(L"... has held its lock ...", Cause::kHeld, ERROR_LOCK_VIOLATION),
-       L"\"Z:\\g.exe\" is in use by another program " + says(ERROR_LOCK_VIOLATION) +
+      {false, failure(L"Cannot open ...", Cause::kHeld, ERROR_SHARING_VIOLATION),
+       L"\"Z:\\g.exe\" is in use by another program " + says(ERROR_SHARING_VIOLATION) +
            L". Close that program and open the file again."},
+      {false, failure(L"... has held its lock ...", Cause::kLocked, ERROR_LOCK_VIOLATION),
+       L"\"Z:\\g.exe\" is being changed by another program, which has held its lock for 5 "
+       L"seconds " + says(ERROR_LOCK_VIOLATION) + L". Open the file again once that program has "
+       L"finished."},
       // Other failures keep the slot code's words, escaped, with the way out.
       {false, failure(L"\"Z:\\a\nb\u202e\" is a folder, not a file.", Cause::kOther),
        L"\"Z:\\a\\nb\\u202E\" is a folder, not a file. In Menu, Open, choose the game's "
@@ -906,6 +915,21 @@ TEST(ErrorReports, FileFailures) {
     EXPECT_EQ(report, c.report) << Narrow(c.report);
     EXPECT_EQ(report.find(L".."), std::wstring::npos) << Narrow(report);
     EXPECT_EQ(report.find(L".,"), std::wstring::npos) << Narrow(report);
+  }
+  // Undo Save's reports end in its own way to try again, never in "save again".
+  const std::pair<FileError, std::wstring> undos[] = {
+      {failure(L"Cannot open ...", Cause::kHeld, ERROR_SHARING_VIOLATION),
+       L"Cannot undo the last Save: \"Z:\\g.exe\" is in use by another program, most likely the "
+       L"running game " + says(ERROR_SHARING_VIOLATION) + L". Nothing was written. Close the "
+       L"game and choose Menu, Undo Save again."},
+      {failure(L"... has held its lock ...", Cause::kLocked, ERROR_LOCK_VIOLATION),
+       L"Cannot undo the last Save: \"Z:\\g.exe\" is in use by another program, which has held "
+       L"its lock for 5 seconds " + says(ERROR_LOCK_VIOLATION) + L". Nothing was written. Once "
+       L"that program has finished, choose Menu, Undo Save again."},
+  };
+  for (const auto& [error, report] : undos) {
+    EXPECT_EQ(UndoFailureReport(path, UndoFailure{error.message, {}, error}), report)
+        << Narrow(report);
   }
 }
 

@@ -49,9 +49,9 @@ class Writer {
 ProgramLayout GameProgramLayout() {
   ProgramLayout layout;
   layout.sections = {
-      {".text", 0x400, 0x1000, kCode},
-      {".rdata", 0x1400, 0x1000, kReadOnly},
-      {".data", 0x2400, static_cast<std::uint32_t>(kGameProgramLength - 0x2400), kData},
+      {".text", 0x400, 0x1000, kCode, {}},
+      {".rdata", 0x1400, 0x1000, kReadOnly, {}},
+      {".data", 0x2400, static_cast<std::uint32_t>(kGameProgramLength - 0x2400), kData, {}},
   };
   return layout;
 }
@@ -118,7 +118,7 @@ std::vector<std::uint8_t> ProgramBytes(const ProgramLayout& layout, const SlotBl
     for (std::size_t k = 0; k < 8 && k < section.name.size(); ++k) {
       put.U8(entryAt + k, static_cast<std::uint8_t>(section.name[k]));
     }
-    put.U32(entryAt + 8, std::max(section.rawSize, 1u));  // VirtualSize
+    put.U32(entryAt + 8, section.virtualSize.value_or(std::max(section.rawSize, 1u)));
     put.U32(entryAt + 12, addresses[i]);
     put.U32(entryAt + 16, section.rawSize);
     put.U32(entryAt + 20, section.rawOffset);

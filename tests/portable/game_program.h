@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct ProgramSection {
   std::uint32_t rawOffset = 0;   // PointerToRawData
   std::uint32_t rawSize = 0;     // SizeOfRawData
   std::uint32_t characteristics = 0;
+  std::optional<std::uint32_t> virtualSize;  // VirtualSize; none: the raw size (at least 1)
 };
 
 struct ProgramLayout {

@@ -67,7 +67,7 @@ TEST(ProgramHeaders, FileKinds) {
       {"slot bytes in the headers",
        WithLayout([](ProgramLayout& layout) {
          layout.length = 0x11A8000;
-         layout.sections = {{".text", 0x11A7000, 0x1000, 0x60000020}};
+         layout.sections = {{".text", 0x11A7000, 0x1000, 0x60000020, {}}};
        }),
        ProgramKind::kSlotsNotInData,
        L"whose slot bytes (offset 18507796) lie in its headers, before its first section's data at "
@@ -87,9 +87,28 @@ TEST(ProgramHeaders, FileKinds) {
          layout.sections.push_back({".rsrc", static_cast<std::uint32_t>(SlotBlockOffset + 4),
                                     static_cast<std::uint32_t>(test::kGameProgramLength -
                                                                SlotBlockOffset - 4),
-                                    0x40000040});
+                                    0x40000040, {}});
        }),
        ProgramKind::kSlotsNotInData, L"do not lie wholly in one section's data"},
+      // The raw data past a section's VirtualSize is padding the loader never maps.
+      {"slot bytes in the padding past the last section's VirtualSize",
+       WithLayout([](ProgramLayout& layout) {
+         layout.sections.back().virtualSize =
+             static_cast<std::uint32_t>(SlotBlockOffset - layout.sections.back().rawOffset);
+       }),
+       ProgramKind::kSlotsNotInData,
+       L"lie past its last section's data, which ends at offset 18507796"},
+      {"a VirtualSize of 0: the raw size", WithLayout([](ProgramLayout& layout) {
+         layout.sections.back().virtualSize = 0;
+       }),
+       ProgramKind::kWindowsProgram, L"whose slot bytes lie in section 3 (\".data\")"},
+      {"the last section's padding past its VirtualSize cut off",
+       WithLayout([](ProgramLayout& layout) {
+         layout.sections.back().virtualSize =
+             static_cast<std::uint32_t>(kSlotBlockEnd - layout.sections.back().rawOffset);
+         layout.length = kSlotBlockEnd + 16;  // the raw size still reaches the old end
+       }),
+       ProgramKind::kWindowsProgram, L"whose slot bytes lie in section 3 (\".data\")"},
       {"a PE header offset past the end", Edited(game, 0x3C, "\xF0\xFF\xFF\xFF"),
        ProgramKind::kNotAWindowsProgram,
        L"whose PE header offset (4294967280) lies past the end of the file"},

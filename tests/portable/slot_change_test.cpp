@@ -143,9 +143,10 @@ TEST(ChangeSlots, ChangesTheNamedSlotsOnly) {
   EXPECT_EQ(ReadFile(path), GameBytes({{100, 1254, 327, -2}}));
 }
 
-// Another program acts between our read and our write. On Windows the open keeps it out (it
-// fails, and our change lands); elsewhere it succeeds, and the change must then fail saying
-// what happened, with the file exactly as that program left it: not grown, not mixed.
+// Another program acts between our read and our write, or between the mapping of the block's
+// page and the copy into it. On Windows the open keeps it out (it fails, and our change lands);
+// elsewhere it succeeds, and the change must then fail saying what happened, with the file
+// exactly as that program left it: not grown, not mixed.
 TEST(ChangeSlots, AnotherProgramBetweenReadAndWrite) {
   struct Case {
     const char* what;
@@ -172,14 +173,20 @@ TEST(ChangeSlots, AnotherProgramBetweenReadAndWrite) {
        },
        L"was cut short by another program", {{100, 2, 3, 4}}},  // slot 1 lies inside
   };
+  for (const bool mapped : {false, true})
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    SCOPED_TRACE(mapped ? "between the mapping and the copy" : "between the read and the write");
     TempDir dir;
     const auto path = dir / "game.exe";
     WriteFile(path, GameBytes(start));
     std::error_code refused;
     SlotChangeHooks hooks;
-    hooks.beforeWrite = Meanwhile([&] { c.act(path, refused); });
+    if (mapped) {
+      hooks.viewMapped = [&] { c.act(path, refused); };
+    } else {
+      hooks.beforeWrite = Meanwhile([&] { c.act(path, refused); });
+    }
     auto changed = ChangeSlots(path, Slot(0, 100), hooks);
     const auto after = ReadFile(path);
 #if defined(_WIN32)
@@ -226,7 +233,7 @@ TEST(ChangeSlots, TwoWritersOnDifferentSlots) {
     // The first holds the file, has read the block and is about to write: the second starts.
     secondWriter = std::thread([&] {
       SlotChangeHooks hooks;
-      hooks.whileWaiting = [&] {
+      hooks.waiting.whileWaiting = [&] {
         std::lock_guard lock(mutex);
         secondWaiting = true;
         changed.notify_all();
@@ -390,7 +397,7 @@ TEST(SlotLock, ReadersAndWritersWaitForEachOtherOnTheBlockOnly) {
     ASSERT_TRUE(reader.held());
     std::atomic<bool> waiting{false};
     SlotChangeHooks hooks;
-    hooks.whileWaiting = [&] { waiting = true; };
+    hooks.waiting.whileWaiting = [&] { waiting = true; };
     std::optional<Expected<SlotBlock, FileError>> changed;
     std::thread writer([&] { changed.emplace(ChangeSlots(path, Slot(0, 100), hooks)); });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
@@ -408,7 +415,7 @@ TEST(SlotLock, ReadersAndWritersWaitForEachOtherOnTheBlockOnly) {
     ASSERT_TRUE(beside.held());
     bool waited = false;
     SlotChangeHooks hooks;
-    hooks.whileWaiting = [&] { waited = true; };
+    hooks.waiting.whileWaiting = [&] { waited = true; };
     EXPECT_TRUE(ChangeSlots(path, Slot(1, 121), hooks));
     EXPECT_FALSE(waited) << "a lock of other bytes kept the writer waiting";
   }
@@ -539,7 +546,7 @@ TEST(ChangeSlots, ALockHeldTooLongEndsTheChangeWithNothingWritten) {
   ASSERT_EQ(::fcntl(other, F_OFD_SETLK, &lock), 0);
   bool waited = false;
   SlotChangeHooks hooks;
-  hooks.whileWaiting = [&] { waited = true; };
+  hooks.waiting.whileWaiting = [&] { waited = true; };
   auto changed = ChangeSlots(path, Slot(0, 100), hooks);
   ::close(other);
   ASSERT_FALSE(changed);
@@ -549,6 +556,46 @@ TEST(ChangeSlots, ALockHeldTooLongEndsTheChangeWithNothingWritten) {
                        L"seconds; it was not changed."))
       << Narrow(changed.error().message);
   EXPECT_EQ(ReadFile(path), before);
+}
+
+// The bus-error guard of the mapped write stays in place between writes and passes on what is
+// not its own: a SIGBUS outside a write reaches the handler that was there before ours, and a
+// handler put in place after ours does not take the guard from the next write.
+volatile sig_atomic_t gOwnHandlerArmed = 0;
+
+TEST(ChangeSlotsDeathTest, TheBusErrorGuardChainsToTheHandlerBeforeIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto cutWrite = [] {
+    TempDir dir;
+    const auto path = dir / "game.exe";
+    WriteFile(path, GameBytes({{1, 2, 3, 4}}));
+    SlotChangeHooks hooks;
+    hooks.viewMapped = [&] { fs::resize_file(path, 4096); };
+    auto changed = ChangeSlots(path, Slot(0, 100), hooks);
+    return !changed && Contains(changed.error().message, L"was cut short by another program");
+  };
+  const auto own = [] {
+    struct sigaction handler {};
+    handler.sa_handler = [](int) { ::_exit(gOwnHandlerArmed != 0 ? 7 : 5); };
+    sigemptyset(&handler.sa_mask);
+    ::sigaction(SIGBUS, &handler, nullptr);
+  };
+  EXPECT_EXIT(
+      {
+        own();
+        if (!cutWrite()) ::_exit(3);  // ours comes in front of the program's own
+        own();                        // and the program's own in front of ours again
+        if (!cutWrite()) ::_exit(4);
+        // Between writes the guard stays in place (a SIGBUS of another thread's write meanwhile
+        // is the guard's to take), and what is not its own goes to the handler before it.
+        struct sigaction now {};
+        ::sigaction(SIGBUS, nullptr, &now);
+        if ((now.sa_flags & SA_SIGINFO) == 0) ::_exit(6);
+        gOwnHandlerArmed = 1;
+        ::raise(SIGBUS);
+        ::_exit(0);
+      },
+      ::testing::ExitedWithCode(7), "");
 }
 #endif
 

@@ -93,6 +93,19 @@ TEST(TeamIdFromText, CasesTable) {
   }
 }
 
+// The locale's decimal symbol as the editor and the tool both take it: one character is used,
+// a symbol of several (",,") is not, and then "101.5" converts and "101,5" does not, in both.
+TEST(TeamIdFromText, DecimalSymbolsOfTheLocale) {
+  const std::pair<const wchar_t*, wchar_t> symbols[] = {
+      {L",", L','}, {L".", L'.'}, {L",,", L'.'}, {L"", L'.'}, {L"\u066b", L'\u066b'}};
+  for (const auto& [symbol, separator] : symbols) {
+    EXPECT_EQ(DecimalSeparatorFromSymbol(symbol), separator) << test::Narrow(symbol);
+  }
+  const wchar_t doubled = DecimalSeparatorFromSymbol(L",,");
+  EXPECT_EQ(TeamIdFromText(L"101.5", doubled).value(), 102);
+  EXPECT_FALSE(TeamIdFromText(L"101,5", doubled));
+}
+
 TEST(TeamIdFromText, FailureWords) {
   EXPECT_EQ(DescribeFailure(kMismatch), L"type mismatch");
   EXPECT_EQ(DescribeFailure(kOverflow), L"overflow");

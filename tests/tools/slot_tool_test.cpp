@@ -516,7 +516,7 @@ TEST(SlotToolFileKinds, ShowWarnsSetAndUndoRefuseUnlessForced) {
   std::string notes;
   while (notes.size() < test::kGameProgramLength) notes += "Notes on the season, line by line.\n";
   test::ProgramLayout headersHoldSlots = test::GameProgramLayout();
-  headersHoldSlots.sections = {{".data", 0x400, 0x1000, 0xC0000040}};
+  headersHoldSlots.sections = {{".data", 0x400, 0x1000, 0xC0000040, {}}};
   struct Case {
     const char* what;
     std::vector<std::uint8_t> bytes;
@@ -569,8 +569,16 @@ TEST(SlotToolFileKinds, ShowWarnsSetAndUndoRefuseUnlessForced) {
     EXPECT_EQ(SlotsOf(ReadFile(path)).slots[0], 121);
     EXPECT_EQ(RunTool({L"undo", path.wstring()}).status, kExitRefused);
     EXPECT_EQ(SlotsOf(ReadFile(path)).slots[0], 121);
-    EXPECT_EQ(RunTool({L"undo", path.wstring(), L"--force"}).status, kExitOk);
+    Result forcedUndo = RunTool({L"undo", path.wstring(), L"--force"});
+    EXPECT_EQ(forcedUndo.status, kExitOk);
     EXPECT_EQ(ReadFile(path), c.bytes);
+    // Once forced, the warning is of the bytes the command changed, not of a save to come.
+    for (const Result* done : {&forced, &forcedUndo}) {
+      EXPECT_TRUE(Contains(done->err, L"the 8 bytes changed as --force asked (offsets 18507796 "
+                                      L"to 18507803) are likely something else."))
+          << Narrow(done->err);
+      EXPECT_FALSE(Contains(done->err, L"saving would")) << Narrow(done->err);
+    }
   }
   EXPECT_EQ(RunTool({L"show", path.wstring(), L"--force"}).status, kExitUsage);
 }
