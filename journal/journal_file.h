@@ -27,6 +27,9 @@ struct JournalSystemFailure {
     kMissing,   // no file (or folder) at the path
     kNotAFile,  // the path names a folder, FIFO or device: never opened for use
     kBusy,      // another program held the journal's lock for longer than we wait
+    kLink,      // a symbolic link (a reparse point on Windows): never followed
+    kNotOwned,      // POSIX: owned by another user, whose uid is `code`
+    kOpenToOthers,  // POSIX: group or others may write it; `code` is its mode
   };
   unsigned long code = 0;
   Kind kind = Kind::kSystem;

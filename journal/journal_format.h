@@ -71,6 +71,8 @@ struct JournalDamage {
 struct JournalContents {
   std::vector<JournalRecord> records;  // oldest first, each read whole
   std::vector<JournalDamage> damage;   // what was skipped, in reading order
+  // A file was longer than the journal ever grows, so only its start and its end were read.
+  bool readInPart = false;
 };
 
 // The write line for a record, ending in "\n"; its `complete`, `line` and `file` are not part of

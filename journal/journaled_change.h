@@ -65,6 +65,10 @@ Expected<UndoDone, UndoFailure> UndoLastChange(const GamePath& path, const SlotJ
                                                const std::optional<SlotExpectation>& known,
                                                bool refuseOtherKinds);
 
+// Whether Menu, Undo Save is offered for the file that the caller last read or wrote as `known`
+// (journal/undo_decision.h, UndoAvailable); false when the journal cannot be read.
+bool UndoOffered(const SlotJournal& journal, const GamePath& path, const SlotExpectation& known);
+
 // A refusal of undo in words: "nothing to undo", "another program changed slot 1 from 1254 to
 // 7 since", "another file has been put at its path". `now` is what the file holds.
 std::wstring UndoRefusalText(const UndoRefusal& refusal, const GamePath& path,

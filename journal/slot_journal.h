@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "basics/expected.h"
@@ -23,8 +24,11 @@
 #include "slots/game_path.h"
 #include "journal/journal_format.h"
 #include "slots/slot_block.h"
+#include "journal/undo_decision.h"
 
 namespace brindlemark {
+
+class JournalFile;
 
 // What could not be done with the journal, in words ("Cannot create the journal's folder
 // "/home/p/.local/state/brindlemark": Permission denied. (error 13)"): it completes the sentence
@@ -78,14 +82,19 @@ class SlotJournal {
 
  private:
   Expected<void, JournalFailure> AppendText(const std::string& text, bool flush) const;
+  // Replaces journal-old.txt (only one of ours) with what the reader reads of `current`.
+  Expected<void, JournalFailure> SetAside(const JournalFile& current, std::uint64_t length) const;
 
   GamePath folder_;
   JournalLimits limits_;
 };
 
-// A game file's path as records hold it (FullPathForJournal, then JournalPathText): what a caller
-// compares records with.
+// A game file's path as a new record holds it (journal/game_file_names.h).
 Expected<std::string, JournalFailure> JournalPathOf(const GamePath& path);
+// The file's names as records may hold them, with the paths of `records` that the system
+// resolves to it now, and its identity now: what a caller finds the file's records by.
+Expected<JournalFileNames, JournalFailure> JournalNamesOf(const GamePath& path,
+                                                         std::span<const JournalRecord> records);
 // A full path as records hold it: its bytes on POSIX, its WTF-8 on Windows.
 std::string JournalPathText(const GamePath& fullPath);
 // A record's path for messages.

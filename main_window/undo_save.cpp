@@ -12,10 +12,7 @@ void frmMain::RefreshUndo() {
   bool available = false;
   if (!g_GamePath.empty() && !g_OpenedReadOnly) {
     auto journal = SlotJournal::AtDefaultFolder();
-    auto contents = journal ? journal->Read() : Expected<JournalContents, JournalFailure>(
-                                                    Fail(journal.error()));
-    auto path = JournalPathOf(g_GamePath);
-    available = contents && path && UndoAvailable(contents->records, *path, g_OnDisk.bytes);
+    available = journal && UndoOffered(*journal, g_GamePath, g_OnDisk);
   }
   const UINT state = available ? MF_ENABLED : MF_GRAYED;
   EnableMenuItem(GetMenu(window_), kMnuUndo, MF_BYCOMMAND | state);

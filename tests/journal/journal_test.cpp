@@ -210,6 +210,10 @@ class JournalOnDisk : public ::testing::Test {
   fs::path Current() const { return dir_ / "state" / "brindlemark" / "journal.txt"; }
   fs::path Older() const { return dir_ / "state" / "brindlemark" / "journal-old.txt"; }
 
+  GameFileNow Now(const std::string& path, const SlotBytes& bytes) const {
+    return {{{path}, identity_, path}, bytes};
+  }
+
   JournalWrite Write(const SlotBlock& from, const SlotBlock& to,
                      JournalRecord::Kind kind = JournalRecord::Kind::kWrite) const {
     return {kind, Game(), identity_, Slots(from), Slots(to)};
@@ -250,8 +254,8 @@ TEST_F(JournalOnDisk, SaveUndoRedoRoundTrip) {
   EXPECT_EQ(record.identity, identity_);
   EXPECT_EQ(record.found, Slots(opened));
   EXPECT_EQ(record.wrote, Slots(saved));
-  EXPECT_TRUE(UndoAvailable(read->records, *path, Slots(saved)));
-  auto undo = PlanUndo(read->records, {*path, identity_, Slots(saved)});
+  EXPECT_TRUE(UndoAvailable(read->records, Now(*path, Slots(saved))));
+  auto undo = PlanUndo(read->records, Now(*path, Slots(saved)));
   ASSERT_TRUE(undo);
   EXPECT_EQ(undo->write, Slots(opened));
 
@@ -264,14 +268,14 @@ TEST_F(JournalOnDisk, SaveUndoRedoRoundTrip) {
   ASSERT_EQ(read->records.size(), 2u);
   EXPECT_EQ(read->records[1].kind, JournalRecord::Kind::kUndo);
   EXPECT_NE(read->records[0].id, read->records[1].id);
-  auto redo = PlanUndo(read->records, {*path, identity_, Slots(opened)});
+  auto redo = PlanUndo(read->records, Now(*path, Slots(opened)));
   ASSERT_TRUE(redo);
   EXPECT_EQ(redo->write, Slots(saved));
 
   // Another program changed the slots since: nothing to undo, and Menu says so by graying.
   const SlotBytes elsewhere = Slots({{7, 7, 7, 7}});
-  EXPECT_FALSE(UndoAvailable(read->records, *path, elsewhere));
-  auto refused = PlanUndo(read->records, {*path, identity_, elsewhere});
+  EXPECT_FALSE(UndoAvailable(read->records, Now(*path, elsewhere)));
+  auto refused = PlanUndo(read->records, Now(*path, elsewhere));
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().kind, UndoRefusal::Kind::kBytesChanged);
 
@@ -320,24 +324,26 @@ TEST_F(JournalOnDisk, AppendingAfterDamage) {
   EXPECT_EQ(Text(ReadFile(Older())), foreign) << "the older journal was replaced by a scrap";
 }
 
-// A journal far larger than it ever grows (written by someone else): only its end is read, and
-// the reader says so; its newest records are there.
-TEST_F(JournalOnDisk, HugeJournalIsReadOnlyAtItsEnd) {
+// A journal far larger than it ever grows (a 10 MB line written by someone else): only its start
+// and its end are read, and the reader says so; the records before the damage and after it are
+// there, so undo still finds the change before it.
+TEST_F(JournalOnDisk, HugeJournalIsReadAtItsStartAndEnd) {
   const SlotJournal journal(Folder());
   ASSERT_TRUE(journal.Append(Write({{1, 1, 1, 1}}, {{2, 2, 2, 2}})));
   std::string text = Text(ReadFile(Current()));
-  const std::string filler = "# " + std::string(1000, '-') + "\n";
-  while (text.size() < 5 * 1024 * 1024) text += filler;
+  text += std::string(10 * 1000 * 1000, 'z') + "\n";
   JournalRecord newest = Record("4444444444444444", "/g.exe");
   text += FormatWriteLine(newest);
   WriteFile(Current(), Bytes(text));
 
   auto read = journal.Read();
   ASSERT_TRUE(read) << Narrow(read.error().message);
-  ASSERT_EQ(read->records.size(), 1u) << Damage(*read);
-  EXPECT_EQ(read->records[0].id, newest.id);
+  ASSERT_EQ(read->records.size(), 2u) << Damage(*read);
+  EXPECT_EQ(read->records[0].wrote, Slots({{2, 2, 2, 2}}));
+  EXPECT_EQ(read->records[1].id, newest.id);
+  EXPECT_TRUE(read->readInPart);
   ASSERT_EQ(read->damage.size(), 1u) << Damage(*read);
-  EXPECT_TRUE(Contains(read->damage[0].what, L"only its last 4194304 bytes were read"))
+  EXPECT_TRUE(Contains(read->damage[0].what, L"only its first and last 2097152 bytes were read"))
       << Damage(*read);
 }
 
@@ -424,7 +430,9 @@ TEST_F(JournalOnDisk, CannotBeMadeSaysWhy) {
   const SlotJournal blocked((dir_ / "other").native());
   auto blockedAppend = blocked.Append(Write({{1, 1, 1, 1}}, {{2, 2, 2, 2}}));
   ASSERT_FALSE(blockedAppend);
-  EXPECT_TRUE(Contains(blockedAppend.error().message, L"journal.txt\" is not a file"))
+  EXPECT_TRUE(Contains(blockedAppend.error().message,
+                       L"journal.txt in \"" + PathForDisplay((dir_ / "other").native()) +
+                           L"\" is not a Brindlemark journal; it was left alone"))
       << Narrow(blockedAppend.error().message);
   EXPECT_FALSE(blocked.Read());
 }

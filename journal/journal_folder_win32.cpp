@@ -1,0 +1,137 @@
+// Win32 calls for the journal's folder: owner-only folders and files, MoveFileExW over.
+#include <windows.h>
+
+#include <algorithm>
+
+#include "journal/journal_folder.h"
+#include "journal/owner_only_win32.h"
+
+namespace brindlemark {
+
+namespace {
+
+using Kind = JournalSystemFailure::Kind;
+
+JournalSystemFailure Failure() {
+  const DWORD code = GetLastError();
+  const bool missing = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+  return {code, missing ? Kind::kMissing : Kind::kSystem};
+}
+
+// Read and write, never run: a journal is text.
+constexpr DWORD kFileAccess = FILE_GENERIC_READ | FILE_GENERIC_WRITE | DELETE;
+
+}  // namespace
+
+OwnerOnlySecurity::OwnerOnlySecurity(For what) {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return;
+  DWORD length = 0;
+  GetTokenInformation(token, TokenUser, nullptr, 0, &length);
+  user_.resize(length);
+  const bool known = length > 0 && GetTokenInformation(token, TokenUser, user_.data(), length,
+                                                       &length);
+  CloseHandle(token);
+  if (!known) return;
+  PSID user = reinterpret_cast<TOKEN_USER*>(user_.data())->User.Sid;
+  const DWORD ace = static_cast<DWORD>(sizeof(ACCESS_ALLOWED_ACE)) + GetLengthSid(user);
+  acl_.resize(sizeof(ACL) + 2 * ace);
+  auto* acl = reinterpret_cast<PACL>(acl_.data());
+  bool ok = InitializeAcl(acl, static_cast<DWORD>(acl_.size()), ACL_REVISION);
+  if (what == For::kFolder) {
+    // The folder itself, the folders in it, and (inherited only) the files in it.
+    ok = ok && AddAccessAllowedAceEx(acl, ACL_REVISION, CONTAINER_INHERIT_ACE, FILE_ALL_ACCESS,
+                                     user) &&
+         AddAccessAllowedAceEx(acl, ACL_REVISION, OBJECT_INHERIT_ACE | INHERIT_ONLY_ACE,
+                               kFileAccess, user);
+  } else {
+    ok = ok && AddAccessAllowedAceEx(acl, ACL_REVISION, 0, kFileAccess, user);
+  }
+  ok = ok && InitializeSecurityDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION) &&
+       SetSecurityDescriptorDacl(&descriptor_, TRUE, acl, FALSE) &&
+       SetSecurityDescriptorControl(&descriptor_, SE_DACL_PROTECTED, SE_DACL_PROTECTED);
+  attributes_ = {sizeof attributes_, &descriptor_, FALSE};
+  ready_ = ok;
+}
+
+Expected<void, JournalSystemFailure> MakeJournalFolder(const GamePath& folder) {
+  OwnerOnlySecurity security(OwnerOnlySecurity::For::kFolder);
+  const auto make = [&] {
+    return CreateDirectoryW(folder.c_str(), security.Attributes()) ||
+           GetLastError() == ERROR_ALREADY_EXISTS;
+  };
+  if (make()) return {};
+  if (GetLastError() != ERROR_PATH_NOT_FOUND) return Fail(Failure());
+  // A parent is missing: make it first, then this one.
+  const std::size_t end = folder.find_last_not_of(L"\\/");
+  const std::size_t separator =
+      end == GamePath::npos ? GamePath::npos : folder.find_last_of(L"\\/", end);
+  if (separator == GamePath::npos || separator == 0) return Fail(Failure());
+  const GamePath parent = folder.substr(0, separator);
+  if (parent.size() == 2 && parent[1] == L':') return Fail(Failure());  // no such drive
+  if (auto made = MakeJournalFolder(parent); !made) return made;
+  if (make()) return {};
+  return Fail(Failure());
+}
+
+Expected<void, JournalSystemFailure> CheckJournalFolder(const GamePath& folder) {
+  const DWORD attributes = GetFileAttributesW(folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return Fail(Failure());
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return Fail(JournalSystemFailure{ERROR_DIRECTORY, Kind::kNotAFile});
+  }
+  return {};
+}
+
+Expected<void, JournalSystemFailure> ReplaceFileByRename(const GamePath& path,
+                                                         std::span<const std::uint8_t> bytes) {
+  const GamePath part = path + L".new";
+  OwnerOnlySecurity security(OwnerOnlySecurity::For::kFile);
+  // CREATE_NEW and no link followed: only a file made here is written.
+  const auto create = [&] {
+    return CreateFileW(part.c_str(), GENERIC_WRITE, 0, security.Attributes(), CREATE_NEW,
+                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  };
+  HANDLE file = create();
+  if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS) {
+    // What a set-aside cut short left behind: it is ours to remove.
+    if (!DeleteFileW(part.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) {
+      return Fail(Failure());
+    }
+    file = create();
+  }
+  if (file == INVALID_HANDLE_VALUE) return Fail(Failure());
+  JournalSystemFailure failure{};
+  bool ok = true;
+  std::size_t done = 0;
+  while (ok && done < bytes.size()) {
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+    DWORD put = 0;
+    if (!WriteFile(file, bytes.data() + done, want, &put, nullptr)) {
+      failure = Failure();
+      ok = false;
+    } else if (put == 0) {
+      failure = JournalSystemFailure{ERROR_WRITE_FAULT};
+      ok = false;
+    } else {
+      done += put;
+    }
+  }
+  if (ok && !FlushFileBuffers(file)) {
+    failure = Failure();
+    ok = false;
+  }
+  CloseHandle(file);
+  if (ok && !MoveFileExW(part.c_str(), path.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    failure = Failure();
+    ok = false;
+  }
+  if (!ok) {
+    DeleteFileW(part.c_str());
+    return Fail(failure);
+  }
+  return {};
+}
+
+}  // namespace brindlemark
