@@ -1,5 +1,5 @@
-// Whole numbers as text: plain decimal ("-32768", "18507804", what std::to_wstring gives) and
-// hexadecimal of a fixed width ("00FF00FF", what "%08X" gives). Ours because std::to_wstring
+// Whole numbers as text: plain decimal ("-32768", "18507804", what std::to_wstring gives; the
+// hexadecimal forms are in basics/hex_text.h). Ours because std::to_wstring
 // and the printf family link the C library's whole printf machinery (about 35 KB) into a static
 // Windows program for a few digits.
 #pragma once
@@ -38,17 +38,6 @@ class DecimalDigits {
 template <std::integral Number>
 std::wstring DecimalText(Number value) {
   return std::wstring(std::wstring_view(DecimalDigits(value)));
-}
-
-// The low `digits` hexadecimal digits of value, upper case, with leading zeros; Text is
-// std::string or std::wstring.
-template <typename Text = std::wstring>
-Text HexText(std::uint64_t value, int digits) {
-  Text text(static_cast<typename Text::size_type>(digits), '0');
-  for (auto at = text.rbegin(); at != text.rend(); ++at, value >>= 4) {
-    *at = static_cast<typename Text::value_type>("0123456789ABCDEF"[value & 0xF]);
-  }
-  return text;
 }
 
 }  // namespace brindlemark

@@ -1,6 +1,6 @@
 #include "dialogs/file_dialog_text.h"
 
-#include "basics/decimal_text.h"
+#include "basics/hex_text.h"
 #include "basics/joined_text.h"
 
 namespace brindlemark {

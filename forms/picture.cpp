@@ -1,6 +1,7 @@
 #include "forms/picture.h"
 
 #include "basics/decimal_text.h"
+#include "basics/hex_text.h"
 #include "basics/joined_text.h"
 #include "forms/picture_check.h"
 

@@ -1,5 +1,6 @@
 // The bag's text form: its writer (the parser is forms/property_bag_text.cpp).
 #include "basics/decimal_text.h"
+#include "basics/hex_text.h"
 #include "basics/joined_text.h"
 #include "basics/utf8_text.h"
 #include "forms/property_bag.h"

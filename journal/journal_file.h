@@ -13,9 +13,11 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "basics/expected.h"
 #include "slots/game_path.h"
+#include "slots/system_file.h"
 
 namespace brindlemark {
 
@@ -44,11 +46,8 @@ class JournalFile {
   static Expected<JournalFile, JournalSystemFailure> Open(const GamePath& path, Access access,
                                                           std::chrono::milliseconds lockWait);
 
-  JournalFile(JournalFile&& other) noexcept;
-  JournalFile& operator=(JournalFile&& other) noexcept;
-  JournalFile(const JournalFile&) = delete;
-  JournalFile& operator=(const JournalFile&) = delete;
-  ~JournalFile();  // also ends the lock
+  JournalFile(JournalFile&&) noexcept = default;
+  JournalFile& operator=(JournalFile&&) noexcept = default;
 
   Expected<std::uint64_t, JournalSystemFailure> Length() const;
   // Up to bytes.size() bytes at offset; fewer only where the file ends.
@@ -61,10 +60,9 @@ class JournalFile {
   Expected<void, JournalSystemFailure> Truncate(std::uint64_t length) const;
 
  private:
-  explicit JournalFile(std::intptr_t handle) : handle_(handle) {}
-  void Close() noexcept;
+  explicit JournalFile(FileHandle handle) : handle_(std::move(handle)) {}
 
-  std::intptr_t handle_ = -1;
+  FileHandle handle_;  // closing it also ends the lock
 };
 
 // Creates a folder and any of its parents that are missing; an existing folder is fine.

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
-#include <thread>
 
 #include "journal/journal_file.h"
 
@@ -25,7 +24,7 @@ JournalSystemFailure Failure() {
   return {static_cast<unsigned long>(code), missing ? Kind::kMissing : Kind::kSystem};
 }
 
-int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
+int Fd(const FileHandle& handle) { return static_cast<int>(handle.Get()); }
 
 }  // namespace
 
@@ -40,46 +39,18 @@ Expected<JournalFile, JournalSystemFailure> JournalFile::Open(const GamePath& pa
     if (failure.code == EISDIR) failure.kind = Kind::kNotAFile;
     return Fail(failure);
   }
-  JournalFile file(fd);
+  JournalFile file{FileHandle(fd)};
   struct stat info {};
   if (::fstat(fd, &info) != 0) return Fail(Failure());
   if (!S_ISREG(info.st_mode)) return Fail(JournalSystemFailure{EINVAL, Kind::kNotAFile});
 
-  struct flock lock {};
-  lock.l_type = access == Access::Read ? F_RDLCK : F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = static_cast<off_t>(kJournalLockOffset);
-  lock.l_len = 1;
-  const auto deadline = std::chrono::steady_clock::now() + lockWait;
-  while (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
-    if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EACCES) return Fail(Failure());
-    if (std::chrono::steady_clock::now() >= deadline) {
-      return Fail(JournalSystemFailure{EAGAIN, Kind::kBusy});
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  const LockMode mode = access == Access::Read ? LockMode::kShared : LockMode::kExclusive;
+  auto locked = LockRange(fd, mode, {kJournalLockOffset, 1}, lockWait, {});
+  if (!locked) {
+    return Fail(JournalSystemFailure{locked.error().code,
+                                     locked.error().held ? Kind::kBusy : Kind::kSystem});
   }
   return file;
-}
-
-JournalFile::JournalFile(JournalFile&& other) noexcept : handle_(other.handle_) {
-  other.handle_ = -1;
-}
-
-JournalFile& JournalFile::operator=(JournalFile&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = other.handle_;
-    other.handle_ = -1;
-  }
-  return *this;
-}
-
-JournalFile::~JournalFile() { Close(); }
-
-void JournalFile::Close() noexcept {
-  if (handle_ >= 0) ::close(Fd(handle_));
-  handle_ = -1;
 }
 
 Expected<std::uint64_t, JournalSystemFailure> JournalFile::Length() const {

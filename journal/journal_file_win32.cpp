@@ -13,7 +13,7 @@ namespace {
 
 using Kind = JournalSystemFailure::Kind;
 
-HANDLE H(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+HANDLE H(const FileHandle& handle) { return reinterpret_cast<HANDLE>(handle.Get()); }
 
 JournalSystemFailure Failure() {
   const DWORD code = GetLastError();
@@ -48,49 +48,18 @@ Expected<JournalFile, JournalSystemFailure> JournalFile::Open(const GamePath& pa
     }
     return Fail(failure);
   }
-  JournalFile file(reinterpret_cast<std::intptr_t>(handle));
+  JournalFile file{FileHandle(reinterpret_cast<std::intptr_t>(handle))};
   if (GetFileType(handle) != FILE_TYPE_DISK) {
     return Fail(JournalSystemFailure{ERROR_INVALID_FUNCTION, Kind::kNotAFile});
   }
-  const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY |
-                      (access == Access::Read ? 0 : LOCKFILE_EXCLUSIVE_LOCK);
-  // Counted with the system's tick count and Sleep, not the thread library's clock and sleep
-  // (which bring its timing code into the program for this one wait).
-  const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(lockWait.count());
-  for (;;) {
-    OVERLAPPED at = At(kJournalLockOffset);
-    if (LockFileEx(handle, flags, 0, 1, 0, &at)) break;
-    const DWORD code = GetLastError();
-    if (code != ERROR_LOCK_VIOLATION && code != ERROR_IO_PENDING) {
-      return Fail(JournalSystemFailure{code});
-    }
-    if (GetTickCount64() >= deadline) {
-      return Fail(JournalSystemFailure{ERROR_LOCK_VIOLATION, Kind::kBusy});
-    }
-    Sleep(1);
+  const LockMode mode = access == Access::Read ? LockMode::kShared : LockMode::kExclusive;
+  auto locked = LockRange(reinterpret_cast<std::intptr_t>(handle), mode, {kJournalLockOffset, 1},
+                          lockWait, {});
+  if (!locked) {
+    return Fail(JournalSystemFailure{locked.error().code,
+                                     locked.error().held ? Kind::kBusy : Kind::kSystem});
   }
   return file;
-}
-
-JournalFile::JournalFile(JournalFile&& other) noexcept : handle_(other.handle_) {
-  other.handle_ = -1;
-}
-
-JournalFile& JournalFile::operator=(JournalFile&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = other.handle_;
-    other.handle_ = -1;
-  }
-  return *this;
-}
-
-JournalFile::~JournalFile() { Close(); }
-
-void JournalFile::Close() noexcept {
-  // Closing the handle ends its lock.
-  if (handle_ != -1) CloseHandle(H(handle_));
-  handle_ = -1;
 }
 
 Expected<std::uint64_t, JournalSystemFailure> JournalFile::Length() const {

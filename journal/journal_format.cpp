@@ -4,26 +4,13 @@
 #include <unordered_map>
 
 #include "basics/decimal_text.h"
+#include "basics/hex_text.h"
 #include "basics/joined_text.h"
 #include "journal/journal_path_text.h"
 
 namespace brindlemark {
 
 namespace {
-
-constexpr char kHexDigits[] = "0123456789abcdef";
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-void AppendHexByte(std::string& out, std::uint8_t byte) {
-  out.push_back(kHexDigits[byte >> 4]);
-  out.push_back(kHexDigits[byte & 0xF]);
-}
 
 // Reads a line's fields left to right; every step either takes what it expects or fails.
 class Fields {
@@ -54,7 +41,7 @@ class Fields {
 bool IsHexId(std::string_view text) {
   if (text.size() != 16) return false;
   for (char c : text) {
-    if (HexValue(c) < 0) return false;
+    if (HexDigitValue(c) < 0) return false;
   }
   return true;
 }
@@ -87,8 +74,8 @@ std::optional<SlotBytes> Bytes(std::string_view text) {
   SlotBytes bytes{};
   if (text.size() != 2 * bytes.size()) return std::nullopt;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const int high = HexValue(text[2 * i]);
-    const int low = HexValue(text[2 * i + 1]);
+    const int high = HexDigitValue(text[2 * i]);
+    const int low = HexDigitValue(text[2 * i + 1]);
     if (high < 0 || low < 0) return std::nullopt;
     bytes[i] = static_cast<std::uint8_t>(high * 16 + low);
   }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "basics/hex_text.h"
 #include "basics/utf8_text.h"
 
 namespace brindlemark {
@@ -9,19 +10,6 @@ namespace brindlemark {
 namespace {
 
 using utf8_detail::SequenceAt;
-
-void AppendHexByte(std::string& out, std::uint8_t byte) {
-  constexpr char kHexDigits[] = "0123456789abcdef";
-  out.push_back(kHexDigits[byte >> 4]);
-  out.push_back(kHexDigits[byte & 0xF]);
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // Characters that would end a line, or make one look like something else on a screen.
 bool Disguises(char32_t c) {
@@ -69,9 +57,9 @@ bool UnescapeJournalPath(std::string_view text, std::string& path) {
     const char next = text[++i];
     if (next == '\\' || next == '"') {
       path.push_back(next);
-    } else if (next == 'x' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
-               HexValue(text[i + 2]) >= 0) {
-      path.push_back(static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2])));
+    } else if (next == 'x' && i + 2 < text.size() && HexDigitValue(text[i + 1]) >= 0 &&
+               HexDigitValue(text[i + 2]) >= 0) {
+      path.push_back(static_cast<char>(HexDigitValue(text[i + 1]) * 16 + HexDigitValue(text[i + 2])));
       i += 2;
     } else {
       return false;

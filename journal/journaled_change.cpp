@@ -7,19 +7,6 @@ namespace brindlemark {
 
 namespace {
 
-// "slot 1 holds 7, not 1254; slot 4 holds 100, not 192"
-std::wstring SlotsNotAsWritten(const SlotBytes& wrote, const SlotBytes& now) {
-  const SlotBlock was = DecodeSlotBlock(wrote);
-  const SlotBlock is = DecodeSlotBlock(now);
-  std::wstring list;
-  for (size_t i = 0; i < was.slots.size(); ++i) {
-    if (was.slots[i] == is.slots[i]) continue;
-    AppendJoined(list, {list.empty() ? L"slot " : L"; slot ", DecimalDigits(i + 1), L" holds ",
-                        DecimalDigits(is.slots[i]), L", not ", DecimalDigits(was.slots[i])});
-  }
-  return list;
-}
-
 FileError NotTheGame(const GamePath& path, const ProgramCheck& check) {
   FileError error{Formatted("\"{}\" is {} ({}): its 8 slot bytes are likely something else, so "
                             "nothing was written.",
@@ -95,7 +82,9 @@ std::wstring UndoRefusalText(const UndoRefusal& refusal, const GamePath& path,
       }
       return Formatted("\"{}\" no longer holds what its last change wrote ({}): another program "
                        "has changed its slots since. Nothing was undone.",
-                       {file, SlotsNotAsWritten(refusal.basis.wrote, now)});
+                       {file, SlotsThatDiffer(DecodeSlotBlock(refusal.basis.wrote),
+                                              DecodeSlotBlock(now),
+                                              SlotDifferenceWords::kHoldsNot)});
     case Kind::kNotSameFile:
       return Formatted("\"{}\" is not the file that its last change wrote: another file has been "
                        "put at its path since, or its length has changed. Nothing was undone.",

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "basics/decimal_text.h"
+#include "basics/hex_text.h"
 #include "basics/joined_text.h"
 #include "journal/journal_file.h"
 #include "journal/journal_folder.h"
@@ -140,11 +141,7 @@ std::string NewRecordId() {
   const int local = 0;
   value ^= Mix(FineTicks() ^ (counter.fetch_add(1) << 48) ^
                reinterpret_cast<std::uintptr_t>(&local));
-  std::string id = HexText<std::string>(value, 16);
-  for (char& c : id) {
-    if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');  // as the bytes are written
-  }
-  return id;
+  return HexText<std::string>(value, 16, HexCase::kLower);  // as the bytes are written
 }
 
 std::string Now() { return JournalTimeText(MillisecondsSince1970()); }

@@ -12,6 +12,7 @@
 #include "basics/expected.h"
 #include "slots/file_identity.h"
 #include "slots/game_path.h"
+#include "slots/system_file.h"
 
 namespace brindlemark {
 
@@ -36,12 +37,6 @@ struct SystemFailure {
   std::wstring what;  // kNotAFile: "a FIFO", "a character device", ...
 };
 
-// The bytes of the file that an open locks.
-struct ByteRange {
-  std::uint64_t offset = 0;
-  std::uint64_t length = 0;
-};
-
 class GameFile {
  public:
   // One lock protocol for Windows programs, Wine programs and Linux programs alike: a
@@ -62,11 +57,8 @@ class GameFile {
                                                 ByteRange locked,
                                                 const std::function<void()>& whileWaiting = {});
 
-  GameFile(GameFile&& other) noexcept;
-  GameFile& operator=(GameFile&& other) noexcept;
-  GameFile(const GameFile&) = delete;
-  GameFile& operator=(const GameFile&) = delete;
-  ~GameFile();
+  GameFile(GameFile&&) noexcept = default;
+  GameFile& operator=(GameFile&&) noexcept = default;
 
   Expected<std::uint64_t, SystemFailure> Length() const;
   // Which file this is (volume, index) and its length now.
@@ -87,10 +79,9 @@ class GameFile {
   Expected<bool, SystemFailure> StillAt(const GamePath& path) const;
 
  private:
-  GameFile(std::intptr_t handle, GamePath path) : handle_(handle), path_(std::move(path)) {}
-  void Close() noexcept;
+  GameFile(FileHandle handle, GamePath path) : handle_(std::move(handle)), path_(std::move(path)) {}
 
-  std::intptr_t handle_ = -1;
+  FileHandle handle_;  // closing it also ends the lock
   GamePath path_;  // as opened: for what the system can tell only by name (free space)
 };
 

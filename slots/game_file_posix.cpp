@@ -9,44 +9,15 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
-#include <thread>
 
 #include "basics/decimal_text.h"
 #include "basics/joined_text.h"
 #include "basics/utf8_text.h"
 #include "slots/game_file.h"
 #include "slots/system_error.h"
+#include "slots/system_file.h"
 
 namespace brindlemark {
-
-unsigned long LastSystemError() { return static_cast<unsigned long>(errno); }
-
-std::wstring SystemErrorText(unsigned long code) {
-  std::wstring text = WideFromUtf8(std::strerror(static_cast<int>(code)));
-  while (!text.empty() && (text.back() == L'.' || text.back() == L' ' || text.back() == L'\n')) {
-    text.pop_back();
-  }
-  return Formatted("(the system says: {}, error {})", {text, DecimalDigits(code)});
-}
-
-SystemTrouble TroubleOf(unsigned long code) {
-  switch (code) {
-    case ENOENT:
-    case ENOTDIR: return SystemTrouble::kMissing;
-    case EAGAIN:
-    case EBUSY:
-    case ETXTBSY: return SystemTrouble::kHeld;
-    case EACCES:
-    case EPERM: return SystemTrouble::kRefused;
-    case EROFS: return SystemTrouble::kReadOnlyMedium;
-    case ENOSPC:
-    case EDQUOT: return SystemTrouble::kDiskFull;
-    default: return SystemTrouble::kOther;
-  }
-}
-
-bool RunsUnderWine() { return false; }
 
 // Paths are bytes here: a byte that is not part of UTF-8 stays one character of its own
 // (U+DC80 + byte), which the messages show escaped, never as a letter it is not.
@@ -55,18 +26,10 @@ std::wstring PathForDisplay(const GamePath& path) { return WideFromUtf8(path); }
 namespace {
 
 // How long an open waits for another program's lock of the same bytes to end.
-constexpr auto kLockWait = std::chrono::seconds(5);
+constexpr std::chrono::milliseconds kLockWait{5000};
 
 SystemFailure Failure() { return SystemFailure{LastSystemError()}; }
-int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
-
-// Closes a descriptor on every path out of a scope.
-struct Descriptor {
-  int fd = -1;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
+int Fd(const FileHandle& handle) { return static_cast<int>(handle.Get()); }
 
 std::wstring KindOf(mode_t mode) {
   if (S_ISFIFO(mode)) return L"a FIFO";
@@ -88,26 +51,17 @@ Expected<struct stat, SystemFailure> RegularFileInfo(int fd) {
   return info;
 }
 
-// An open-file-description lock of exactly the bytes a Windows program locks with LockFileEx:
-// it belongs to this open, whatever else the process holds, and Wine's locks meet it.
-Expected<void, SystemFailure> Lock(int fd, GameFile::Access access, ByteRange range,
+// The lock of exactly the bytes a Windows program locks with LockFileEx, shared to read and
+// exclusive to change, waited for a few seconds while another program holds one that conflicts.
+Expected<void, SystemFailure> Lock(const FileHandle& fd, GameFile::Access access, ByteRange range,
                                    const std::function<void()>& whileWaiting) {
-  struct flock lock {};
-  lock.l_type = access == GameFile::Access::Read ? F_RDLCK : F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = static_cast<off_t>(range.offset);
-  lock.l_len = static_cast<off_t>(range.length);
-  const auto deadline = std::chrono::steady_clock::now() + kLockWait;
-  bool told = false;
-  while (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
-    if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EACCES) return Fail(Failure());
-    if (!told && whileWaiting) whileWaiting();
-    told = true;
-    if (std::chrono::steady_clock::now() >= deadline) {
-      return Fail(SystemFailure{EAGAIN, SystemFailure::Kind::kBusy});
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  const LockMode mode =
+      access == GameFile::Access::Read ? LockMode::kShared : LockMode::kExclusive;
+  auto locked = LockRange(fd.Get(), mode, range, kLockWait, whileWaiting);
+  if (!locked) {
+    const LockFailure& why = locked.error();
+    return Fail(SystemFailure{why.code, why.held ? SystemFailure::Kind::kBusy
+                                                 : SystemFailure::Kind::kSystem});
   }
   return {};
 }
@@ -177,52 +131,32 @@ Expected<GameFile, SystemFailure> GameFile::Open(const GamePath& path, Access ac
                                                  const std::function<void()>& whileWaiting) {
   // Look at what the path names before opening it for use: an O_PATH descriptor reads no
   // data and opens nothing of a FIFO or a device.
-  Descriptor probe{::open(path.c_str(), O_PATH | O_CLOEXEC)};
-  if (probe.fd < 0) {
+  const FileHandle probe(::open(path.c_str(), O_PATH | O_CLOEXEC));
+  if (!probe) {
     SystemFailure failure = Failure();
     if (failure.code == EISDIR) failure.kind = SystemFailure::Kind::kFolder;
     return Fail(failure);
   }
-  auto probed = RegularFileInfo(probe.fd);
+  auto probed = RegularFileInfo(Fd(probe));
   if (!probed) return Fail(probed.error());
 
   // Then open that very file, not whatever the path names by now.
   const int flags =
       (access == Access::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-  const std::string self = Joined({"/proc/self/fd/", DecimalDigits<char>(probe.fd)});
+  const std::string self = Joined({"/proc/self/fd/", DecimalDigits<char>(Fd(probe))});
   int fd = ::open(self.c_str(), flags);
   if (fd < 0 && errno == ENOENT) fd = ::open(path.c_str(), flags);  // no /proc here
   if (fd < 0) return Fail(Failure());
-  GameFile file(fd, path);
+  GameFile file(FileHandle(fd), path);
   auto opened = RegularFileInfo(fd);
   if (!opened) return Fail(opened.error());
   if (opened->st_dev != probed->st_dev || opened->st_ino != probed->st_ino) {
     return Fail(SystemFailure{ESTALE});  // replaced between the look and the open
   }
-  if (auto held = Lock(fd, access, locked, whileWaiting); !held) return Fail(held.error());
-  return file;
-}
-
-GameFile::GameFile(GameFile&& other) noexcept
-    : handle_(other.handle_), path_(std::move(other.path_)) {
-  other.handle_ = -1;
-}
-
-GameFile& GameFile::operator=(GameFile&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = other.handle_;
-    path_ = std::move(other.path_);
-    other.handle_ = -1;
+  if (auto held = Lock(file.handle_, access, locked, whileWaiting); !held) {
+    return Fail(held.error());
   }
-  return *this;
-}
-
-GameFile::~GameFile() { Close(); }
-
-void GameFile::Close() noexcept {
-  if (handle_ >= 0) ::close(Fd(handle_));  // also ends the lock
-  handle_ = -1;
+  return file;
 }
 
 Expected<std::uint64_t, SystemFailure> GameFile::Length() const {

@@ -1,5 +1,5 @@
-// Win32 file calls for the game file: exact sharing modes, byte-range locks, a mapped write,
-// FlushFileBuffers, the system's reasons.
+// Win32 file calls for the game file: exact sharing modes, the byte-range lock, a mapped write
+// (the guarded copy is slots/view_copy_win32.cpp), FlushFileBuffers.
 #include <windows.h>
 
 #include "basics/decimal_text.h"
@@ -7,56 +7,19 @@
 #include "basics/windows_device_path.h"
 #include "slots/game_file.h"
 #include "slots/system_error.h"
+#include "slots/system_file.h"
+#include "slots/view_copy.h"
 
 namespace brindlemark {
-
-unsigned long LastSystemError() { return GetLastError(); }
-
-std::wstring SystemErrorText(unsigned long code) {
-  wchar_t* buffer = nullptr;
-  DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring text = length != 0 && buffer != nullptr ? std::wstring(buffer, length) : L"";
-  if (buffer != nullptr) LocalFree(buffer);
-  // One line, without the sentence's own full stop: it stands inside our sentence.
-  for (wchar_t& c : text) {
-    if (c == L'\r' || c == L'\n') c = L' ';
-  }
-  while (!text.empty() && (text.back() == L' ' || text.back() == L'.')) text.pop_back();
-  if (text.empty()) text = L"unknown error";
-  return Formatted("(the system says: {}, error {})", {text, DecimalDigits(code)});
-}
-
-SystemTrouble TroubleOf(unsigned long code) {
-  switch (code) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND: return SystemTrouble::kMissing;
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION: return SystemTrouble::kHeld;
-    case ERROR_ACCESS_DENIED: return SystemTrouble::kRefused;
-    case ERROR_WRITE_PROTECT: return SystemTrouble::kReadOnlyMedium;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: return SystemTrouble::kDiskFull;
-    default: return SystemTrouble::kOther;
-  }
-}
-
-// Asked each time (a lookup in a module that is loaded already): a function-local static would
-// bring the thread library's guarded initialisation into the program for one bool.
-bool RunsUnderWine() {
-  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
 
 std::wstring PathForDisplay(const GamePath& path) { return path; }
 
 namespace {
 
-// How long an open waits for another program's lock of the same bytes to end, in milliseconds.
-constexpr ULONGLONG kLockWaitMs = 5000;
+// How long an open waits for another program's lock of the same bytes to end.
+constexpr std::chrono::milliseconds kLockWait{5000};
 
-HANDLE H(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+HANDLE H(const FileHandle& handle) { return reinterpret_cast<HANDLE>(handle.Get()); }
 SystemFailure Failure() { return SystemFailure{GetLastError()}; }
 
 OVERLAPPED At(std::uint64_t offset) {
@@ -102,40 +65,30 @@ Expected<void, SystemFailure> CheckKind(const GamePath& path) {
 // A write refused as access denied may be a file on a volume that nobody can write (a disc,
 // a read-only drive): the volume says so. (Wine says nothing of a read-only mount here.)
 bool OnReadOnlyVolume(const GamePath& path) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  const FileHandle file(reinterpret_cast<std::intptr_t>(
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
+  if (!file) return false;
   DWORD flags = 0;
-  const bool known = GetVolumeInformationByHandleW(file, nullptr, 0, nullptr, nullptr, &flags,
-                                                   nullptr, 0) != 0;
-  CloseHandle(file);
+  const bool known = GetVolumeInformationByHandleW(reinterpret_cast<HANDLE>(file.Get()), nullptr,
+                                                   0, nullptr, nullptr, &flags, nullptr, 0) != 0;
   return known && (flags & FILE_READ_ONLY_VOLUME) != 0;
 }
 
-// LockFileEx over the range, shared to read and exclusive to change, waited for a few
-// seconds while another program holds a lock that conflicts.
+// The lock of the range, shared to read and exclusive to change, waited for a few seconds while
+// another program holds a lock that conflicts.
 Expected<void, SystemFailure> Lock(HANDLE file, GameFile::Access access, ByteRange range,
                                    const std::function<void()>& whileWaiting) {
-  DWORD flags = LOCKFILE_FAIL_IMMEDIATELY;
-  if (access == GameFile::Access::Change) flags |= LOCKFILE_EXCLUSIVE_LOCK;
-  const ULONGLONG deadline = GetTickCount64() + kLockWaitMs;
-  bool told = false;
-  for (;;) {
-    OVERLAPPED at = At(range.offset);
-    if (LockFileEx(file, flags, 0, static_cast<DWORD>(range.length & 0xFFFFFFFFu),
-                   static_cast<DWORD>(range.length >> 32), &at)) {
-      return {};  // closing the handle ends it
-    }
-    const DWORD code = GetLastError();
-    if (code != ERROR_LOCK_VIOLATION && code != ERROR_IO_PENDING) return Fail(SystemFailure{code});
-    if (!told && whileWaiting) whileWaiting();
-    told = true;
-    if (GetTickCount64() >= deadline) {
-      return Fail(SystemFailure{ERROR_LOCK_VIOLATION, SystemFailure::Kind::kBusy});
-    }
-    Sleep(2);
+  const LockMode mode =
+      access == GameFile::Access::Read ? LockMode::kShared : LockMode::kExclusive;
+  auto locked = LockRange(reinterpret_cast<std::intptr_t>(file), mode, range, kLockWait,
+                          whileWaiting);
+  if (!locked) {
+    const LockFailure& why = locked.error();
+    return Fail(SystemFailure{why.code, why.held ? SystemFailure::Kind::kBusy
+                                                 : SystemFailure::Kind::kSystem});
   }
+  return {};  // closing the handle ends it
 }
 
 }  // namespace
@@ -166,7 +119,7 @@ Expected<GameFile, SystemFailure> GameFile::Open(const GamePath& path, Access ac
     }
     return Fail(failure);
   }
-  GameFile file(reinterpret_cast<std::intptr_t>(handle), path);
+  GameFile file(FileHandle(reinterpret_cast<std::intptr_t>(handle)), path);
   // Only a file on a disk can be the game: something swapped in after the look above, a pipe
   // or a device, could block or never end.
   if (GetFileType(handle) != FILE_TYPE_DISK) {
@@ -175,28 +128,6 @@ Expected<GameFile, SystemFailure> GameFile::Open(const GamePath& path, Access ac
   }
   if (auto held = Lock(handle, access, locked, whileWaiting); !held) return Fail(held.error());
   return file;
-}
-
-GameFile::GameFile(GameFile&& other) noexcept
-    : handle_(other.handle_), path_(std::move(other.path_)) {
-  other.handle_ = -1;
-}
-
-GameFile& GameFile::operator=(GameFile&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = other.handle_;
-    path_ = std::move(other.path_);
-    other.handle_ = -1;
-  }
-  return *this;
-}
-
-GameFile::~GameFile() { Close(); }
-
-void GameFile::Close() noexcept {
-  if (handle_ != -1) CloseHandle(H(handle_));
-  handle_ = -1;
 }
 
 Expected<std::uint64_t, SystemFailure> GameFile::Length() const {
@@ -232,113 +163,13 @@ Expected<void, SystemFailure> GameFile::ReadAt(std::uint64_t offset,
 
 namespace {
 
-// The copy into a view of the file, and what stopped it: a store into a page that the system
-// cannot bring in (the file cut short by a program outside Windows' share modes, a full disk)
-// raises an exception instead of growing the file. Windows calls it an in-page error; Wine, an
-// access violation.
-struct ViewFault {
-  DWORD code = 0;
-  LONG status = 0;  // an NTSTATUS: the in-page error's underlying status, when the system gives one
+// A file mapping's handle: "none" is NULL, not INVALID_HANDLE_VALUE.
+struct MappingTraits {
+  using Value = HANDLE;
+  static constexpr Value Invalid() noexcept { return nullptr; }
+  static void Close(Value mapping) noexcept { CloseHandle(mapping); }
 };
-
-#if defined(_MSC_VER)
-int FilterViewFault(const EXCEPTION_POINTERS* pointers, const volatile std::uint8_t* view,
-                    size_t length, ViewFault& fault) {
-  const EXCEPTION_RECORD& record = *pointers->ExceptionRecord;
-  const DWORD code = record.ExceptionCode;
-  if ((code != EXCEPTION_IN_PAGE_ERROR && code != EXCEPTION_ACCESS_VIOLATION) ||
-      record.NumberParameters < 2) {
-    return EXCEPTION_CONTINUE_SEARCH;
-  }
-  const auto address = record.ExceptionInformation[1];
-  const auto begin = reinterpret_cast<ULONG_PTR>(view);
-  if (address < begin || address >= begin + length) return EXCEPTION_CONTINUE_SEARCH;
-  fault.code = code;
-  if (code == EXCEPTION_IN_PAGE_ERROR && record.NumberParameters >= 3) {
-    fault.status = static_cast<LONG>(record.ExceptionInformation[2]);
-  }
-  return EXCEPTION_EXECUTE_HANDLER;
-}
-
-bool CopyIntoView(volatile std::uint8_t* target, const std::uint8_t* bytes, size_t count,
-                  const volatile std::uint8_t* view, size_t viewLength, ViewFault& fault) {
-  __try {
-    for (size_t i = 0; i < count; ++i) target[i] = bytes[i];
-  } __except (FilterViewFault(GetExceptionInformation(), view, viewLength, fault)) {
-    return false;
-  }
-  return true;
-}
-#else
-// GCC has no __try: the copy is a few instructions of our own, and a vectored handler that
-// finds a fault inside them, at an address inside the view being written, resumes at their
-// failure exit. The copy keeps nothing on the stack, so resuming there is a plain return.
-extern "C" int BrindlemarkViewCopy(volatile std::uint8_t* target, const std::uint8_t* bytes,
-                                   size_t count);
-extern "C" char BrindlemarkViewCopyFault[];
-asm(R"(
-    .text
-    .p2align 4
-    .globl BrindlemarkViewCopy
-    .globl BrindlemarkViewCopyFault
-BrindlemarkViewCopy:
-    test %r8, %r8
-    jz 2f
-1:
-    movb (%rdx), %al
-    movb %al, (%rcx)
-    inc %rcx
-    inc %rdx
-    dec %r8
-    jnz 1b
-2:
-    mov $1, %eax
-    ret
-BrindlemarkViewCopyFault:
-    xor %eax, %eax
-    ret
-)");
-
-struct GuardedView {
-  ULONG_PTR begin = 0;
-  ULONG_PTR end = 0;
-  ViewFault* fault = nullptr;
-};
-thread_local GuardedView tGuardedView;
-
-LONG CALLBACK OnViewFault(EXCEPTION_POINTERS* pointers) {
-  const EXCEPTION_RECORD& record = *pointers->ExceptionRecord;
-  const DWORD code = record.ExceptionCode;
-  const auto at = static_cast<ULONG_PTR>(pointers->ContextRecord->Rip);
-  const auto copyBegin = reinterpret_cast<ULONG_PTR>(&BrindlemarkViewCopy);
-  const auto copyEnd = reinterpret_cast<ULONG_PTR>(&BrindlemarkViewCopyFault);
-  const GuardedView& guarded = tGuardedView;
-  if (guarded.fault == nullptr || at < copyBegin || at >= copyEnd ||
-      (code != EXCEPTION_IN_PAGE_ERROR && code != EXCEPTION_ACCESS_VIOLATION) ||
-      record.NumberParameters < 2 || record.ExceptionInformation[1] < guarded.begin ||
-      record.ExceptionInformation[1] >= guarded.end) {
-    return EXCEPTION_CONTINUE_SEARCH;
-  }
-  guarded.fault->code = code;
-  if (code == EXCEPTION_IN_PAGE_ERROR && record.NumberParameters >= 3) {
-    guarded.fault->status = static_cast<LONG>(record.ExceptionInformation[2]);
-  }
-  pointers->ContextRecord->Rip = copyEnd;
-  return EXCEPTION_CONTINUE_EXECUTION;
-}
-
-bool CopyIntoView(volatile std::uint8_t* target, const std::uint8_t* bytes, size_t count,
-                  const volatile std::uint8_t* view, size_t viewLength, ViewFault& fault) {
-  void* handler = AddVectoredExceptionHandler(1, OnViewFault);
-  if (handler == nullptr) return false;
-  const auto begin = reinterpret_cast<ULONG_PTR>(view);
-  tGuardedView = {begin, begin + viewLength, &fault};
-  const bool copied = BrindlemarkViewCopy(target, bytes, count) != 0;
-  tGuardedView = {};
-  RemoveVectoredExceptionHandler(handler);
-  return copied;
-}
-#endif
+using Mapping = UniqueHandle<MappingTraits>;
 
 // Why a store into the view failed: the file cut short meanwhile, else what the in-page error
 // says, else a disk with no room left, else an input or output error of the device.
@@ -374,8 +205,8 @@ SystemFailure WhyNotStored(const GameFile& file, const GamePath& path, std::uint
 Expected<void, SystemFailure> GameFile::WriteAt(std::uint64_t offset,
                                                 std::span<const std::uint8_t> bytes) const {
   if (bytes.empty()) return {};
-  HANDLE mapping = CreateFileMappingW(H(handle_), nullptr, PAGE_READWRITE, 0, 0, nullptr);
-  if (mapping == nullptr) {
+  const Mapping mapping(CreateFileMappingW(H(handle_), nullptr, PAGE_READWRITE, 0, 0, nullptr));
+  if (!mapping) {
     SystemFailure failure = Failure();
     // A mapping of a file that is now shorter than the block still opens; one of an empty file
     // does not.
@@ -389,11 +220,10 @@ Expected<void, SystemFailure> GameFile::WriteAt(std::uint64_t offset,
   const std::uint64_t granularity = system.dwAllocationGranularity;
   const std::uint64_t start = offset / granularity * granularity;
   const auto viewLength = static_cast<size_t>(offset + bytes.size() - start);
-  void* view = MapViewOfFile(mapping, FILE_MAP_WRITE, static_cast<DWORD>(start >> 32),
+  void* view = MapViewOfFile(mapping.Get(), FILE_MAP_WRITE, static_cast<DWORD>(start >> 32),
                              static_cast<DWORD>(start & 0xFFFFFFFFu), viewLength);
   if (view == nullptr) {
     SystemFailure failure = Failure();
-    CloseHandle(mapping);
     if (auto length = Length(); length && *length < offset + bytes.size()) {
       failure.kind = SystemFailure::Kind::kShortened;
     }
@@ -410,7 +240,6 @@ Expected<void, SystemFailure> GameFile::WriteAt(std::uint64_t offset,
     flushFailure = Failure();
   }
   UnmapViewOfFile(view);
-  CloseHandle(mapping);
   if (!copied) return Fail(WhyNotStored(*this, path_, offset + bytes.size(), fault));
   if (!flushed) {
     flushFailure.kind = SystemFailure::Kind::kUnflushed;
@@ -436,10 +265,11 @@ Expected<bool, SystemFailure> GameFile::StillAt(const GamePath& path) const {
     }
     return Fail(failure);
   }
-  HANDLE named = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (named == INVALID_HANDLE_VALUE) {
+  const FileHandle named(reinterpret_cast<std::intptr_t>(
+      CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_ATTRIBUTE_NORMAL, nullptr)));
+  if (!named) {
     const DWORD code = GetLastError();
     if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return false;
     return Fail(SystemFailure{code});
@@ -447,9 +277,8 @@ Expected<bool, SystemFailure> GameFile::StillAt(const GamePath& path) const {
   BY_HANDLE_FILE_INFORMATION held{};
   BY_HANDLE_FILE_INFORMATION now{};
   const bool known = GetFileInformationByHandle(H(handle_), &held) &&
-                     GetFileInformationByHandle(named, &now);
+                     GetFileInformationByHandle(reinterpret_cast<HANDLE>(named.Get()), &now);
   const SystemFailure failure = Failure();
-  CloseHandle(named);
   if (!known) return Fail(failure);
   return held.dwVolumeSerialNumber == now.dwVolumeSerialNumber &&
          held.nFileIndexHigh == now.nFileIndexHigh && held.nFileIndexLow == now.nFileIndexLow;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "basics/decimal_text.h"
+#include "basics/hex_text.h"
 #include "basics/joined_text.h"
 
 namespace brindlemark {

@@ -27,6 +27,21 @@ SlotBlock DecodeSlotBlock(const SlotBytes& bytes) {
   return block;
 }
 
+std::wstring SlotsThatDiffer(const SlotBlock& earlier, const SlotBlock& now,
+                             SlotDifferenceWords words) {
+  const bool fromTo = words == SlotDifferenceWords::kFromTo;
+  std::wstring list;
+  for (size_t i = 0; i < earlier.slots.size(); ++i) {
+    if (earlier.slots[i] == now.slots[i]) continue;
+    const DecimalDigits was(earlier.slots[i]);
+    const DecimalDigits is(now.slots[i]);
+    AppendJoined(list, {list.empty() ? L"" : fromTo ? L", " : L"; ", L"slot ",
+                        DecimalDigits(i + 1), fromTo ? L" from " : L" holds ",
+                        fromTo ? was : is, fromTo ? L" to " : L", not ", fromTo ? is : was});
+  }
+  return list;
+}
+
 namespace {
 
 using Kind = SystemFailure::Kind;
@@ -164,17 +179,6 @@ Expected<SlotFileRead, FileError> ReadLocked(const GameFile& file, const GamePat
   return read;
 }
 
-// "slot 2 from 121 to 222, slot 4 from 192 to 100"
-std::wstring SlotsThatDiffer(const SlotBlock& expected, const SlotBlock& found) {
-  std::wstring list;
-  for (size_t i = 0; i < expected.slots.size(); ++i) {
-    if (expected.slots[i] == found.slots[i]) continue;
-    AppendJoined(list, {list.empty() ? L"slot " : L", slot ", DecimalDigits(i + 1), L" from ",
-                        DecimalDigits(expected.slots[i]), L" to ", DecimalDigits(found.slots[i])});
-  }
-  return list;
-}
-
 // Before anything is written: the path still names the file that was read, and its slots are
 // still what was read or last written there.
 Expected<void, FileError> CheckExpected(const SlotExpectation& expected, const SlotFileRead& now,
@@ -188,7 +192,7 @@ Expected<void, FileError> CheckExpected(const SlotExpectation& expected, const S
     const SlotBlock was = DecodeSlotBlock(expected.bytes);
     FileError error = AboutPath("\"{}\" was changed by another program since its slots were read: "
                                 "{}.",
-                                path, SlotsThatDiffer(was, now.block), Cause::kSlotsChanged);
+                                path, SlotsThatDiffer(was, now.block, SlotDifferenceWords::kFromTo), Cause::kSlotsChanged);
     error.slotsChanged = std::pair{was, now.block};
     return Fail(error);
   }

@@ -29,6 +29,15 @@ using SlotBytes = std::array<std::uint8_t, kSlotBlockSize>;
 SlotBytes EncodeSlotBlock(const SlotBlock& block);
 SlotBlock DecodeSlotBlock(const SlotBytes& bytes);
 
+// The slots in which two blocks differ, one clause each, in slot order, worded from `earlier`
+// (what was expected) to `now` (what the file holds):
+//   kFromTo:   "slot 2 from 121 to 222, slot 4 from 192 to 100"
+//   kHoldsNot: "slot 1 holds 7, not 1254; slot 4 holds 100, not 192"
+// Empty when they agree.
+enum class SlotDifferenceWords { kFromTo, kHoldsNot };
+std::wstring SlotsThatDiffer(const SlotBlock& earlier, const SlotBlock& now,
+                             SlotDifferenceWords words);
+
 // Why a file operation failed, in words for the user: what went wrong and what the system said.
 struct FileError {
   // What kind of failure, for a caller that words its own advice.

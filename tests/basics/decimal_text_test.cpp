@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "basics/decimal_text.h"
+#include "basics/hex_text.h"
 
 namespace brindlemark {
 namespace {
@@ -51,7 +52,22 @@ TEST(DecimalText, HexTextGivesPrintfsUpperCaseDigits) {
     std::snprintf(expected, sizeof expected, "%0*llX", digits, static_cast<unsigned long long>(value));
     EXPECT_EQ(HexText<std::string>(value, digits), expected);
     EXPECT_EQ(HexText(value, digits), std::wstring(expected, expected + std::string(expected).size()));
+    std::snprintf(expected, sizeof expected, "%0*llx", digits, static_cast<unsigned long long>(value));
+    EXPECT_EQ(HexText<std::string>(value, digits, HexCase::kLower), expected);
   }
+}
+
+// Every byte's two digits read back as the byte, in either case; nothing else is a digit.
+TEST(DecimalText, HexDigitsReadBackInEitherCase) {
+  for (int byte = 0; byte < 256; ++byte) {
+    std::string lower;
+    AppendHexByte(lower, static_cast<std::uint8_t>(byte));
+    const std::string upper = HexText<std::string>(static_cast<std::uint64_t>(byte), 2);
+    for (const std::string& digits : {lower, upper}) {
+      EXPECT_EQ(HexDigitValue(digits[0]) * 16 + HexDigitValue(digits[1]), byte) << digits;
+    }
+  }
+  for (char c : {'g', 'G', '/', ':', '@', '`', ' ', '\0'}) EXPECT_EQ(HexDigitValue(c), -1) << c;
 }
 
 }  // namespace
