@@ -5,6 +5,8 @@
 #include "basics/windows_device_path.h"
 #include "journal/game_file_names.h"
 #include "journal/journal_path_text.h"
+#include "journal/journal_win32.h"
+#include "slots/system_file.h"
 
 namespace brindlemark {
 
@@ -27,13 +29,6 @@ Function WineFunction(const char* name) {
                                  GetProcAddress(kernel, name)));
 }
 
-// "\\?\C:\x" -> "C:\x", "\\?\UNC\server\share\x" -> "\\server\share\x".
-std::wstring WithoutLongPrefix(std::wstring path) {
-  if (path.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\\\" + path.substr(8);
-  if (path.rfind(L"\\\\?\\", 0) == 0) return path.substr(4);
-  return path;
-}
-
 struct LookedAt {
   std::wstring finalPath;
   FileIdentity identity;
@@ -51,30 +46,21 @@ std::optional<LookedAt> LookAt(const std::wstring& fullPath) {
   }
   // Only the attributes: no share mode of another program (the game's, ours while we write)
   // refuses that.
-  HANDLE file = CreateFileW(fullPath.c_str(), FILE_READ_ATTRIBUTES,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-  std::optional<LookedAt> found;
+  const FileHandle opened(reinterpret_cast<std::intptr_t>(
+      CreateFileW(fullPath.c_str(), FILE_READ_ATTRIBUTES,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_ATTRIBUTE_NORMAL, nullptr)));
+  if (!opened) return std::nullopt;
+  const HANDLE file = reinterpret_cast<HANDLE>(opened.Get());
   BY_HANDLE_FILE_INFORMATION info{};
-  std::wstring finalPath(MAX_PATH + 1, L'\0');
-  DWORD length = GetFinalPathNameByHandleW(file, finalPath.data(),
-                                           static_cast<DWORD>(finalPath.size()), 0);
-  if (length >= finalPath.size()) {
-    finalPath.resize(length + 1);
-    length = GetFinalPathNameByHandleW(file, finalPath.data(),
-                                       static_cast<DWORD>(finalPath.size()), 0);
+  std::optional<std::wstring> finalPath = FinalPathOf(file);
+  if (GetFileType(file) != FILE_TYPE_DISK || !finalPath || !GetFileInformationByHandle(file, &info)) {
+    return std::nullopt;
   }
-  if (GetFileType(file) == FILE_TYPE_DISK && length > 0 && length < finalPath.size() &&
-      GetFileInformationByHandle(file, &info)) {
-    finalPath.resize(length);
-    found = LookedAt{WithoutLongPrefix(std::move(finalPath)),
-                     FileIdentity{info.dwVolumeSerialNumber,
-                                  (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow,
-                                  (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow}};
-  }
-  CloseHandle(file);
-  return found;
+  return LookedAt{std::move(*finalPath),
+                  FileIdentity{info.dwVolumeSerialNumber,
+                               (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow,
+                               (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow}};
 }
 
 void AddName(GameFileNames& names, std::string text) {

@@ -40,8 +40,13 @@ struct JournalSystemFailure {
 class JournalFile {
  public:
   // Read: an existing regular file only (kMissing otherwise), under the shared lock.
-  // Append: read and write, created (readable by its owner only) when missing, under the
-  // exclusive lock. A lock held by another program is waited for up to `lockWait`.
+  // Append: read and write, created (for its owner only) when missing, under the exclusive lock.
+  // A lock held by another program is waited for up to `lockWait`. Never follows a link at the
+  // path (kLink: O_NOFOLLOW; on Windows a reparse point, or a name whose final path is another
+  // file's, as Wine shows a Unix link) and refuses what is not a regular file (kNotAFile). POSIX
+  // also refuses a file of another user (kNotOwned) or one that group or others may write
+  // (kOpenToOthers); one it creates is 0600. Windows creates it with an owner-only DACL
+  // (journal/journal_folder.h) and does not read an existing one's back.
   enum class Access { Read, Append };
   static Expected<JournalFile, JournalSystemFailure> Open(const GamePath& path, Access access,
                                                           std::chrono::milliseconds lockWait);
@@ -64,13 +69,6 @@ class JournalFile {
 
   FileHandle handle_;  // closing it also ends the lock
 };
-
-// Creates a folder and any of its parents that are missing; an existing folder is fine.
-Expected<void, JournalSystemFailure> MakeFolders(const GamePath& folder);
-
-// Makes the file at `path` hold exactly `bytes` (created when missing), flushed to the disk.
-Expected<void, JournalSystemFailure> ReplaceFileContents(const GamePath& path,
-                                                         std::span<const std::uint8_t> bytes);
 
 // 64 random bits from the system (getrandom, rand_s), for record ids; false when it has none.
 bool SystemRandomBits(std::uint64_t& bits);

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "journal/journal_folder.h"
+#include "slots/system_file.h"
 
 namespace brindlemark {
 
@@ -71,16 +72,17 @@ Expected<void, JournalSystemFailure> ReplaceFileByRename(const GamePath& path,
                                                          std::span<const std::uint8_t> bytes) {
   const GamePath part = path + ".new";
   constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
-  int fd = ::open(part.c_str(), kFlags, 0600);
-  if (fd < 0 && errno == EEXIST) {
+  FileHandle file(::open(part.c_str(), kFlags, 0600));
+  if (!file && errno == EEXIST) {
     // What a set-aside cut short left behind (the folder is private): it is ours to remove.
     if (::unlink(part.c_str()) != 0 && errno != ENOENT) return Fail(Failure());
-    fd = ::open(part.c_str(), kFlags, 0600);
+    file.Reset(::open(part.c_str(), kFlags, 0600));
   }
-  if (fd < 0) return Fail(Failure());
+  if (!file) return Fail(Failure());
+  const int fd = static_cast<int>(file.Get());
   bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
   JournalSystemFailure failure = ok ? JournalSystemFailure{} : Failure();
-  ::close(fd);
+  file.Reset();
   if (ok && ::rename(part.c_str(), path.c_str()) != 0) {
     failure = Failure();
     if (failure.code == EISDIR) failure.kind = Kind::kNotAFile;
@@ -91,10 +93,9 @@ Expected<void, JournalSystemFailure> ReplaceFileByRename(const GamePath& path,
     return Fail(failure);
   }
   // The new name on the disk too; a folder that cannot be flushed still holds it.
-  if (const int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      folder >= 0) {
-    (void)::fsync(folder);
-    ::close(folder);
+  if (const FileHandle folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      folder) {
+    (void)::fsync(static_cast<int>(folder.Get()));
   }
   return {};
 }

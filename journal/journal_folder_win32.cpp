@@ -4,7 +4,8 @@
 #include <algorithm>
 
 #include "journal/journal_folder.h"
-#include "journal/owner_only_win32.h"
+#include "journal/journal_win32.h"
+#include "slots/system_file.h"
 
 namespace brindlemark {
 
@@ -54,6 +55,20 @@ OwnerOnlySecurity::OwnerOnlySecurity(For what) {
   ready_ = ok;
 }
 
+std::optional<std::wstring> FinalPathOf(HANDLE handle) {
+  std::wstring path(MAX_PATH + 1, L'\0');
+  DWORD length = GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), 0);
+  if (length >= path.size()) {
+    path.resize(length + 1);
+    length = GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), 0);
+  }
+  if (length == 0 || length >= path.size()) return std::nullopt;
+  path.resize(length);
+  if (path.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\\\" + path.substr(8);
+  if (path.rfind(L"\\\\?\\", 0) == 0) return path.substr(4);
+  return path;
+}
+
 Expected<void, JournalSystemFailure> MakeJournalFolder(const GamePath& folder) {
   OwnerOnlySecurity security(OwnerOnlySecurity::For::kFolder);
   const auto make = [&] {
@@ -89,25 +104,27 @@ Expected<void, JournalSystemFailure> ReplaceFileByRename(const GamePath& path,
   OwnerOnlySecurity security(OwnerOnlySecurity::For::kFile);
   // CREATE_NEW and no link followed: only a file made here is written.
   const auto create = [&] {
-    return CreateFileW(part.c_str(), GENERIC_WRITE, 0, security.Attributes(), CREATE_NEW,
-                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    return FileHandle(reinterpret_cast<std::intptr_t>(
+        CreateFileW(part.c_str(), GENERIC_WRITE, 0, security.Attributes(), CREATE_NEW,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr)));
   };
-  HANDLE file = create();
-  if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS) {
+  FileHandle file = create();
+  if (!file && GetLastError() == ERROR_FILE_EXISTS) {
     // What a set-aside cut short left behind: it is ours to remove.
     if (!DeleteFileW(part.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) {
       return Fail(Failure());
     }
     file = create();
   }
-  if (file == INVALID_HANDLE_VALUE) return Fail(Failure());
+  if (!file) return Fail(Failure());
+  const HANDLE handle = reinterpret_cast<HANDLE>(file.Get());
   JournalSystemFailure failure{};
   bool ok = true;
   std::size_t done = 0;
   while (ok && done < bytes.size()) {
     const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
     DWORD put = 0;
-    if (!WriteFile(file, bytes.data() + done, want, &put, nullptr)) {
+    if (!WriteFile(handle, bytes.data() + done, want, &put, nullptr)) {
       failure = Failure();
       ok = false;
     } else if (put == 0) {
@@ -117,11 +134,11 @@ Expected<void, JournalSystemFailure> ReplaceFileByRename(const GamePath& path,
       done += put;
     }
   }
-  if (ok && !FlushFileBuffers(file)) {
+  if (ok && !FlushFileBuffers(handle)) {
     failure = Failure();
     ok = false;
   }
-  CloseHandle(file);
+  file.Reset();  // closed before it is renamed
   if (ok && !MoveFileExW(part.c_str(), path.c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     failure = Failure();

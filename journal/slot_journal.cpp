@@ -96,12 +96,12 @@ JournalFailure OpenFailure(std::wstring_view name, const GamePath& folder, const
 // The folder is not used unless it is private.
 JournalFailure FolderRefused(const GamePath& folder, const JournalSystemFailure& why) {
   if (NotPrivate(why)) {
-    return {Formatted("the journal's folder \"{}\" {}, so the journal is not kept there",
+    return {Formatted("The journal's folder \"{}\" {}, so the journal is not kept there",
                       {PathForDisplay(folder), NotPrivateWords(why)}),
             0};
   }
   if (why.kind == Kind::kNotAFile) {
-    return {Formatted("the journal's folder \"{}\" is not a folder", {PathForDisplay(folder)}), 0};
+    return {Formatted("The journal's folder \"{}\" is not a folder", {PathForDisplay(folder)}), 0};
   }
   return Failure("Cannot look at the journal's folder \"{}\": {}", folder, why);
 }

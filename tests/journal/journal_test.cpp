@@ -152,6 +152,12 @@ TEST(JournalFormat, DamagedLinesAreSkippedAndNamed) {
        1, {}},
       {"the last line cut short", Journal({good, other.substr(0, 90)}), 1,
        {"journal.txt line 3: is cut short"}},
+      {"a record a crash cut inside its offset, closed by the next append",
+       Journal({other.substr(0, other.find("offset=") + 10) + "\n", good}), 1,
+       {"line 2: is a record cut short: it ends before its \"offset\" field is whole"}},
+      {"a record a crash cut inside its path",
+       Journal({other.substr(0, other.size() - 4) + "\n", good}), 1,
+       {"line 2: is a record cut short: it ends before its \"path\" field is whole"}},
       {"bytes that are not a line of ours", Journal({good, std::string("\x01\xff garbage\n"), other}),
        2, {"line 3: is not a line of this journal's format"}},
       {"found with 15 hex digits", Journal({replaced(good, "found=6400", "found=640")}), 0,
@@ -301,8 +307,7 @@ TEST_F(JournalOnDisk, AppendingAfterDamage) {
   ASSERT_EQ(read->records.size(), 2u) << Damage(*read);
   EXPECT_EQ(read->records[1].wrote, Slots({{3, 3, 3, 3}}));
   ASSERT_EQ(read->damage.size(), 1u) << Damage(*read);
-  EXPECT_TRUE(Contains(read->damage[0].what, L"not a line of this journal's format") ||
-              Contains(read->damage[0].what, L"missing"))
+  EXPECT_TRUE(Contains(read->damage[0].what, L"is a record cut short: it ends before its \"time\""))
       << Damage(*read);
 
   // A journal of another version is set aside whole, and ours starts afresh.
@@ -443,8 +448,9 @@ TEST_F(JournalOnDisk, FullPathWhateverTheSpelling) {
   auto dotted = JournalPathOf((dir_ / "." / "pes2012.exe").native());
   ASSERT_TRUE(plain && dotted);
   EXPECT_EQ(*plain, *dotted);
+  // The file's name is its own; under Wine the key is the Unix path, on Windows a drive path.
   const std::wstring shown = JournalPathForDisplay(*plain);
-  EXPECT_EQ(shown.substr(shown.size() - 12), std::wstring(1, fs::path::preferred_separator) + L"pes2012.exe");
+  EXPECT_TRUE(shown.ends_with(L"/pes2012.exe") || shown.ends_with(L"\\pes2012.exe")) << Narrow(shown);
 }
 
 #if defined(_WIN32)

@@ -421,6 +421,35 @@ TEST(SlotToolJournal, UndoRefusesAChangedOrReplacedFile) {
   EXPECT_EQ(ReadFile(path), replacement);
 }
 
+// A journal folder holding what is not a journal of ours (another program's text, a link to a
+// file of the test's, a folder, a FIFO, as journal.txt or as the journal-old.txt that a full
+// journal must replace): set still writes (status 0) and says why it cannot be undone, and
+// every one of those files keeps its bytes.
+TEST(SlotToolJournal, WhatIsNotAJournalIsLeftAlone) {
+  TempDir dir;
+  const test::ForeignJournalFolders folders(dir / "journals");
+  for (const auto& folder : folders.cases) {
+    SCOPED_TRACE(folder.what);
+    const auto before = test::KeptBytes(folder);
+    const auto path = dir / "game.exe";
+    WriteFile(path, GameBytes(kStart));
+    Result set;
+    {
+      test::ScopedJournalFolder journal(folder.folder);
+      set = RunTool({L"set", path.wstring(), L"1=7"});
+    }
+    EXPECT_EQ(set.status, kExitOk) << Narrow(set.err);
+    EXPECT_EQ(SlotsOf(ReadFile(path)), (SlotBlock{{7, -1, -32768, 327}}));
+    EXPECT_TRUE(Contains(set.err, L"this change cannot be undone: it could not be recorded in the "
+                                  L"journal."))
+        << Narrow(set.err);
+    EXPECT_TRUE(Contains(set.err, L"is not a Brindlemark journal; it was left alone"))
+        << Narrow(set.err);
+    EXPECT_EQ(test::KeptBytes(folder), before);
+    for (const auto& kept : folder.folders) EXPECT_TRUE(std::filesystem::is_directory(kept));
+  }
+}
+
 // A journal that cannot be made does not stop set: the write is done (status 0) and stderr says
 // why it cannot be undone; undo then says it has no journal.
 TEST(SlotToolJournal, AJournalThatCannotBeMadeStillLetsSetWrite) {

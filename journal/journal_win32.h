@@ -1,5 +1,7 @@
 // Windows only, for the journal's own _win32 sources: the security of a folder or file that only
-// this user may use, given when it is created. The DACL is protected, so nothing of the parent's
+// this user may use, given when it is created, and the final path of an open handle.
+//
+// OwnerOnlySecurity: The DACL is protected, so nothing of the parent's
 // is inherited; a folder passes it on to what is made in it. Under Wine 8 it becomes the Unix
 // modes drwxr-x--- and -rw-r----- (measured; without it, drwxr-xr-x and -rw-r--r--).
 #pragma once
@@ -7,6 +9,8 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace brindlemark {
@@ -29,5 +33,9 @@ class OwnerOnlySecurity {
   SECURITY_ATTRIBUTES attributes_{};
   bool ready_ = false;
 };
+
+// The path the system opened for `handle` (GetFinalPathNameByHandleW: links, 8.3 names and subst
+// drives resolved), without its "\\?\" ("\\?\UNC\" becomes "\\"); none when it will not say.
+std::optional<std::wstring> FinalPathOf(HANDLE handle);
 
 }  // namespace brindlemark
