@@ -155,7 +155,7 @@ Expected<UndoDone, UndoFailure> UndoLastChange(const GamePath& path, const SlotJ
   auto changed = ChangeSlotsJournaled(path, changes, journal, how);
   if (!changed) {
     // Another program changed the file between the plan and the lock: a refusal like the plan's
-    // own, with nothing written.
+    // own, with nothing written; `file` keeps the write's own words for a caller that shows them.
     using Cause = FileError::Cause;
     const Cause cause = changed.error().cause;
     if (cause == Cause::kSlotsChanged || cause == Cause::kReplaced) {
@@ -165,7 +165,7 @@ Expected<UndoDone, UndoFailure> UndoLastChange(const GamePath& path, const SlotJ
       const SlotBytes found = changed.error().slotsChanged
                                   ? EncodeSlotBlock(changed.error().slotsChanged->second)
                                   : now.bytes;
-      return Fail(UndoFailure{UndoRefusalText(refusal, path, found), refusal, {}});
+      return Fail(UndoFailure{UndoRefusalText(refusal, path, found), refusal, changed.error()});
     }
     return Fail(UndoFailure{changed.error().message, {}, changed.error()});
   }

@@ -43,7 +43,8 @@ Expected<ChangeDone, FileError> ChangeSlotsJournaled(
 
 // Why an undo wrote nothing, in words: the journal could not be read, it holds nothing to undo
 // or the file is not as its record left it (`refusal`), or the game file could not be read or
-// written (`file`).
+// written (`file`). Another program that changes the file between the undo's reading and its
+// write makes both: a refusal, and the write's own failure.
 struct UndoFailure {
   std::wstring message;
   std::optional<UndoRefusal> refusal;

@@ -438,8 +438,9 @@ int Undo(const Command& command, std::wstring& out, std::wstring& err) {
   }
   auto done = UndoLastChange(path, *journal, std::nullopt, !command.force);
   if (!done) {
+    if (done.error().refusal) return Error(err, kExitRefused, done.error().message);
     if (done.error().file) return FileFailure(err, *done.error().file);
-    return Error(err, done.error().refusal ? kExitRefused : kExitFileError, done.error().message);
+    return Error(err, kExitFileError, done.error().message);
   }
   DamageNotes(err, done->damage);
   const ChangeDone& change = done->change;
