@@ -7,6 +7,13 @@
 // program's lock into the POSIX lock on the same file, so a Windows and a Linux program that
 // share a journal folder also keep out of each other. A byte past the data keeps Windows'
 // enforced byte-range locks from refusing a plain reader (a text editor) the text itself.
+//
+// What is true of the journal's privacy on each system: POSIX opens only a regular file that is
+// not a link, owned by this user, that neither group nor others may write, in a folder of the
+// same kind (journal/journal_folder.h), and makes them 0600 and 0700. Windows makes the folder
+// and files with a DACL that allows this user alone (under Wine 8: drwxr-x--- and -rw-r-----),
+// refuses links (reparse points; under Wine a final path that is not the name opened), and does
+// not check the ACL of a folder or file it finds.
 #pragma once
 
 #include <chrono>
@@ -36,6 +43,10 @@ struct JournalSystemFailure {
   unsigned long code = 0;
   Kind kind = Kind::kSystem;
 };
+
+// What the system's last failed call said (errno; GetLastError): kMissing for no such file or
+// folder, kSystem otherwise.
+JournalSystemFailure LastJournalSystemFailure();
 
 class JournalFile {
  public:
@@ -90,8 +101,9 @@ GamePath PathInFolder(const GamePath& folder, const char* name);
 inline constexpr char kJournalFolderVariable[] = "BRINDLEMARK_JOURNAL_FOLDER";
 Expected<GamePath, std::wstring> DefaultJournalFolder();
 
-// The absolute form of a path, as the journal stores it: on Windows GetFullPathNameW; on POSIX
-// the real path (links resolved) of an existing file, else the path made absolute.
+// The absolute form of a path: on Windows GetFullPathNameW (the key of earlier versions, which
+// journal/game_file_names.h still finds records by); on POSIX the real path (links resolved) of
+// an existing file, else the path made absolute.
 Expected<GamePath, JournalSystemFailure> FullPathForJournal(const GamePath& path);
 
 }  // namespace brindlemark

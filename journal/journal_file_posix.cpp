@@ -28,6 +28,8 @@ int Fd(const FileHandle& handle) { return static_cast<int>(handle.Get()); }
 
 }  // namespace
 
+JournalSystemFailure LastJournalSystemFailure() { return Failure(); }
+
 Expected<JournalFile, JournalSystemFailure> JournalFile::Open(const GamePath& path, Access access,
                                                               std::chrono::milliseconds lockWait) {
   // O_NONBLOCK: a FIFO put at the path must not hold the program in open(); it is refused below.

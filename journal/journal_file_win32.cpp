@@ -59,6 +59,8 @@ bool NamedAsOpened(HANDLE handle, const GamePath& path) {
 
 }  // namespace
 
+JournalSystemFailure LastJournalSystemFailure() { return Failure(); }
+
 Expected<JournalFile, JournalSystemFailure> JournalFile::Open(const GamePath& path, Access access,
                                                               std::chrono::milliseconds lockWait) {
   // What is at the path, asked before any open: under Wine an open of a FIFO to read waits for a

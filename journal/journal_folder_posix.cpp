@@ -14,13 +14,6 @@ namespace {
 
 using Kind = JournalSystemFailure::Kind;
 
-JournalSystemFailure Failure() {
-  const int code = errno;
-  // ENOTDIR: a file stands where a folder of the path should be.
-  const bool missing = code == ENOENT || code == ENOTDIR;
-  return {static_cast<unsigned long>(code), missing ? Kind::kMissing : Kind::kSystem};
-}
-
 // The folder a path's last name is in ("/" for "/x", "." for "x").
 GamePath FolderOf(const GamePath& path) {
   const std::size_t slash = path.rfind('/');
@@ -46,20 +39,20 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
 
 Expected<void, JournalSystemFailure> MakeJournalFolder(const GamePath& folder) {
   if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) return {};
-  if (errno != ENOENT) return Fail(Failure());
+  if (errno != ENOENT) return Fail(LastJournalSystemFailure());
   // A parent is missing: make it first, then this one.
   const std::size_t end = folder.find_last_not_of('/');
   const std::size_t slash = end == GamePath::npos ? GamePath::npos : folder.rfind('/', end);
-  if (slash == GamePath::npos || slash == 0) return Fail(Failure());
+  if (slash == GamePath::npos || slash == 0) return Fail(LastJournalSystemFailure());
   if (auto parent = MakeJournalFolder(folder.substr(0, slash)); !parent) return parent;
   if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) return {};
-  return Fail(Failure());
+  return Fail(LastJournalSystemFailure());
 }
 
 Expected<void, JournalSystemFailure> CheckJournalFolder(const GamePath& folder) {
   // stat, not lstat: a link to a private folder of this user's is that folder.
   struct stat info {};
-  if (::stat(folder.c_str(), &info) != 0) return Fail(Failure());
+  if (::stat(folder.c_str(), &info) != 0) return Fail(LastJournalSystemFailure());
   if (!S_ISDIR(info.st_mode)) return Fail(JournalSystemFailure{ENOTDIR, Kind::kNotAFile});
   if (info.st_uid != ::geteuid()) return Fail(JournalSystemFailure{info.st_uid, Kind::kNotOwned});
   if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
@@ -75,16 +68,16 @@ Expected<void, JournalSystemFailure> ReplaceFileByRename(const GamePath& path,
   FileHandle file(::open(part.c_str(), kFlags, 0600));
   if (!file && errno == EEXIST) {
     // What a set-aside cut short left behind (the folder is private): it is ours to remove.
-    if (::unlink(part.c_str()) != 0 && errno != ENOENT) return Fail(Failure());
+    if (::unlink(part.c_str()) != 0 && errno != ENOENT) return Fail(LastJournalSystemFailure());
     file.Reset(::open(part.c_str(), kFlags, 0600));
   }
-  if (!file) return Fail(Failure());
+  if (!file) return Fail(LastJournalSystemFailure());
   const int fd = static_cast<int>(file.Get());
   bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  JournalSystemFailure failure = ok ? JournalSystemFailure{} : Failure();
+  JournalSystemFailure failure = ok ? JournalSystemFailure{} : LastJournalSystemFailure();
   file.Reset();
   if (ok && ::rename(part.c_str(), path.c_str()) != 0) {
-    failure = Failure();
+    failure = LastJournalSystemFailure();
     if (failure.code == EISDIR) failure.kind = Kind::kNotAFile;
     ok = false;
   }

@@ -13,12 +13,6 @@ namespace {
 
 using Kind = JournalSystemFailure::Kind;
 
-JournalSystemFailure Failure() {
-  const DWORD code = GetLastError();
-  const bool missing = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
-  return {code, missing ? Kind::kMissing : Kind::kSystem};
-}
-
 // Read and write, never run: a journal is text.
 constexpr DWORD kFileAccess = FILE_GENERIC_READ | FILE_GENERIC_WRITE | DELETE;
 
@@ -76,22 +70,22 @@ Expected<void, JournalSystemFailure> MakeJournalFolder(const GamePath& folder) {
            GetLastError() == ERROR_ALREADY_EXISTS;
   };
   if (make()) return {};
-  if (GetLastError() != ERROR_PATH_NOT_FOUND) return Fail(Failure());
+  if (GetLastError() != ERROR_PATH_NOT_FOUND) return Fail(LastJournalSystemFailure());
   // A parent is missing: make it first, then this one.
   const std::size_t end = folder.find_last_not_of(L"\\/");
   const std::size_t separator =
       end == GamePath::npos ? GamePath::npos : folder.find_last_of(L"\\/", end);
-  if (separator == GamePath::npos || separator == 0) return Fail(Failure());
+  if (separator == GamePath::npos || separator == 0) return Fail(LastJournalSystemFailure());
   const GamePath parent = folder.substr(0, separator);
-  if (parent.size() == 2 && parent[1] == L':') return Fail(Failure());  // no such drive
+  if (parent.size() == 2 && parent[1] == L':') return Fail(LastJournalSystemFailure());  // no such drive
   if (auto made = MakeJournalFolder(parent); !made) return made;
   if (make()) return {};
-  return Fail(Failure());
+  return Fail(LastJournalSystemFailure());
 }
 
 Expected<void, JournalSystemFailure> CheckJournalFolder(const GamePath& folder) {
   const DWORD attributes = GetFileAttributesW(folder.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return Fail(Failure());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return Fail(LastJournalSystemFailure());
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
     return Fail(JournalSystemFailure{ERROR_DIRECTORY, Kind::kNotAFile});
   }
@@ -112,11 +106,11 @@ Expected<void, JournalSystemFailure> ReplaceFileByRename(const GamePath& path,
   if (!file && GetLastError() == ERROR_FILE_EXISTS) {
     // What a set-aside cut short left behind: it is ours to remove.
     if (!DeleteFileW(part.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) {
-      return Fail(Failure());
+      return Fail(LastJournalSystemFailure());
     }
     file = create();
   }
-  if (!file) return Fail(Failure());
+  if (!file) return Fail(LastJournalSystemFailure());
   const HANDLE handle = reinterpret_cast<HANDLE>(file.Get());
   JournalSystemFailure failure{};
   bool ok = true;
@@ -125,7 +119,7 @@ Expected<void, JournalSystemFailure> ReplaceFileByRename(const GamePath& path,
     const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
     DWORD put = 0;
     if (!WriteFile(handle, bytes.data() + done, want, &put, nullptr)) {
-      failure = Failure();
+      failure = LastJournalSystemFailure();
       ok = false;
     } else if (put == 0) {
       failure = JournalSystemFailure{ERROR_WRITE_FAULT};
@@ -135,13 +129,13 @@ Expected<void, JournalSystemFailure> ReplaceFileByRename(const GamePath& path,
     }
   }
   if (ok && !FlushFileBuffers(handle)) {
-    failure = Failure();
+    failure = LastJournalSystemFailure();
     ok = false;
   }
   file.Reset();  // closed before it is renamed
   if (ok && !MoveFileExW(part.c_str(), path.c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    failure = Failure();
+    failure = LastJournalSystemFailure();
     ok = false;
   }
   if (!ok) {

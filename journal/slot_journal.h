@@ -4,11 +4,18 @@
 // journal/journal_format.h, what undo does with the records in journal/undo_decision.h.
 //
 // Where: journal.txt in the folder DefaultJournalFolder names (journal/journal_file.h), created on
-// first use. Bounded: when journal.txt would grow past JournalLimits::rotateBytes (1 MiB, about
-// 5,000 Saves of a file with a short path), it becomes journal-old.txt (replacing the one before)
-// and a new journal.txt starts; so the newest 1 to 2 MiB of records are kept. Reading never
-// takes more than JournalLimits::readBytes of either file (their ends, where the newest records
-// are) and names what it skipped.
+// first use, and used only while it is private (journal/journal_folder.h). Bounded: when
+// journal.txt would grow past JournalLimits::rotateBytes (1 MiB, about 5,000 Saves of a file
+// with a short path), what the reader reads of it is set aside as journal-old.txt (written whole
+// under another name, then renamed over the one before) and a new journal.txt starts; so the
+// newest 1 to 2 MiB of records are kept. Reading never takes more than JournalLimits::readBytes
+// of either file (a longer one: its first and last halves of that, whole lines) and names what it
+// skipped.
+//
+// The journal owns only what it made: a file at either name whose first line is no header of
+// this journal (of any version), a link, a folder or a FIFO is left as it is, and the write goes
+// ahead unjournaled with the reason ("journal.txt in "..." is not a Brindlemark journal; it was
+// left alone").
 //
 // Failures come back as explicit results with the system's reason; the caller's write goes on
 // without them and says that this change cannot be undone, and why.

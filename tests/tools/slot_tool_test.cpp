@@ -11,6 +11,7 @@
 #include "tests/journal/journal_folder.h"
 #include "tests/portable/test_files.h"
 #include "tools/slot_tool.h"
+#include "tools/text_encoding.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -680,9 +681,39 @@ TEST(SlotToolJson, EscapesStrings) {
       {std::wstring(1, L'\0'), L"\"\\u0000\""},
       {L"PE\u00d1AROL \u00e9", L"\"PE\u00d1AROL \u00e9\""},
       {L"", L"\"\""},
+      // A surrogate on its own (off Windows: a byte of a name that is not UTF-8) is escaped, so
+      // the output stays UTF-8; a character past U+FFFF passes as is.
+      {std::wstring(1, static_cast<wchar_t>(0xDCFF)) + L".exe", L"\"\\udcff.exe\""},
+      {L"\U0001F600", L"\"\U0001F600\""},
+#if defined(_WIN32)
+      {std::wstring(1, static_cast<wchar_t>(0xD83D)) + L"x", L"\"\\ud83dx\""},
+#endif
   };
   for (const auto& [text, json] : cases) EXPECT_EQ(JsonString(text), json) << Narrow(text);
 }
+
+#if !defined(_WIN32)
+// A file name that is not UTF-8: history --json and show --json stay UTF-8, the name's odd byte
+// escaped as Python's surrogateescape holds it.
+TEST(SlotToolJson, FileNamesThatAreNotUtf8StayUtf8) {
+  TempDir dir;
+  const std::string name = "g\xff\n.exe";
+  const std::filesystem::path game = dir.path() / name;
+  WriteFile(game, GameBytes(kStart));
+  const std::filesystem::path plain = dir.path() / ("p\xff.bin");
+  WriteFile(plain, PatternBytes(kSlotBlockEnd));
+  const std::wstring gameArg = WideFromUtf8(game.native());
+  ASSERT_EQ(RunTool({L"set", gameArg, L"1=7"}).status, kExitOk);
+  for (const Result& run : {RunTool({L"history", L"--json", gameArg}),
+                            RunTool({L"show", L"--json", WideFromUtf8(plain.native())})}) {
+    ASSERT_EQ(run.status, kExitOk) << Narrow(run.err);
+    const std::string bytes = Utf8FromWide(run.out);
+    EXPECT_EQ(WideFromUtf8(bytes), run.out) << "not UTF-8: " << bytes;
+    for (wchar_t c : WideFromUtf8(bytes)) EXPECT_FALSE(c >= 0xDC80 && c <= 0xDCFF) << bytes;
+    EXPECT_TRUE(Contains(run.out, L"\\udcff")) << bytes;
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace brindlemark::tool
