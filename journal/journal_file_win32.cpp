@@ -67,9 +67,11 @@ Expected<JournalFile, JournalSystemFailure> JournalFile::Open(const GamePath& pa
   // writer (and any open lets go of one waiting), and Wine answers a FIFO, socket or device that
   // its folder lists with ERROR_INVALID_PARAMETER.
   WIN32_FILE_ATTRIBUTE_DATA found{};
+  bool missing = false;
   if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &found)) {
     JournalSystemFailure failure = Failure();
-    if (failure.kind != Kind::kMissing) {
+    missing = failure.kind == Kind::kMissing;
+    if (!missing) {
       if (failure.code == ERROR_INVALID_PARAMETER) failure.kind = Kind::kNotAFile;
       return Fail(failure);
     }
@@ -78,9 +80,12 @@ Expected<JournalFile, JournalSystemFailure> JournalFile::Open(const GamePath& pa
   }
   const DWORD desired = access == Access::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
   const DWORD disposition = access == Access::Read ? OPEN_EXISTING : OPEN_ALWAYS;
-  OwnerOnlySecurity security(OwnerOnlySecurity::For::kFile);
+  // Made for its owner alone when it is made here.
+  std::optional<OwnerOnlySecurity> security;
+  if (missing && access == Access::Append) security.emplace(OwnerOnlySecurity::For::kFile);
   // A reparse point (a link) is opened itself, never what it points to, and refused below.
-  HANDLE handle = CreateFileW(path.c_str(), desired, kShareAll, security.Attributes(), disposition,
+  HANDLE handle = CreateFileW(path.c_str(), desired, kShareAll,
+                              security ? security->Attributes() : nullptr, disposition,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     JournalSystemFailure failure = Failure();

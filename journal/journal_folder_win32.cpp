@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "basics/system_library.h"
 #include "journal/journal_folder.h"
 #include "journal/journal_win32.h"
 #include "slots/system_file.h"
@@ -13,38 +14,57 @@ namespace {
 
 using Kind = JournalSystemFailure::Kind;
 
+// A function of advapi32, loaded when the journal first makes a folder or file (not when the
+// editor starts); null when there is none.
+template <typename Function>
+Function Advapi(const char* name) {
+  return LoadSystemFunctionAs<Function>(L"advapi32.dll", name).call;
+}
+
 // Read and write, never run: a journal is text.
 constexpr DWORD kFileAccess = FILE_GENERIC_READ | FILE_GENERIC_WRITE | DELETE;
 
 }  // namespace
 
 OwnerOnlySecurity::OwnerOnlySecurity(For what) {
+  const auto openToken = Advapi<decltype(&OpenProcessToken)>("OpenProcessToken");
+  const auto tokenInformation = Advapi<decltype(&GetTokenInformation)>("GetTokenInformation");
+  const auto sidLength = Advapi<decltype(&GetLengthSid)>("GetLengthSid");
+  const auto initializeAcl = Advapi<decltype(&InitializeAcl)>("InitializeAcl");
+  const auto addAce = Advapi<decltype(&AddAccessAllowedAceEx)>("AddAccessAllowedAceEx");
+  const auto initializeDescriptor =
+      Advapi<decltype(&InitializeSecurityDescriptor)>("InitializeSecurityDescriptor");
+  const auto setDacl = Advapi<decltype(&SetSecurityDescriptorDacl)>("SetSecurityDescriptorDacl");
+  const auto setControl =
+      Advapi<decltype(&SetSecurityDescriptorControl)>("SetSecurityDescriptorControl");
+  if (!openToken || !tokenInformation || !sidLength || !initializeAcl || !addAce ||
+      !initializeDescriptor || !setDacl || !setControl) {
+    return;
+  }
   HANDLE token = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return;
+  if (!openToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return;
   DWORD length = 0;
-  GetTokenInformation(token, TokenUser, nullptr, 0, &length);
+  tokenInformation(token, TokenUser, nullptr, 0, &length);
   user_.resize(length);
-  const bool known = length > 0 && GetTokenInformation(token, TokenUser, user_.data(), length,
-                                                       &length);
+  const bool known = length > 0 && tokenInformation(token, TokenUser, user_.data(), length,
+                                                    &length);
   CloseHandle(token);
   if (!known) return;
   PSID user = reinterpret_cast<TOKEN_USER*>(user_.data())->User.Sid;
-  const DWORD ace = static_cast<DWORD>(sizeof(ACCESS_ALLOWED_ACE)) + GetLengthSid(user);
+  const DWORD ace = static_cast<DWORD>(sizeof(ACCESS_ALLOWED_ACE)) + sidLength(user);
   acl_.resize(sizeof(ACL) + 2 * ace);
   auto* acl = reinterpret_cast<PACL>(acl_.data());
-  bool ok = InitializeAcl(acl, static_cast<DWORD>(acl_.size()), ACL_REVISION);
+  bool ok = initializeAcl(acl, static_cast<DWORD>(acl_.size()), ACL_REVISION);
   if (what == For::kFolder) {
     // The folder itself, the folders in it, and (inherited only) the files in it.
-    ok = ok && AddAccessAllowedAceEx(acl, ACL_REVISION, CONTAINER_INHERIT_ACE, FILE_ALL_ACCESS,
-                                     user) &&
-         AddAccessAllowedAceEx(acl, ACL_REVISION, OBJECT_INHERIT_ACE | INHERIT_ONLY_ACE,
-                               kFileAccess, user);
+    ok = ok && addAce(acl, ACL_REVISION, CONTAINER_INHERIT_ACE, FILE_ALL_ACCESS, user) &&
+         addAce(acl, ACL_REVISION, OBJECT_INHERIT_ACE | INHERIT_ONLY_ACE, kFileAccess, user);
   } else {
-    ok = ok && AddAccessAllowedAceEx(acl, ACL_REVISION, 0, kFileAccess, user);
+    ok = ok && addAce(acl, ACL_REVISION, 0, kFileAccess, user);
   }
-  ok = ok && InitializeSecurityDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION) &&
-       SetSecurityDescriptorDacl(&descriptor_, TRUE, acl, FALSE) &&
-       SetSecurityDescriptorControl(&descriptor_, SE_DACL_PROTECTED, SE_DACL_PROTECTED);
+  ok = ok && initializeDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION) &&
+       setDacl(&descriptor_, TRUE, acl, FALSE) &&
+       setControl(&descriptor_, SE_DACL_PROTECTED, SE_DACL_PROTECTED);
   attributes_ = {sizeof attributes_, &descriptor_, FALSE};
   ready_ = ok;
 }

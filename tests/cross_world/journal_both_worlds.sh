@@ -48,13 +48,16 @@ windows() {
 }
 records() { grep -c $'^[0-9T:.Z-]*\t\(write\|undo\)\t' <<<"$out"; }
 
-# 1. The Windows tool makes the folder and the journal: private, and the Linux tool uses it.
+# 1. The Windows tool makes the folder and the journal for its user alone, and the Linux tool
+#    uses them.
 windows set "$(win "$game")" 1=1254
 [ "$status" -eq 0 ] || fail "Windows set: status $status: $err"
 [ -z "$err" ] || fail "Windows set wrote to stderr: $err"
+# (Under Wine 8 the owner-only DACL becomes drwxr-x--- and -rw-r-----; without it the folder
+# and file would be drwxr-xr-x and -rw-r--r--, open to everyone's reading.)
 for made in "$journal" "$journal/journal.txt"; do
   mode=$(stat -c %a "$made")
-  [ $((8#$mode & 8#022)) -eq 0 ] || fail "$made is mode $mode: group or others may write it"
+  [ $((8#$mode & 8#027)) -eq 0 ] || fail "$made is mode $mode: others may use it or group write it"
 done
 linux set "$game" 1=192
 [ "$status" -eq 0 ] || fail "Linux set: status $status: $err"
