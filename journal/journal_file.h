@@ -7,6 +7,13 @@
 // program's lock into the POSIX lock on the same file, so a Windows and a Linux program that
 // share a journal folder also keep out of each other. A byte past the data keeps Windows'
 // enforced byte-range locks from refusing a plain reader (a text editor) the text itself.
+//
+// What is true of the journal's privacy on each system: POSIX opens only a regular file that is
+// not a link, owned by this user, that neither group nor others may write, in a folder of the
+// same kind (journal/journal_folder.h), and makes them 0600 and 0700. Windows makes the folder
+// and files with a DACL that allows this user alone (under Wine 8: drwxr-x--- and -rw-r-----),
+// refuses links (reparse points; under Wine a final path that is not the name opened), and does
+// not check the ACL of a folder or file it finds.
 #pragma once
 
 #include <chrono>
@@ -29,17 +36,29 @@ struct JournalSystemFailure {
     kMissing,   // no file (or folder) at the path
     kNotAFile,  // the path names a folder, FIFO or device: never opened for use
     kBusy,      // another program held the journal's lock for longer than we wait
+    kLink,      // a symbolic link (a reparse point on Windows): never followed
+    kNotOwned,      // POSIX: owned by another user, whose uid is `code`
+    kOpenToOthers,  // POSIX: group or others may write it; `code` is its mode
   };
   unsigned long code = 0;
   Kind kind = Kind::kSystem;
 };
 
+// What the system's last failed call said (errno; GetLastError): kMissing for no such file or
+// folder, kSystem otherwise.
+JournalSystemFailure LastJournalSystemFailure();
+
 class JournalFile {
  public:
   // Read: an existing regular file only (kMissing otherwise), under the shared lock.
-  // Append: read and write, created (readable by its owner only) when missing, under the
-  // exclusive lock. A lock held by another program is waited for up to `lockWait`, and no
-  // longer than the command's `waiting` allows (slots/system_file.h).
+  // Append: read and write, created (for its owner only) when missing, under the exclusive lock.
+  // A lock held by another program is waited for up to `lockWait`, and no longer than the
+  // command's `waiting` allows (slots/system_file.h). Never follows a link at the
+  // path (kLink: O_NOFOLLOW; on Windows a reparse point, or a name whose final path is another
+  // file's, as Wine shows a Unix link) and refuses what is not a regular file (kNotAFile). POSIX
+  // also refuses a file of another user (kNotOwned) or one that group or others may write
+  // (kOpenToOthers); one it creates is 0600. Windows creates it with an owner-only DACL
+  // (journal/journal_folder.h) and does not read an existing one's back.
   enum class Access { Read, Append };
   static Expected<JournalFile, JournalSystemFailure> Open(const GamePath& path, Access access,
                                                           std::chrono::milliseconds lockWait,
@@ -64,13 +83,6 @@ class JournalFile {
   FileHandle handle_;  // closing it also ends the lock
 };
 
-// Creates a folder and any of its parents that are missing; an existing folder is fine.
-Expected<void, JournalSystemFailure> MakeFolders(const GamePath& folder);
-
-// Makes the file at `path` hold exactly `bytes` (created when missing), flushed to the disk.
-Expected<void, JournalSystemFailure> ReplaceFileContents(const GamePath& path,
-                                                         std::span<const std::uint8_t> bytes);
-
 // 64 random bits from the system (getrandom, rand_s), for record ids; false when it has none.
 bool SystemRandomBits(std::uint64_t& bits);
 
@@ -91,8 +103,9 @@ GamePath PathInFolder(const GamePath& folder, const char* name);
 inline constexpr char kJournalFolderVariable[] = "BRINDLEMARK_JOURNAL_FOLDER";
 Expected<GamePath, std::wstring> DefaultJournalFolder();
 
-// The absolute form of a path, as the journal stores it: on Windows GetFullPathNameW; on POSIX
-// the real path (links resolved) of an existing file, else the path made absolute.
+// The absolute form of a path: on Windows GetFullPathNameW (the key of earlier versions, which
+// journal/game_file_names.h still finds records by); on POSIX the real path (links resolved) of
+// an existing file, else the path made absolute.
 Expected<GamePath, JournalSystemFailure> FullPathForJournal(const GamePath& path);
 
 }  // namespace brindlemark

@@ -28,22 +28,31 @@ int Fd(const FileHandle& handle) { return static_cast<int>(handle.Get()); }
 
 }  // namespace
 
+JournalSystemFailure LastJournalSystemFailure() { return Failure(); }
+
 Expected<JournalFile, JournalSystemFailure> JournalFile::Open(const GamePath& path, Access access,
                                                               std::chrono::milliseconds lockWait,
                                                               const LockWaiting& waiting) {
   // O_NONBLOCK: a FIFO put at the path must not hold the program in open(); it is refused below.
+  // O_NOFOLLOW: a link at the journal's name is never followed to a file that is not ours.
   const int flags = (access == Access::Read ? O_RDONLY : O_RDWR | O_CREAT) | O_CLOEXEC |
-                    O_NOCTTY | O_NONBLOCK;
+                    O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
   const int fd = ::open(path.c_str(), flags, 0600);
   if (fd < 0) {
     JournalSystemFailure failure = Failure();
     if (failure.code == EISDIR) failure.kind = Kind::kNotAFile;
+    if (failure.code == ELOOP) failure.kind = Kind::kLink;
     return Fail(failure);
   }
   JournalFile file{FileHandle(fd)};
   struct stat info {};
   if (::fstat(fd, &info) != 0) return Fail(Failure());
   if (!S_ISREG(info.st_mode)) return Fail(JournalSystemFailure{EINVAL, Kind::kNotAFile});
+  // Only a file of this user's that no one else may write decides what undo writes.
+  if (info.st_uid != ::geteuid()) return Fail(JournalSystemFailure{info.st_uid, Kind::kNotOwned});
+  if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    return Fail(JournalSystemFailure{info.st_mode & 07777u, Kind::kOpenToOthers});
+  }
 
   const LockMode mode = access == Access::Read ? LockMode::kShared : LockMode::kExclusive;
   auto locked = LockRange(fd, mode, {kJournalLockOffset, 1}, lockWait, waiting);
@@ -96,45 +105,6 @@ Expected<void, JournalSystemFailure> JournalFile::Flush() const {
 
 Expected<void, JournalSystemFailure> JournalFile::Truncate(std::uint64_t length) const {
   if (::ftruncate(Fd(handle_), static_cast<off_t>(length)) != 0) return Fail(Failure());
-  return {};
-}
-
-Expected<void, JournalSystemFailure> MakeFolders(const GamePath& folder) {
-  if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) return {};
-  if (errno != ENOENT) return Fail(Failure());
-  // A parent is missing: make it first, then this one.
-  std::size_t end = folder.find_last_not_of('/');
-  std::size_t slash = end == GamePath::npos ? GamePath::npos : folder.rfind('/', end);
-  if (slash == GamePath::npos || slash == 0) return Fail(Failure());
-  if (auto parent = MakeFolders(folder.substr(0, slash)); !parent) return parent;
-  if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) return {};
-  return Fail(Failure());
-}
-
-Expected<void, JournalSystemFailure> ReplaceFileContents(const GamePath& path,
-                                                         std::span<const std::uint8_t> bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
-                        0600);
-  if (fd < 0) return Fail(Failure());
-  JournalSystemFailure failure{};
-  bool ok = true;
-  std::size_t done = 0;
-  while (ok && done < bytes.size()) {
-    const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      failure = put < 0 ? Failure() : JournalSystemFailure{EIO};
-      ok = false;
-    } else {
-      done += static_cast<std::size_t>(put);
-    }
-  }
-  if (ok && ::fsync(fd) != 0) {
-    failure = Failure();
-    ok = false;
-  }
-  ::close(fd);
-  if (!ok) return Fail(failure);
   return {};
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "journal/journal_file.h"
+#include "journal/journal_win32.h"
 
 namespace brindlemark {
 
@@ -32,15 +33,61 @@ OVERLAPPED At(std::uint64_t offset) {
 // mode, orders the programs that keep it.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// Whether the handle's final path is the folder's final path and the name asked for: under Wine
+// a Unix link is no reparse point, and only the final path shows that the open followed one.
+// Where the system gives no final path, the reparse point check alone holds.
+bool NamedAsOpened(HANDLE handle, const GamePath& path) {
+  const std::size_t separator = path.find_last_of(L"\\/");
+  if (separator == GamePath::npos) return true;
+  // "C:\\" for a file in a drive's root, else the folder without its last separator.
+  const bool root = separator == 2 && path[1] == L':';
+  const FileHandle folder(reinterpret_cast<std::intptr_t>(
+      CreateFileW(path.substr(0, root ? 3 : separator).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
+                  nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)));
+  const std::optional<std::wstring> opened = FinalPathOf(handle);
+  const std::optional<std::wstring> folderPath =
+      folder ? FinalPathOf(reinterpret_cast<HANDLE>(folder.Get())) : std::nullopt;
+  if (!opened || !folderPath) return true;
+  std::wstring expected = *folderPath;
+  if (expected.empty() || expected.back() != L'\\') expected += L'\\';
+  expected += path.substr(separator + 1);
+  // Names compare as the file system compares them, without regard to case.
+  return CompareStringOrdinal(opened->c_str(), static_cast<int>(opened->size()), expected.c_str(),
+                              static_cast<int>(expected.size()), TRUE) == CSTR_EQUAL;
+}
+
 }  // namespace
+
+JournalSystemFailure LastJournalSystemFailure() { return Failure(); }
 
 Expected<JournalFile, JournalSystemFailure> JournalFile::Open(const GamePath& path, Access access,
                                                               std::chrono::milliseconds lockWait,
                                                               const LockWaiting& waiting) {
+  // What is at the path, asked before any open: under Wine an open of a FIFO to read waits for a
+  // writer (and any open lets go of one waiting), and Wine answers a FIFO, socket or device that
+  // its folder lists with ERROR_INVALID_PARAMETER.
+  WIN32_FILE_ATTRIBUTE_DATA found{};
+  bool missing = false;
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &found)) {
+    JournalSystemFailure failure = Failure();
+    missing = failure.kind == Kind::kMissing;
+    if (!missing) {
+      if (failure.code == ERROR_INVALID_PARAMETER) failure.kind = Kind::kNotAFile;
+      return Fail(failure);
+    }
+  } else if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return Fail(JournalSystemFailure{ERROR_DIRECTORY, Kind::kNotAFile});
+  }
   const DWORD desired = access == Access::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
   const DWORD disposition = access == Access::Read ? OPEN_EXISTING : OPEN_ALWAYS;
-  HANDLE handle = CreateFileW(path.c_str(), desired, kShareAll, nullptr, disposition,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Made for its owner alone when it is made here.
+  std::optional<OwnerOnlySecurity> security;
+  if (missing && access == Access::Append) security.emplace(OwnerOnlySecurity::For::kFile);
+  // A reparse point (a link) is opened itself, never what it points to, and refused below.
+  HANDLE handle = CreateFileW(path.c_str(), desired, kShareAll,
+                              security ? security->Attributes() : nullptr, disposition,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     JournalSystemFailure failure = Failure();
     const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -50,8 +97,13 @@ Expected<JournalFile, JournalSystemFailure> JournalFile::Open(const GamePath& pa
     return Fail(failure);
   }
   JournalFile file{FileHandle(reinterpret_cast<std::intptr_t>(handle))};
-  if (GetFileType(handle) != FILE_TYPE_DISK) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     return Fail(JournalSystemFailure{ERROR_INVALID_FUNCTION, Kind::kNotAFile});
+  }
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || !NamedAsOpened(handle, path)) {
+    return Fail(JournalSystemFailure{ERROR_CANT_ACCESS_FILE, Kind::kLink});
   }
   const LockMode mode = access == Access::Read ? LockMode::kShared : LockMode::kExclusive;
   auto locked = LockRange(reinterpret_cast<std::intptr_t>(handle), mode, {kJournalLockOffset, 1},
@@ -111,51 +163,6 @@ Expected<void, JournalSystemFailure> JournalFile::Truncate(std::uint64_t length)
   if (!SetFileInformationByHandle(H(handle_), FileEndOfFileInfo, &end, sizeof end)) {
     return Fail(Failure());
   }
-  return {};
-}
-
-Expected<void, JournalSystemFailure> MakeFolders(const GamePath& folder) {
-  if (CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) return {};
-  if (GetLastError() != ERROR_PATH_NOT_FOUND) return Fail(Failure());
-  // A parent is missing: make it first, then this one.
-  const std::size_t end = folder.find_last_not_of(L"\\/");
-  const std::size_t separator = end == GamePath::npos ? GamePath::npos : folder.find_last_of(L"\\/", end);
-  if (separator == GamePath::npos || separator == 0) return Fail(Failure());
-  const GamePath parent = folder.substr(0, separator);
-  if (parent.size() == 2 && parent[1] == L':') return Fail(Failure());  // no such drive
-  if (auto made = MakeFolders(parent); !made) return made;
-  if (CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) return {};
-  return Fail(Failure());
-}
-
-Expected<void, JournalSystemFailure> ReplaceFileContents(const GamePath& path,
-                                                         std::span<const std::uint8_t> bytes) {
-  HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return Fail(Failure());
-  JournalSystemFailure failure{};
-  bool ok = GetFileType(handle) == FILE_TYPE_DISK;
-  if (!ok) failure = JournalSystemFailure{ERROR_INVALID_FUNCTION, Kind::kNotAFile};
-  std::size_t done = 0;
-  while (ok && done < bytes.size()) {
-    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
-    DWORD put = 0;
-    if (!WriteFile(handle, bytes.data() + done, want, &put, nullptr)) {
-      failure = Failure();
-      ok = false;
-    } else if (put == 0) {
-      failure = JournalSystemFailure{ERROR_WRITE_FAULT};
-      ok = false;
-    } else {
-      done += put;
-    }
-  }
-  if (ok && !FlushFileBuffers(handle)) {
-    failure = Failure();
-    ok = false;
-  }
-  CloseHandle(handle);
-  if (!ok) return Fail(failure);
   return {};
 }
 

@@ -86,13 +86,25 @@ std::wstring Malformed(std::wstring_view field, std::wstring_view should) {
   return Formatted("its \"{}\" field is missing or is not {}", {field, should});
 }
 
+// A line that ends in or before a field: what a program that ended while appending it (a crash,
+// a cut of the power) leaves, which the next append closes with a line end.
+std::wstring CutShort(std::wstring_view field) {
+  return Formatted("is a record cut short: it ends before its \"{}\" field is whole (the program "
+                   "writing it ended)",
+                   {field});
+}
+
 // A write or undo line after its first word; the reason it does not hold, if it does not.
 std::optional<std::wstring> ParseWriteFields(Fields& fields, JournalRecord& record) {
+  // A line that runs out inside the fields was cut, not written wrong.
+  const auto wrong = [&](std::wstring_view field, std::wstring_view should) {
+    return fields.Rest().empty() ? CutShort(field) : Malformed(field, should);
+  };
   auto id = fields.Value("id");
-  if (!id || !IsHexId(*id)) return Malformed(L"id", L"16 hex digits");
+  if (!id || !IsHexId(*id)) return wrong(L"id", L"16 hex digits");
   record.id = std::string(*id);
   auto time = fields.Value("time");
-  if (!time || !IsTime(*time)) return Malformed(L"time", L"a time such as 2025-01-14T10:15:02.123Z");
+  if (!time || !IsTime(*time)) return wrong(L"time", L"a time such as 2025-01-14T10:15:02.123Z");
   record.time = std::string(*time);
   const std::pair<std::string_view, std::uint64_t*> numbers[] = {
       {"volume", &record.identity.volume},
@@ -102,10 +114,11 @@ std::optional<std::wstring> ParseWriteFields(Fields& fields, JournalRecord& reco
   for (const auto& [name, into] : numbers) {
     auto text = fields.Value(name);
     auto value = text ? Number(*text) : std::nullopt;
-    if (!value) return Malformed(WideFromAscii(name), L"a whole number");
+    if (!value) return wrong(WideFromAscii(name), L"a whole number");
     *into = *value;
   }
   if (record.offset != SlotBlockOffset) {
+    if (fields.Rest().empty()) return CutShort(L"offset");
     return Formatted("its offset {} is not the slot block's ({})",
                      {DecimalDigits(record.offset), DecimalDigits(SlotBlockOffset)});
   }
@@ -114,15 +127,15 @@ std::optional<std::wstring> ParseWriteFields(Fields& fields, JournalRecord& reco
   for (const auto& [name, into] : blocks) {
     auto text = fields.Value(name);
     auto value = text ? Bytes(*text) : std::nullopt;
-    if (!value) return Malformed(WideFromAscii(name), L"16 hex digits");
+    if (!value) return wrong(WideFromAscii(name), L"16 hex digits");
     *into = *value;
   }
   // The path is the rest of the line: a quoted, escaped text, and nothing after it.
-  if (!fields.Literal("path=\"")) return Malformed(L"path", L"a quoted path");
+  if (!fields.Literal("path=\"")) return wrong(L"path", L"a quoted path");
   std::string_view quoted = fields.Rest();
-  if (quoted.empty() || quoted.back() != '"' ||
-      !UnescapeJournalPath(quoted.substr(0, quoted.size() - 1), record.path)) {
-    return Malformed(L"path", L"a quoted path");
+  if (quoted.empty() || quoted.back() != '"') return CutShort(L"path");
+  if (!UnescapeJournalPath(quoted.substr(0, quoted.size() - 1), record.path)) {
+    return wrong(L"path", L"a quoted path");
   }
   return std::nullopt;
 }

@@ -48,7 +48,7 @@ struct JournalRecord {
   std::uint64_t offset = SlotBlockOffset;
   SlotBytes found{};       // the slot bytes before the write
   SlotBytes wrote{};       // the slot bytes the write put there
-  std::string path;        // the file's full path as JournalPathText gives it
+  std::string path;        // the file's path as a new record holds it (journal/game_file_names.h)
   bool complete = false;   // a "done" line followed: the write was read back
   std::string completedTime;
   std::size_t line = 0;    // where the record's line is in its file, for messages (from 1)
@@ -71,6 +71,8 @@ struct JournalDamage {
 struct JournalContents {
   std::vector<JournalRecord> records;  // oldest first, each read whole
   std::vector<JournalDamage> damage;   // what was skipped, in reading order
+  // A file was longer than the journal ever grows, so only its start and its end were read.
+  bool readInPart = false;
 };
 
 // The write line for a record, ending in "\n"; its `complete`, `line` and `file` are not part of

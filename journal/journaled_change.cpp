@@ -102,45 +102,93 @@ std::wstring UndoRefusalText(const UndoRefusal& refusal, const GamePath& path,
   return L"Nothing was undone.";
 }
 
-Expected<UndoDone, UndoFailure> UndoLastChange(const GamePath& path, const SlotJournal& journal,
+namespace {
+
+// The file's records and names, and what it holds now (as the caller knows it, or read).
+struct UndoBasis {
+  JournalContents contents;
+  GameFileNow now;
+};
+
+Expected<UndoBasis, UndoFailure> ReadUndoBasis(const GamePath& path, const SlotJournal& journal,
                                                const std::optional<SlotExpectation>& known,
-                                               bool refuseOtherKinds, const LockWaiting& waiting) {
+                                               const LockWaiting& waiting) {
   auto contents = journal.Read(waiting);
   if (!contents) {
     return Fail(UndoFailure{
         Formatted("Cannot read the journal: {}. Nothing was undone.", {contents.error().message}),
         {}, {}});
   }
-  auto pathText = JournalPathOf(path);
-  if (!pathText) {
-    return Fail(
-        UndoFailure{Formatted("{}. Nothing was undone.", {pathText.error().message}), {}, {}});
+  auto names = JournalNamesOf(path, contents->records);
+  if (!names) {
+    return Fail(UndoFailure{Formatted("{}. Nothing was undone.", {names.error().message}), {}, {}});
   }
   GameFileNow now;
-  now.path = std::move(*pathText);
+  now.file = std::move(*names);
   if (known) {
-    now.identity = known->identity;
+    now.file.identity = known->identity;
     now.bytes = known->bytes;
   } else {
     auto read = ReadSlotFile(path, waiting);
     if (!read) return Fail(UndoFailure{read.error().message, {}, read.error()});
-    now.identity = read->identity;
+    now.file.identity = read->identity;
     now.bytes = read->bytes;
   }
-  auto plan = PlanUndo(contents->records, now);
+  return UndoBasis{std::move(*contents), std::move(now)};
+}
+
+}  // namespace
+
+Expected<UndoDone, UndoFailure> UndoLastChange(const GamePath& path, const SlotJournal& journal,
+                                               const std::optional<SlotExpectation>& known,
+                                               bool refuseOtherKinds, const LockWaiting& waiting) {
+  auto basis = ReadUndoBasis(path, journal, known, waiting);
+  if (!basis) return Fail(basis.error());
+  const GameFileNow& now = basis->now;
+  auto plan = PlanUndo(basis->contents.records, now);
   if (!plan) {
-    return Fail(UndoFailure{UndoRefusalText(plan.error(), path, now.bytes), plan.error(), {}});
+    std::wstring message = UndoRefusalText(plan.error(), path, now.bytes);
+    if (plan.error().kind == UndoRefusal::Kind::kNoRecord && basis->contents.readInPart) {
+      // What lies between the start and the end of an overlong file was not read.
+      message = Formatted("The part of the journal that could be read holds no change of \"{}\" "
+                          "that can be undone: a journal file is longer than the journal ever "
+                          "grows, and only its start and its end were read. Nothing was undone.",
+                          {PathForDisplay(path)});
+    }
+    return Fail(UndoFailure{std::move(message), plan.error(), {}});
   }
-  const RecordRole role =
-      NextUndoRole(contents->records, now.path, now.bytes).value_or(RecordRole::kUndo);
+  const RecordRole role = NextUndoRole(basis->contents.records, now).value_or(RecordRole::kUndo);
   const SlotBlock restored = DecodeSlotBlock(plan->write);
   SlotChanges changes;
   for (size_t i = 0; i < changes.size(); ++i) changes[i] = restored.slots[i];
-  const JournaledChange how{JournalRecord::Kind::kUndo, SlotExpectation{now.identity, plan->expect},
-                            refuseOtherKinds, waiting};
+  const JournaledChange how{JournalRecord::Kind::kUndo,
+                            SlotExpectation{now.file.identity, plan->expect}, refuseOtherKinds,
+                            waiting};
   auto changed = ChangeSlotsJournaled(path, changes, journal, how);
-  if (!changed) return Fail(UndoFailure{changed.error().message, {}, changed.error()});
-  return UndoDone{std::move(*changed), plan->basis, std::move(contents->damage), role};
+  if (!changed) {
+    // Another program changed the file between the plan and the lock: a refusal like the plan's
+    // own, with nothing written; `file` keeps the write's own words for a caller that shows them.
+    using Cause = FileError::Cause;
+    const Cause cause = changed.error().cause;
+    if (cause == Cause::kSlotsChanged || cause == Cause::kReplaced) {
+      UndoRefusal refusal{cause == Cause::kReplaced ? UndoRefusal::Kind::kNotSameFile
+                                                    : UndoRefusal::Kind::kBytesChanged,
+                          plan->basis};
+      const SlotBytes found = changed.error().slotsChanged
+                                  ? EncodeSlotBlock(changed.error().slotsChanged->second)
+                                  : now.bytes;
+      return Fail(UndoFailure{UndoRefusalText(refusal, path, found), refusal, changed.error()});
+    }
+    return Fail(UndoFailure{changed.error().message, {}, changed.error()});
+  }
+  return UndoDone{std::move(*changed), plan->basis, std::move(basis->contents.damage), role};
+}
+
+std::optional<RecordRole> UndoOffered(const SlotJournal& journal, const GamePath& path,
+                                      const SlotExpectation& known, const LockWaiting& waiting) {
+  auto basis = ReadUndoBasis(path, journal, known, waiting);
+  if (!basis) return std::nullopt;
+  return NextUndoRole(basis->contents.records, basis->now);
 }
 
 }  // namespace brindlemark

@@ -46,7 +46,8 @@ Expected<ChangeDone, FileError> ChangeSlotsJournaled(
 
 // Why an undo wrote nothing, in words: the journal could not be read, it holds nothing to undo
 // or the file is not as its record left it (`refusal`), or the game file could not be read or
-// written (`file`).
+// written (`file`). Another program that changes the file between the undo's reading and its
+// write makes both: a refusal, and the write's own failure.
 struct UndoFailure {
   std::wstring message;
   std::optional<UndoRefusal> refusal;
@@ -69,6 +70,13 @@ Expected<UndoDone, UndoFailure> UndoLastChange(const GamePath& path, const SlotJ
                                                const std::optional<SlotExpectation>& known,
                                                bool refuseOtherKinds,
                                                const LockWaiting& waiting = {});
+
+// What Menu, Undo Save would do for the file that the caller last read or wrote as `known`: an
+// undo or a redo (journal/undo_decision.h, NextUndoRole), or none when it is not offered
+// (UndoAvailable is false) or the journal cannot be read.
+std::optional<RecordRole> UndoOffered(const SlotJournal& journal, const GamePath& path,
+                                      const SlotExpectation& known,
+                                      const LockWaiting& waiting = {});
 
 // A refusal of undo in words: "nothing to undo", "another program changed slot 1 from 1254 to
 // 7 since", "another file has been put at its path". `now` is what the file holds.

@@ -9,6 +9,8 @@
 #include "basics/hex_text.h"
 #include "basics/joined_text.h"
 #include "journal/journal_file.h"
+#include "journal/journal_folder.h"
+#include "journal/game_file_names.h"
 #include "slots/system_error.h"
 
 namespace brindlemark {
@@ -24,6 +26,40 @@ constexpr std::size_t kHeadBytes = 256;
 
 using Kind = JournalSystemFailure::Kind;
 
+// A mode as ls and chmod write it: "0777".
+std::wstring ModeText(unsigned long mode) {
+  std::wstring text = L"0000";
+  for (std::size_t i = 4; i-- > 0; mode >>= 3) text[i] = static_cast<wchar_t>(L'0' + (mode & 7));
+  return text;
+}
+
+// What is wrong with a folder or file that is not private: the end of a sentence that names it.
+std::wstring NotPrivateWords(const JournalSystemFailure& why) {
+  if (why.kind == Kind::kNotOwned) {
+    return Formatted("is owned by another user (uid {})", {DecimalDigits(why.code)});
+  }
+  return Formatted("can be written by other users than its owner (its mode is {})",
+                   {ModeText(why.code)});
+}
+
+bool NotPrivate(const JournalSystemFailure& why) {
+  return why.kind == Kind::kNotOwned || why.kind == Kind::kOpenToOthers;
+}
+
+// A file at the journal's name that is not a journal of ours, or not private: left alone.
+JournalFailure LeftAlone(std::wstring_view name, const GamePath& folder,
+                         const JournalSystemFailure* why) {
+  const std::wstring where = Formatted("{} in \"{}\"", {name, PathForDisplay(folder)});
+  if (why != nullptr && NotPrivate(*why)) {
+    return {Formatted("{} {}, so it is not used; it was left alone", {where, NotPrivateWords(*why)}),
+            0};
+  }
+  std::wstring what;
+  if (why != nullptr && why->kind == Kind::kLink) what = L" (it is a symbolic link)";
+  if (why != nullptr && why->kind == Kind::kNotAFile) what = L" (it is a folder, FIFO or device)";
+  return {Formatted("{} is not a Brindlemark journal; it was left alone{}", {where, what}), 0};
+}
+
 // What failed with which file, and why: `cannot` ("Cannot open the journal \"{}\": {}") takes the
 // path and the system's reason.
 JournalFailure Failure(const char* cannot, const GamePath& path, const JournalSystemFailure& why) {
@@ -35,11 +71,44 @@ JournalFailure Failure(const char* cannot, const GamePath& path, const JournalSy
               0};
     case Kind::kNotAFile:
       return {Formatted("\"{}\" is not a file", {PathForDisplay(path)}), why.code};
+    case Kind::kLink:
+      return {Formatted("\"{}\" is a symbolic link, which the journal never follows",
+                        {PathForDisplay(path)}),
+              0};
+    case Kind::kNotOwned:
+    case Kind::kOpenToOthers:
+      return {Formatted("\"{}\" {}", {PathForDisplay(path), NotPrivateWords(why)}), 0};
     case Kind::kMissing:
     case Kind::kSystem: break;
   }
   return {Formatted(cannot, {PathForDisplay(path), SystemErrorText(why.code)}), why.code};
 }
+
+// A journal file's failure to open: one that is not ours is left alone, the rest say why.
+JournalFailure OpenFailure(std::wstring_view name, const GamePath& folder, const GamePath& path,
+                           const JournalSystemFailure& why) {
+  if (why.kind == Kind::kLink || why.kind == Kind::kNotAFile || NotPrivate(why)) {
+    return LeftAlone(name, folder, &why);
+  }
+  return Failure("Cannot open the journal \"{}\": {}", path, why);
+}
+
+// The folder is not used unless it is private.
+JournalFailure FolderRefused(const GamePath& folder, const JournalSystemFailure& why) {
+  if (NotPrivate(why)) {
+    return {Formatted("The journal's folder \"{}\" {}, so the journal is not kept there",
+                      {PathForDisplay(folder), NotPrivateWords(why)}),
+            0};
+  }
+  if (why.kind == Kind::kNotAFile) {
+    return {Formatted("The journal's folder \"{}\" is not a folder", {PathForDisplay(folder)}), 0};
+  }
+  return Failure("Cannot look at the journal's folder \"{}\": {}", folder, why);
+}
+
+// Whether a file's first line is a header of this journal, of this version or another: a file
+// of ours, which may be set aside.
+bool OfOurFormats(std::string_view head) { return head.starts_with(kJournalHeaderPrefix); }
 
 std::span<const std::uint8_t> Bytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -78,6 +147,40 @@ std::string NewRecordId() {
 std::string Now() { return JournalTimeText(MillisecondsSince1970()); }
 
 std::string FreshStart() { return Joined({kJournalHeader, "\n", kJournalExplanation, "\n"}); }
+
+// What of a journal file the reader reads, and so what setting it aside keeps: all of it, or,
+// when it is longer than the journal ever grows (a damaged or another version's file), its
+// start up to a line end and its end, each half the bound (then `whole` is false; the end starts
+// inside a line).
+struct ReadableParts {
+  std::string start;
+  std::string end;
+  bool whole = true;
+};
+
+Expected<ReadableParts, JournalSystemFailure> ReadableOf(const JournalFile& file,
+                                                        std::uint64_t length,
+                                                        std::uint64_t bound) {
+  ReadableParts parts;
+  if (length <= bound) {
+    auto all = ReadText(file, 0, length);
+    if (!all) return Fail(all.error());
+    parts.start = std::move(*all);
+    return parts;
+  }
+  parts.whole = false;
+  const std::uint64_t half = bound / 2;
+  auto start = ReadText(file, 0, half);
+  if (!start) return Fail(start.error());
+  auto end = ReadText(file, length - half, half);
+  if (!end) return Fail(end.error());
+  // The start up to its last line end; the end as read, from inside a line.
+  const std::size_t lastEnd = start->rfind('\n');
+  start->resize(lastEnd == std::string::npos ? 0 : lastEnd + 1);
+  parts.start = std::move(*start);
+  parts.end = std::move(*end);
+  return parts;
+}
 
 }  // namespace
 
@@ -118,18 +221,31 @@ Expected<void, JournalFailure> SlotJournal::MarkComplete(const JournalTicket& ti
   return AppendText(FormatDoneLine(ticket.id, Now()), false, waiting);
 }
 
+<<<<<<< HEAD
 Expected<void, JournalFailure> SlotJournal::AppendText(const std::string& text, bool flush,
                                                        const LockWaiting& waiting) const {
   const GamePath current = CurrentFile();
   auto file = JournalFile::Open(current, JournalFile::Access::Append, limits_.lockWait, waiting);
   if (!file && file.error().kind == Kind::kMissing) {
+=======
+Expected<void, JournalFailure> SlotJournal::AppendText(const std::string& text, bool flush) const {
+  auto trusted = CheckJournalFolder(folder_);
+  if (!trusted && trusted.error().kind == Kind::kMissing) {
+>>>>>>> journal
     // First use: the folder is made here, and only here.
-    if (auto made = MakeFolders(folder_); !made) {
+    if (auto made = MakeJournalFolder(folder_); !made) {
       return Fail(Failure("Cannot create the journal's folder \"{}\": {}", folder_, made.error()));
     }
+<<<<<<< HEAD
     file = JournalFile::Open(current, JournalFile::Access::Append, limits_.lockWait, waiting);
+=======
+    trusted = CheckJournalFolder(folder_);
+>>>>>>> journal
   }
-  if (!file) return Fail(Failure("Cannot open the journal \"{}\": {}", current, file.error()));
+  if (!trusted) return Fail(FolderRefused(folder_, trusted.error()));
+  const GamePath current = CurrentFile();
+  auto file = JournalFile::Open(current, JournalFile::Access::Append, limits_.lockWait);
+  if (!file) return Fail(OpenFailure(kCurrentWords, folder_, current, file.error()));
 
   auto length = file->Length();
   if (!length) {
@@ -137,8 +253,6 @@ Expected<void, JournalFailure> SlotJournal::AppendText(const std::string& text, 
         Failure("Cannot read the length of the journal \"{}\": {}", current, length.error()));
   }
   std::string out;
-  bool ours = true;
-  bool cutHeader = false;  // only the start of our first lines: a first append cut short
   if (*length > 0) {
     auto head = ReadText(*file, 0, std::min<std::uint64_t>(*length, kHeadBytes));
     auto last = ReadText(*file, *length - 1, 1);
@@ -146,33 +260,29 @@ Expected<void, JournalFailure> SlotJournal::AppendText(const std::string& text, 
       return Fail(Failure("Cannot read the journal \"{}\": {}", current,
                           head ? last.error() : head.error()));
     }
-    ours = HasJournalHeader(*head);
-    cutHeader = !ours && *length < kHeadBytes && FreshStart().starts_with(*head);
-    if (last->empty() || last->back() != '\n') out.push_back('\n');  // a line cut short stays apart
-  }
-  if (*length > 0 && (!ours || *length + out.size() + text.size() > limits_.rotateBytes)) {
-    // Set the old records aside in journal-old.txt and start afresh. A crash between the two
-    // steps leaves the records in both files, which the reader takes once.
-    Expected<void, JournalSystemFailure> setAside;
-    if (!cutHeader) {
-      const std::uint64_t kept = std::min(*length, limits_.readBytes);
-      auto old = ReadText(*file, *length - kept, kept);
-      setAside = old ? ReplaceFileContents(OlderFile(), Bytes(*old))
-                     : Expected<void, JournalSystemFailure>(Fail(old.error()));
+    const bool ours = HasJournalHeader(*head);
+    // Only the start of our first lines: a first append cut short, which starts afresh.
+    const bool cutHeader = !ours && *length < kHeadBytes && FreshStart().starts_with(*head);
+    if (!ours && !cutHeader && !OfOurFormats(*head)) {
+      return Fail(LeftAlone(kCurrentWords, folder_, nullptr));
     }
-    if (setAside) setAside = file->Truncate(0);
-    if (setAside) {
+    if (last->empty() || last->back() != '\n') out.push_back('\n');  // a line cut short stays apart
+    const bool full = *length + out.size() + text.size() > limits_.rotateBytes;
+    if (cutHeader || !ours || full) {
+      // Another version's journal, or a full one: its records are set aside in journal-old.txt
+      // and a new one starts. Writing our lines after another version's would hide them from
+      // both versions; a journal that cannot be set aside is not grown past its bound.
+      if (!cutHeader) {
+        if (auto aside = SetAside(*file, *length); !aside) return aside;
+      }
+      // A crash between setting aside and this leaves the records in both files, which the
+      // reader takes once.
+      if (auto cut = file->Truncate(0); !cut) {
+        return Fail(Failure("Cannot start the journal \"{}\" afresh: {}", current, cut.error()));
+      }
       *length = 0;
       out.clear();
-    } else if (!ours) {
-      // Writing our lines after another version's would hide them from both versions.
-      return Fail(JournalFailure{Formatted("\"{}\" was not written by this version of the journal, "
-                                           "and it cannot be set aside: {}",
-                                           {PathForDisplay(current),
-                                            SystemErrorText(setAside.error().code)}),
-                                 setAside.error().code});
     }
-    // Otherwise the journal grows past its bound this once; the next append tries again.
   }
   if (*length == 0) out = FreshStart();
   out += text;
@@ -187,13 +297,56 @@ Expected<void, JournalFailure> SlotJournal::AppendText(const std::string& text, 
   return {};
 }
 
+<<<<<<< HEAD
 Expected<JournalContents, JournalFailure> SlotJournal::Read(const LockWaiting& waiting) const {
+=======
+Expected<void, JournalFailure> SlotJournal::SetAside(const JournalFile& current,
+                                                     std::uint64_t length) const {
+  // Only a journal-old.txt of ours is replaced: anything else at that name stays as it is.
+  const GamePath older = OlderFile();
+  if (auto old = JournalFile::Open(older, JournalFile::Access::Read, limits_.lockWait); old) {
+    auto oldLength = old->Length();
+    auto head = oldLength ? ReadText(*old, 0, std::min<std::uint64_t>(*oldLength, kHeadBytes))
+                          : Expected<std::string, JournalSystemFailure>(Fail(oldLength.error()));
+    if (!head) return Fail(Failure("Cannot read the journal \"{}\": {}", older, head.error()));
+    // An empty file holds nothing to lose (a set-aside that an earlier version cut short).
+    if (!head->empty() && !OfOurFormats(*head)) return Fail(LeftAlone(kOlderWords, folder_, nullptr));
+  } else if (old.error().kind != Kind::kMissing) {
+    return Fail(OpenFailure(kOlderWords, folder_, older, old.error()));
+  }
+  auto parts = ReadableOf(current, length, limits_.readBytes);
+  if (!parts) {
+    return Fail(Failure("Cannot read the journal \"{}\": {}", CurrentFile(), parts.error()));
+  }
+  std::string kept = std::move(parts->start);
+  if (!parts->whole) {
+    // The file's start holds its header and the end goes on from a line start, so what is kept
+    // reads as the journal it was.
+    const std::size_t firstEnd = parts->end.find('\n');
+    const std::string_view end = std::string_view(parts->end).substr(
+        firstEnd == std::string::npos ? parts->end.size() : firstEnd + 1);
+    AppendJoined(kept, {"# ", DecimalDigits<char>(length - kept.size() - end.size()),
+                        " bytes were left out here when this file was set aside\n", end});
+  }
+  if (auto replaced = ReplaceFileByRename(older, Bytes(kept)); !replaced) {
+    return Fail(Failure("Cannot set the journal's records aside in \"{}\": {}", older,
+                        replaced.error()));
+  }
+  return {};
+}
+
+Expected<JournalContents, JournalFailure> SlotJournal::Read() const {
+>>>>>>> journal
   JournalContents contents;
+  if (auto trusted = CheckJournalFolder(folder_); !trusted) {
+    if (trusted.error().kind == Kind::kMissing) return contents;  // no journal yet
+    return Fail(FolderRefused(folder_, trusted.error()));
+  }
   const GamePath current = CurrentFile();
   // The current file's lock first: while it is held, no append sets records aside.
   auto currentFile = JournalFile::Open(current, JournalFile::Access::Read, limits_.lockWait, waiting);
   if (!currentFile && currentFile.error().kind != Kind::kMissing) {
-    return Fail(Failure("Cannot open the journal \"{}\": {}", current, currentFile.error()));
+    return Fail(OpenFailure(kCurrentWords, folder_, current, currentFile.error()));
   }
 
   const auto readOne = [&](const JournalFile& file, const GamePath& path,
@@ -203,28 +356,22 @@ Expected<JournalContents, JournalFailure> SlotJournal::Read(const LockWaiting& w
       return Fail(
           Failure("Cannot read the length of the journal \"{}\": {}", path, length.error()));
     }
-    if (*length <= limits_.readBytes) {
-      auto text = ReadText(file, 0, *length);
-      if (!text) return Fail(Failure("Cannot read the journal \"{}\": {}", path, text.error()));
-      ParseJournalText(*text, name, false, contents);
+    auto parts = ReadableOf(file, *length, limits_.readBytes);
+    if (!parts) return Fail(Failure("Cannot read the journal \"{}\": {}", path, parts.error()));
+    if (parts->whole) {
+      ParseJournalText(parts->start, name, false, contents);
       return {};
     }
-    // Larger than the journal ever grows: its header, then only its end.
-    auto head = ReadText(file, 0, kHeadBytes);
-    if (!head) return Fail(Failure("Cannot read the journal \"{}\": {}", path, head.error()));
-    if (!HasJournalHeader(*head)) {
-      ParseJournalText(*head, name, false, contents);  // names the header it found
-      return {};
-    }
-    auto tail = ReadText(file, *length - limits_.readBytes, limits_.readBytes);
-    if (!tail) return Fail(Failure("Cannot read the journal \"{}\": {}", path, tail.error()));
+    // Longer than the journal ever grows: its start (with the header) and its end.
+    contents.readInPart = true;
     contents.damage.push_back(
         {std::wstring(name), 0,
-         Formatted(
-             "is {} bytes long, more than the journal ever holds; only its last {} bytes were "
-             "read (line numbers count from there)",
-             {DecimalDigits(*length), DecimalDigits(limits_.readBytes)})});
-    ParseJournalText(*tail, name, true, contents);
+         Formatted("is {} bytes long, more than the journal ever holds; only its first and last "
+                   "{} bytes were read (line numbers of its end count from there)",
+                   {DecimalDigits(*length), DecimalDigits(limits_.readBytes / 2)})});
+    ParseJournalText(parts->start, name, false, contents);
+    // Its end only after our header: another version's lines are none of ours.
+    if (HasJournalHeader(parts->start)) ParseJournalText(parts->end, name, true, contents);
     return {};
   };
 
@@ -239,7 +386,7 @@ Expected<JournalContents, JournalFailure> SlotJournal::Read(const LockWaiting& w
     contents.damage.push_back(
         {kOlderWords, 0,
          Formatted("could not be read: {}",
-                   {Failure("Cannot open \"{}\": {}", older, olderFile.error()).message})});
+                   {OpenFailure(kOlderWords, folder_, older, olderFile.error()).message})});
   }
   if (currentFile) {
     if (auto read = readOne(*currentFile, current, kCurrentWords); !read) return Fail(read.error());
@@ -248,9 +395,36 @@ Expected<JournalContents, JournalFailure> SlotJournal::Read(const LockWaiting& w
 }
 
 Expected<std::string, JournalFailure> JournalPathOf(const GamePath& path) {
-  auto full = FullPathForJournal(path);
-  if (!full) return Fail(Failure("Cannot find the full path of \"{}\": {}", path, full.error()));
-  return JournalPathText(*full);
+  auto names = GameFileNamesForJournal(path);
+  if (!names) return Fail(Failure("Cannot find the full path of \"{}\": {}", path, names.error()));
+  return std::move(names->key);
+}
+
+Expected<JournalFileNames, JournalFailure> JournalNamesOf(const GamePath& path,
+                                                         std::span<const JournalRecord> records) {
+  auto names = GameFileNamesForJournal(path);
+  if (!names) return Fail(Failure("Cannot find the full path of \"{}\": {}", path, names.error()));
+  JournalFileNames file{names->names, names->identity.value_or(FileIdentity{}), names->shown};
+  if (!names->identity) return file;
+  // A record of another spelling, or of the other world, is asked about only when its index and
+  // length are this file's and its volume is not (the same volume and index find it anyway);
+  // each path once.
+  std::vector<std::string_view> asked;
+  for (const JournalRecord& record : records) {
+    const FileIdentity& identity = *names->identity;
+    if (record.identity.index != identity.index || record.identity.size != identity.size ||
+        record.identity.volume == identity.volume) {
+      continue;
+    }
+    const auto known = [&](std::string_view text) { return text == record.path; };
+    if (std::any_of(file.names.begin(), file.names.end(), known) ||
+        std::any_of(asked.begin(), asked.end(), known)) {
+      continue;
+    }
+    asked.push_back(record.path);
+    if (RecordPathNamesFile(record.path, *names)) file.names.push_back(record.path);
+  }
+  return file;
 }
 
 std::string JournalPathText(const GamePath& fullPath) {

@@ -4,11 +4,18 @@
 // journal/journal_format.h, what undo does with the records in journal/undo_decision.h.
 //
 // Where: journal.txt in the folder DefaultJournalFolder names (journal/journal_file.h), created on
-// first use. Bounded: when journal.txt would grow past JournalLimits::rotateBytes (1 MiB, about
-// 5,000 Saves of a file with a short path), it becomes journal-old.txt (replacing the one before)
-// and a new journal.txt starts; so the newest 1 to 2 MiB of records are kept. Reading never
-// takes more than JournalLimits::readBytes of either file (their ends, where the newest records
-// are) and names what it skipped.
+// first use, and used only while it is private (journal/journal_folder.h). Bounded: when
+// journal.txt would grow past JournalLimits::rotateBytes (1 MiB, about 5,000 Saves of a file
+// with a short path), what the reader reads of it is set aside as journal-old.txt (written whole
+// under another name, then renamed over the one before) and a new journal.txt starts; so the
+// newest 1 to 2 MiB of records are kept. Reading never takes more than JournalLimits::readBytes
+// of either file (a longer one: its first and last halves of that, whole lines) and names what it
+// skipped.
+//
+// The journal owns only what it made: a file at either name whose first line is no header of
+// this journal (of any version), a link, a folder or a FIFO is left as it is, and the write goes
+// ahead unjournaled with the reason ("journal.txt in "..." is not a Brindlemark journal; it was
+// left alone").
 //
 // Failures come back as explicit results with the system's reason; the caller's write goes on
 // without them and says that this change cannot be undone, and why.
@@ -16,6 +23,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "basics/expected.h"
@@ -24,8 +32,11 @@
 #include "journal/journal_format.h"
 #include "slots/slot_block.h"
 #include "slots/system_file.h"
+#include "journal/undo_decision.h"
 
 namespace brindlemark {
+
+class JournalFile;
 
 // What could not be done with the journal, in words ("Cannot create the journal's folder
 // "/home/p/.local/state/brindlemark": Permission denied. (error 13)"): it completes the sentence
@@ -83,14 +94,19 @@ class SlotJournal {
  private:
   Expected<void, JournalFailure> AppendText(const std::string& text, bool flush,
                                             const LockWaiting& waiting) const;
+  // Replaces journal-old.txt (only one of ours) with what the reader reads of `current`.
+  Expected<void, JournalFailure> SetAside(const JournalFile& current, std::uint64_t length) const;
 
   GamePath folder_;
   JournalLimits limits_;
 };
 
-// A game file's path as records hold it (FullPathForJournal, then JournalPathText): what a caller
-// compares records with.
+// A game file's path as a new record holds it (journal/game_file_names.h).
 Expected<std::string, JournalFailure> JournalPathOf(const GamePath& path);
+// The file's names as records may hold them, with the paths of `records` that the system
+// resolves to it now, and its identity now: what a caller finds the file's records by.
+Expected<JournalFileNames, JournalFailure> JournalNamesOf(const GamePath& path,
+                                                         std::span<const JournalRecord> records);
 // A full path as records hold it: its bytes on POSIX, its WTF-8 on Windows.
 std::string JournalPathText(const GamePath& fullPath);
 // A record's path for messages.

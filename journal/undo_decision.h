@@ -3,7 +3,11 @@
 // alike. The caller reads the file's identity and slot bytes under the same lock under which it
 // then writes, and journals the undo as a record of its own, so a second undo redoes.
 //
-// The record that decides is the newest of the file's records (by path) that matters:
+// A record is the file's when its path is one of the file's names now (its own, in each form the
+// journal has keyed it, and every record's path that the system resolves to it now: another
+// world's spelling, another letter case where the system ignores it), or when it names the same
+// file by identity (volume and index) under whatever name it was written. The record that
+// decides is the newest of the file's records that matters:
 // - a record whose write changed nothing (found and wrote alike) is passed over, so a second Save
 //   of the same values does not hide the Save before it;
 // - a record that is not complete (no read-back was recorded: a crash, a failed write) is used only
@@ -25,11 +29,17 @@
 
 namespace brindlemark {
 
+// A game file as the journal's records find it (JournalNamesOf).
+struct JournalFileNames {
+  std::vector<std::string> names;  // path texts that name it now, as records hold them
+  FileIdentity identity;           // volume, index and length now; index 0 when unknown
+  std::string shown;               // its full path, for messages (as records hold paths)
+};
+
 // The open game file as it is now.
 struct GameFileNow {
-  std::string path;       // as records hold it (JournalPathOf)
-  FileIdentity identity;  // volume, index and length now
-  SlotBytes bytes{};      // its slot bytes now
+  JournalFileNames file;
+  SlotBytes bytes{};  // its slot bytes now
 };
 
 struct UndoPlan {
@@ -42,15 +52,16 @@ struct UndoRefusal {
   enum class Kind {
     kNoRecord,      // the journal holds no write of this file that changed its bytes
     kBytesChanged,  // the file no longer holds what the record wrote: another program changed it
-    kNotSameFile,   // the file at the path is not the one written (identity differs)
+    kNotSameFile,   // the file at the path is not the one written (its index or length differs)
   };
   Kind kind = Kind::kNoRecord;
   JournalRecord basis;  // the deciding record (not for kNoRecord)
 };
 
-// Whether the journal's records are about this path (on Windows without regard to the case of
-// ASCII letters, as the file system compares names).
-bool SameJournalPath(std::string_view a, std::string_view b);
+// Whether the record is one of the file's. A record found by name is the same file when its
+// index and length agree: its volume is not asked, for the two worlds (and Wine's drive letters)
+// number one volume differently.
+bool RecordOfFile(const JournalRecord& record, const JournalFileNames& file);
 
 // The write undo would make, or why it refuses.
 Expected<UndoPlan, UndoRefusal> PlanUndo(std::span<const JournalRecord> records,
@@ -58,12 +69,11 @@ Expected<UndoPlan, UndoRefusal> PlanUndo(std::span<const JournalRecord> records,
 
 // Whether Menu "Undo Save" is offered: the deciding record's written bytes are what the file
 // holds now. The identity is not asked here, so that choosing it can say the file was replaced.
-bool UndoAvailable(std::span<const JournalRecord> records, std::string_view path,
-                   const SlotBytes& bytes);
+bool UndoAvailable(std::span<const JournalRecord> records, const GameFileNow& now);
 
 // The file's records, newest first, the incomplete and the unchanged ones included.
 std::vector<JournalRecord> FileHistory(std::span<const JournalRecord> records,
-                                       std::string_view path);
+                                       const JournalFileNames& file);
 
 // What a record did: a write (a Save or a set), an undo, or a redo (an undo of an undo). The
 // journal's lines say only "write" or "undo"; which undo was a redo follows from the records
@@ -76,9 +86,9 @@ enum class RecordRole { kWrite, kUndo, kRedo };
 std::vector<RecordRole> RecordRoles(std::span<const JournalRecord> records);
 // The roles of the file's records in FileHistory's order.
 std::vector<RecordRole> FileHistoryRoles(std::span<const JournalRecord> records,
-                                         std::string_view path);
+                                         const JournalFileNames& file);
 // What an undo of the file would be now (kUndo or kRedo), or none when UndoAvailable is false.
 std::optional<RecordRole> NextUndoRole(std::span<const JournalRecord> records,
-                                       std::string_view path, const SlotBytes& bytes);
+                                       const GameFileNow& now);
 
 }  // namespace brindlemark

@@ -23,11 +23,8 @@ void frmMain::RefreshUndo(const LockWaiting* waiting) {
     std::optional<LockWaitView> own;
     if (waiting == nullptr) waiting = &own.emplace(window_, g_GamePath).Waiting();
     auto journal = SlotJournal::AtDefaultFolder();
-    auto contents = journal ? journal->Read(*waiting) : Expected<JournalContents, JournalFailure>(
-                                                            Fail(journal.error()));
-    auto path = JournalPathOf(g_GamePath);
-    if (contents && path) {
-      const auto role = NextUndoRole(contents->records, *path, g_OnDisk.bytes);
+    if (journal) {
+      const auto role = UndoOffered(*journal, g_GamePath, g_OnDisk, *waiting);
       available = role.has_value();
       g_UndoRedoes = role == RecordRole::kRedo;
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "basics/decimal_text.h"
+#include "basics/display_text.h"
 #include "basics/licence.h"
 #include "journal/journaled_change.h"
 #include "slots/slot_block.h"
@@ -481,8 +482,9 @@ int Undo(const Command& command, std::wstring& out, std::wstring& err) {
   }
   auto done = UndoLastChange(path, *journal, std::nullopt, !command.force);
   if (!done) {
+    if (done.error().refusal) return Error(err, kExitRefused, done.error().message);
     if (done.error().file) return FileFailure(err, *done.error().file);
-    return Error(err, done.error().refusal ? kExitRefused : kExitFileError, done.error().message);
+    return Error(err, kExitFileError, done.error().message);
   }
   DamageNotes(err, done->damage);
   const ChangeDone& change = done->change;
@@ -541,13 +543,13 @@ int History(const Command& command, std::wstring& out, std::wstring& err) {
     return Error(err, kExitFileError,
                  L"cannot read the journal: " + Sentence(contents.error().message));
   }
-  auto pathText = JournalPathOf(path);
-  if (!pathText) return Error(err, kExitFileError, Sentence(pathText.error().message));
+  auto names = JournalNamesOf(path, contents->records);
+  if (!names) return Error(err, kExitFileError, Sentence(names.error().message));
   DamageNotes(err, contents->damage);
-  const std::vector<JournalRecord> records = FileHistory(contents->records, *pathText);
-  const std::vector<RecordRole> roles = FileHistoryRoles(contents->records, *pathText);
+  const std::vector<JournalRecord> records = FileHistory(contents->records, *names);
+  const std::vector<RecordRole> roles = FileHistoryRoles(contents->records, *names);
   if (command.json) {
-    out += L"{\"file\":" + JsonString(JournalPathForDisplay(*pathText)) + L",\"journal\":" +
+    out += L"{\"file\":" + JsonString(JournalPathForDisplay(names->shown)) + L",\"journal\":" +
            JsonString(PathForDisplay(journal->Folder())) + L",\"records\":[";
     for (size_t i = 0; i < records.size(); ++i) {
       out += i == 0 ? L"" : L",";
@@ -561,10 +563,25 @@ int History(const Command& command, std::wstring& out, std::wstring& err) {
     return kExitOk;
   }
   if (records.empty()) {
-    Note(err, L"the journal holds no change of \"" + JournalPathForDisplay(*pathText) + L"\"");
+    Note(err, L"the journal holds no change of \"" + JournalPathForDisplay(names->shown) + L"\"");
   }
   for (size_t i = 0; i < records.size(); ++i) PrintRecord(records[i], roles[i], false, out);
   return kExitOk;
+}
+
+// Whether text[i] is a surrogate that is not half of a pair (with a 32-bit wchar_t every
+// surrogate is one on its own).
+bool IsLoneSurrogate(std::wstring_view text, size_t i) {
+  const auto unit = [&](size_t k) {
+    return static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<wchar_t>>(text[k]));
+  };
+  const std::uint32_t code = unit(i);
+  if (code < 0xD800 || code > 0xDFFF) return false;
+  if constexpr (sizeof(wchar_t) == 2) {
+    if (IsHighSurrogate(code)) return i + 1 >= text.size() || !IsLowSurrogate(unit(i + 1));
+    return i == 0 || !IsHighSurrogate(unit(i - 1));
+  }
+  return true;
 }
 
 // The problems of one team list file, one note a line.
@@ -626,7 +643,8 @@ std::wstring OutputFailureMessage(const std::wstring& reason) {
 std::wstring JsonString(std::wstring_view text) {
   static constexpr wchar_t kHex[] = L"0123456789abcdef";
   std::wstring out = L"\"";
-  for (wchar_t c : text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const wchar_t c = text[i];
     switch (c) {
       case L'"': out += L"\\\""; break;
       case L'\\': out += L"\\\\"; break;
@@ -636,10 +654,12 @@ std::wstring JsonString(std::wstring_view text) {
       case L'\b': out += L"\\b"; break;
       case L'\f': out += L"\\f"; break;
       default:
-        if (const auto code = static_cast<std::uint32_t>(c); code < 0x20) {
-          out += L"\\u00";
-          out.push_back(kHex[(code >> 4) & 0xF]);
-          out.push_back(kHex[code & 0xF]);
+        if (const auto code = static_cast<std::uint32_t>(c); code < 0x20 || IsLoneSurrogate(text, i)) {
+          // A surrogate on its own is no character (off Windows, how a byte of a name that is
+          // not UTF-8 is kept: U+DC80 + byte): written as its escape, the output stays UTF-8,
+          // and a reader gets the name back as Python's "surrogateescape" holds it.
+          out += L"\\u";
+          for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kHex[(code >> shift) & 0xF]);
         } else {
           out.push_back(c);
         }

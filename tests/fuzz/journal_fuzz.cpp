@@ -41,8 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string path = contents.records.empty() ? "" : contents.records.back().path;
   const FileIdentity identity = contents.records.empty() ? FileIdentity{} : contents.records.back().identity;
-  auto plan = PlanUndo(contents.records, {path, identity, now});
-  const bool available = UndoAvailable(contents.records, path, now);
+  const GameFileNow file{{{path}, identity, path}, now};
+  auto plan = PlanUndo(contents.records, file);
+  const bool available = UndoAvailable(contents.records, file);
   if (plan) {
     // Undo writes only bytes of a record read whole, and only over what that record wrote.
     if (plan->expect != now || plan->basis.wrote != now || plan->write != plan->basis.found) {
@@ -50,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!available) std::abort();
   }
-  if (FileHistory(contents.records, path).size() > contents.records.size()) std::abort();
+  if (FileHistory(contents.records, file.file).size() > contents.records.size()) std::abort();
 
   // Any bytes as a path survive the journal's escaping.
   std::string back;

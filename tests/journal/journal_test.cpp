@@ -9,13 +9,20 @@
 #include <set>
 #include <thread>
 
+#include "journal/game_file_names.h"
 #include "journal/journal_file.h"
+#include "journal/journaled_change.h"
 #include "journal/slot_journal.h"
 #include "journal/undo_decision.h"
+#include "tests/journal/journal_folder.h"
+#include "tests/portable/game_program.h"
 #include "tests/portable/test_files.h"
 
 #if defined(_WIN32)
 #include <windows.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace brindlemark {
@@ -152,6 +159,12 @@ TEST(JournalFormat, DamagedLinesAreSkippedAndNamed) {
        1, {}},
       {"the last line cut short", Journal({good, other.substr(0, 90)}), 1,
        {"journal.txt line 3: is cut short"}},
+      {"a record a crash cut inside its offset, closed by the next append",
+       Journal({other.substr(0, other.find("offset=") + 10) + "\n", good}), 1,
+       {"line 2: is a record cut short: it ends before its \"offset\" field is whole"}},
+      {"a record a crash cut inside its path",
+       Journal({other.substr(0, other.size() - 4) + "\n", good}), 1,
+       {"line 2: is a record cut short: it ends before its \"path\" field is whole"}},
       {"bytes that are not a line of ours", Journal({good, std::string("\x01\xff garbage\n"), other}),
        2, {"line 3: is not a line of this journal's format"}},
       {"found with 15 hex digits", Journal({replaced(good, "found=6400", "found=640")}), 0,
@@ -210,6 +223,10 @@ class JournalOnDisk : public ::testing::Test {
   fs::path Current() const { return dir_ / "state" / "brindlemark" / "journal.txt"; }
   fs::path Older() const { return dir_ / "state" / "brindlemark" / "journal-old.txt"; }
 
+  GameFileNow Now(const std::string& path, const SlotBytes& bytes) const {
+    return {{{path}, identity_, path}, bytes};
+  }
+
   JournalWrite Write(const SlotBlock& from, const SlotBlock& to,
                      JournalRecord::Kind kind = JournalRecord::Kind::kWrite) const {
     return {kind, Game(), identity_, Slots(from), Slots(to)};
@@ -250,8 +267,8 @@ TEST_F(JournalOnDisk, SaveUndoRedoRoundTrip) {
   EXPECT_EQ(record.identity, identity_);
   EXPECT_EQ(record.found, Slots(opened));
   EXPECT_EQ(record.wrote, Slots(saved));
-  EXPECT_TRUE(UndoAvailable(read->records, *path, Slots(saved)));
-  auto undo = PlanUndo(read->records, {*path, identity_, Slots(saved)});
+  EXPECT_TRUE(UndoAvailable(read->records, Now(*path, Slots(saved))));
+  auto undo = PlanUndo(read->records, Now(*path, Slots(saved)));
   ASSERT_TRUE(undo);
   EXPECT_EQ(undo->write, Slots(opened));
 
@@ -264,14 +281,14 @@ TEST_F(JournalOnDisk, SaveUndoRedoRoundTrip) {
   ASSERT_EQ(read->records.size(), 2u);
   EXPECT_EQ(read->records[1].kind, JournalRecord::Kind::kUndo);
   EXPECT_NE(read->records[0].id, read->records[1].id);
-  auto redo = PlanUndo(read->records, {*path, identity_, Slots(opened)});
+  auto redo = PlanUndo(read->records, Now(*path, Slots(opened)));
   ASSERT_TRUE(redo);
   EXPECT_EQ(redo->write, Slots(saved));
 
   // Another program changed the slots since: nothing to undo, and Menu says so by graying.
   const SlotBytes elsewhere = Slots({{7, 7, 7, 7}});
-  EXPECT_FALSE(UndoAvailable(read->records, *path, elsewhere));
-  auto refused = PlanUndo(read->records, {*path, identity_, elsewhere});
+  EXPECT_FALSE(UndoAvailable(read->records, Now(*path, elsewhere)));
+  auto refused = PlanUndo(read->records, Now(*path, elsewhere));
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().kind, UndoRefusal::Kind::kBytesChanged);
 
@@ -297,8 +314,7 @@ TEST_F(JournalOnDisk, AppendingAfterDamage) {
   ASSERT_EQ(read->records.size(), 2u) << Damage(*read);
   EXPECT_EQ(read->records[1].wrote, Slots({{3, 3, 3, 3}}));
   ASSERT_EQ(read->damage.size(), 1u) << Damage(*read);
-  EXPECT_TRUE(Contains(read->damage[0].what, L"not a line of this journal's format") ||
-              Contains(read->damage[0].what, L"missing"))
+  EXPECT_TRUE(Contains(read->damage[0].what, L"is a record cut short: it ends before its \"time\""))
       << Damage(*read);
 
   // A journal of another version is set aside whole, and ours starts afresh.
@@ -320,24 +336,26 @@ TEST_F(JournalOnDisk, AppendingAfterDamage) {
   EXPECT_EQ(Text(ReadFile(Older())), foreign) << "the older journal was replaced by a scrap";
 }
 
-// A journal far larger than it ever grows (written by someone else): only its end is read, and
-// the reader says so; its newest records are there.
-TEST_F(JournalOnDisk, HugeJournalIsReadOnlyAtItsEnd) {
+// A journal far larger than it ever grows (a 10 MB line written by someone else): only its start
+// and its end are read, and the reader says so; the records before the damage and after it are
+// there, so undo still finds the change before it.
+TEST_F(JournalOnDisk, HugeJournalIsReadAtItsStartAndEnd) {
   const SlotJournal journal(Folder());
   ASSERT_TRUE(journal.Append(Write({{1, 1, 1, 1}}, {{2, 2, 2, 2}})));
   std::string text = Text(ReadFile(Current()));
-  const std::string filler = "# " + std::string(1000, '-') + "\n";
-  while (text.size() < 5 * 1024 * 1024) text += filler;
+  text += std::string(10 * 1000 * 1000, 'z') + "\n";
   JournalRecord newest = Record("4444444444444444", "/g.exe");
   text += FormatWriteLine(newest);
   WriteFile(Current(), Bytes(text));
 
   auto read = journal.Read();
   ASSERT_TRUE(read) << Narrow(read.error().message);
-  ASSERT_EQ(read->records.size(), 1u) << Damage(*read);
-  EXPECT_EQ(read->records[0].id, newest.id);
+  ASSERT_EQ(read->records.size(), 2u) << Damage(*read);
+  EXPECT_EQ(read->records[0].wrote, Slots({{2, 2, 2, 2}}));
+  EXPECT_EQ(read->records[1].id, newest.id);
+  EXPECT_TRUE(read->readInPart);
   ASSERT_EQ(read->damage.size(), 1u) << Damage(*read);
-  EXPECT_TRUE(Contains(read->damage[0].what, L"only its last 4194304 bytes were read"))
+  EXPECT_TRUE(Contains(read->damage[0].what, L"only its first and last 2097152 bytes were read"))
       << Damage(*read);
 }
 
@@ -428,6 +446,161 @@ TEST_F(JournalOnDisk, WritersAtOnceLoseNothing) {
   EXPECT_EQ(seen.size(), std::size_t{kWriters * kEach}) << "a record was lost or doubled";
 }
 
+// A journal longer than it ever grows (a damaged line in the middle) set aside by the next
+// change: journal-old.txt starts with the header and goes on from a line start, so the records
+// the reader found before the rotation are all still found after it, the first one included.
+TEST_F(JournalOnDisk, RotatingAnOverlongJournalKeepsWhatReads) {
+  JournalLimits limits;
+  limits.rotateBytes = 4096;
+  limits.readBytes = 16384;
+  const SlotJournal journal(Folder(), limits);
+  ASSERT_TRUE(journal.Append(Write({{1, 1, 1, 1}}, {{2, 2, 2, 2}})));
+  std::string text = Text(ReadFile(Current())) + std::string(40000, 'z') + "\n";
+  JournalRecord late = Record("5555555555555555", "/g.exe");
+  text += FormatWriteLine(late);
+  WriteFile(Current(), Bytes(text));
+  auto before = journal.Read();
+  ASSERT_TRUE(before) << Narrow(before.error().message);
+  ASSERT_EQ(before->records.size(), 2u) << Damage(*before);
+
+  ASSERT_TRUE(journal.Append(Write({{2, 2, 2, 2}}, {{3, 3, 3, 3}})));
+  const std::string older = Text(ReadFile(Older()));
+  EXPECT_EQ(older.rfind(std::string(kJournalHeader) + "\n", 0), 0u);
+  EXPECT_LE(older.size(), limits.readBytes);
+  auto after = journal.Read();
+  ASSERT_TRUE(after) << Narrow(after.error().message);
+  EXPECT_TRUE(after->damage.empty()) << Damage(*after);
+  ASSERT_EQ(after->records.size(), 3u) << Damage(*after);
+  EXPECT_EQ(after->records[0].wrote, Slots({{2, 2, 2, 2}})) << "the first record was lost";
+  EXPECT_EQ(after->records[1].id, late.id);
+  EXPECT_EQ(after->records[2].wrote, Slots({{3, 3, 3, 3}}));
+}
+
+#if !defined(_WIN32)
+// Only a private folder and file decide what undo writes: one that group or others may write,
+// or another user's, is not used (the change goes ahead unjournaled, the reader refuses), and
+// says which and why; nothing is made or changed in it. A folder the journal makes is 0700.
+TEST_F(JournalOnDisk, OnlyAPrivateFolderIsUsed) {
+  const SlotJournal made(Folder());
+  ASSERT_TRUE(made.Append(Write({{1, 1, 1, 1}}, {{2, 2, 2, 2}})));
+  struct stat info {};
+  ASSERT_EQ(::stat(Folder().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0700u);
+  ASSERT_EQ(::stat(Current().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+
+  struct Case {
+    const char* what;
+    fs::path made;   // the folder or file made not private
+    bool owner;      // by another owner (else by its mode)
+    const char* says;
+  };
+  const fs::path open = dir_ / "open";
+  const fs::path theirs = dir_ / "theirs";
+  const fs::path sharedFile = dir_ / "shared" / "journal.txt";
+  const Case cases[] = {
+      {"a folder anyone may write", open, false, "can be written by other users than its owner (its mode is 0777)"},
+      {"a folder of another user", theirs, true, "is owned by another user (uid 4321)"},
+      {"a journal.txt that others may write", sharedFile, false, "can be written by other users than its owner (its mode is 0666)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = c.made.filename() == "journal.txt" ? c.made.parent_path() : c.made;
+    fs::create_directories(folder);
+    if (c.made.filename() == "journal.txt") {
+      ASSERT_TRUE(SlotJournal(folder.native()).Append(Write({{1, 1, 1, 1}}, {{2, 2, 2, 2}})));
+    }
+    if (c.owner) {
+      if (::chown(c.made.c_str(), 4321, 4321) != 0) GTEST_SKIP() << "chown needs root";
+    } else {
+      ASSERT_EQ(::chmod(c.made.c_str(), c.made.filename() == "journal.txt" ? 0666 : 0777), 0);
+    }
+    const auto listed = [&] {
+      std::set<fs::path> names;
+      for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path());
+      return names;
+    };
+    const auto namesBefore = listed();
+    ASSERT_EQ(::stat(c.made.c_str(), &info), 0);
+    const auto modeBefore = info.st_mode;
+    const auto bytesBefore = fs::exists(folder / "journal.txt") ? ReadFile(folder / "journal.txt")
+                                                                : std::vector<std::uint8_t>{};
+    const SlotJournal journal(folder.native());
+    auto added = journal.Append(Write({{2, 2, 2, 2}}, {{3, 3, 3, 3}}));
+    ASSERT_FALSE(added);
+    const std::string says = c.says;
+    EXPECT_TRUE(Contains(added.error().message, std::wstring(says.begin(), says.end())))
+        << Narrow(added.error().message);
+    EXPECT_TRUE(Contains(added.error().message, PathForDisplay(folder.native())))
+        << Narrow(added.error().message);
+    EXPECT_FALSE(journal.Read());
+    EXPECT_EQ(listed(), namesBefore);
+    if (fs::exists(folder / "journal.txt")) {
+      EXPECT_EQ(ReadFile(folder / "journal.txt"), bytesBefore);
+    }
+    ASSERT_EQ(::stat(c.made.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode, modeBefore) << "the journal changed the mode it refused";
+  }
+}
+#endif
+
+// Every name of one file finds its records: another spelling gives the same key, and a record
+// written under a name the file no longer has (a hard link, the key of an earlier version) is
+// found by the file's identity; a file that only looks alike is not.
+TEST_F(JournalOnDisk, EveryNameOfAFileFindsItsRecords) {
+  WriteFile(dir_ / "pes2012.exe", Bytes("the game"));
+  WriteFile(dir_ / "other.exe", Bytes("another game"));
+  auto names = GameFileNamesForJournal(Game());
+  ASSERT_TRUE(names && names->identity);
+  JournalRecord saved = Record("6666666666666666", names->key);
+  saved.identity = *names->identity;
+
+#if defined(_WIN32)
+  const GamePath respelled = (dir_ / "PES2012.EXE").native();
+#else
+  ASSERT_TRUE(test::MakeLink(dir_ / "pes2012.exe", dir_ / "link.exe"));
+  const GamePath respelled = (dir_ / "link.exe").native();
+#endif
+  auto key = JournalPathOf(respelled);
+  ASSERT_TRUE(key);
+  EXPECT_EQ(*key, names->key) << "another spelling of the same file gives another key";
+
+  fs::create_hard_link(dir_ / "pes2012.exe", dir_ / "hard.exe");
+  const std::vector<JournalRecord> records{saved};
+  for (const fs::path& name : {dir_ / "hard.exe", dir_ / "pes2012.exe"}) {
+    auto file = JournalNamesOf(name.native(), records);
+    ASSERT_TRUE(file) << Narrow(file.error().message);
+    EXPECT_EQ(FileHistory(records, *file).size(), 1u) << name;
+  }
+  auto other = JournalNamesOf((dir_ / "other.exe").native(), records);
+  ASSERT_TRUE(other);
+  EXPECT_TRUE(FileHistory(records, *other).empty());
+}
+
+// An undo whose file another program changes between its reading and its write writes nothing
+// and is a refusal ("Nothing was undone."), like the one found before the write.
+TEST_F(JournalOnDisk, AChangeBeforeTheUndoWritesIsARefusal) {
+  const fs::path game = dir_ / "pes2012.exe";
+  WriteFile(game, test::GameProgramBytes({{100, 121, 327, 192}}));
+  const SlotJournal journal(Folder());
+  SlotChanges changes;
+  changes[0] = TeamId{1254};
+  auto saved = ChangeSlotsJournaled(game.native(), changes, journal);
+  ASSERT_TRUE(saved) << Narrow(saved.error().message);
+  ASSERT_FALSE(saved->notJournaled);
+  // What the undo read: the file as the save left it; then another program writes slot 1.
+  const SlotExpectation read{saved->identity, EncodeSlotBlock(saved->after)};
+  auto changed = test::GameProgramBytes({{7, 121, 327, 192}});
+  WriteFile(game, changed);
+  auto undone = UndoLastChange(game.native(), journal, read, false);
+  ASSERT_FALSE(undone);
+  ASSERT_TRUE(undone.error().refusal);
+  EXPECT_EQ(undone.error().refusal->kind, UndoRefusal::Kind::kBytesChanged);
+  EXPECT_TRUE(Contains(undone.error().message, L"(slot 1 holds 7, not 1254)")) << Narrow(undone.error().message);
+  EXPECT_TRUE(undone.error().message.ends_with(L"Nothing was undone.")) << Narrow(undone.error().message);
+  EXPECT_EQ(ReadFile(game), changed);
+}
+
 // A journal that cannot be made or written says what and why; the caller's write goes on.
 TEST_F(JournalOnDisk, CannotBeMadeSaysWhy) {
   WriteFile(dir_ / "state", Bytes("a file where the folder should be"));
@@ -447,7 +620,9 @@ TEST_F(JournalOnDisk, CannotBeMadeSaysWhy) {
   const SlotJournal blocked((dir_ / "other").native());
   auto blockedAppend = blocked.Append(Write({{1, 1, 1, 1}}, {{2, 2, 2, 2}}));
   ASSERT_FALSE(blockedAppend);
-  EXPECT_TRUE(Contains(blockedAppend.error().message, L"journal.txt\" is not a file"))
+  EXPECT_TRUE(Contains(blockedAppend.error().message,
+                       L"journal.txt in \"" + PathForDisplay((dir_ / "other").native()) +
+                           L"\" is not a Brindlemark journal; it was left alone"))
       << Narrow(blockedAppend.error().message);
   EXPECT_FALSE(blocked.Read());
 }
@@ -458,8 +633,9 @@ TEST_F(JournalOnDisk, FullPathWhateverTheSpelling) {
   auto dotted = JournalPathOf((dir_ / "." / "pes2012.exe").native());
   ASSERT_TRUE(plain && dotted);
   EXPECT_EQ(*plain, *dotted);
+  // The file's name is its own; under Wine the key is the Unix path, on Windows a drive path.
   const std::wstring shown = JournalPathForDisplay(*plain);
-  EXPECT_EQ(shown.substr(shown.size() - 12), std::wstring(1, fs::path::preferred_separator) + L"pes2012.exe");
+  EXPECT_TRUE(shown.ends_with(L"/pes2012.exe") || shown.ends_with(L"\\pes2012.exe")) << Narrow(shown);
 }
 
 #if defined(_WIN32)

@@ -14,14 +14,22 @@ const SlotBytes kB = EncodeSlotBlock({{1254, 121, 327, 192}});
 const SlotBytes kC = EncodeSlotBlock({{1254, 1263, 327, 192}});
 const SlotBytes kD = EncodeSlotBlock({{7, 7, 7, 7}});
 const FileIdentity kFile{2049, 1311742, 18508288};
+const FileIdentity kOtherFile{2049, 1311999, 18508288};
 constexpr char kPath[] = "/games/pes2012.exe";
+constexpr char kOtherPath[] = "/games/other.exe";
+constexpr auto kWrite = JournalRecord::Kind::kWrite;
 
 struct Write {
   SlotBytes found, wrote;
   bool complete = true;
   const char* path = kPath;
   JournalRecord::Kind kind = JournalRecord::Kind::kWrite;
+  FileIdentity identity = kFile;
 };
+
+GameFileNow Now(const FileIdentity& identity, const SlotBytes& bytes) {
+  return {{{kPath}, identity, kPath}, bytes};
+}
 
 std::vector<JournalRecord> Records(std::initializer_list<Write> writes) {
   std::vector<JournalRecord> records;
@@ -29,7 +37,7 @@ std::vector<JournalRecord> Records(std::initializer_list<Write> writes) {
     JournalRecord record;
     record.kind = write.kind;
     record.id = std::to_string(1000000000000000 + records.size());
-    record.identity = kFile;
+    record.identity = write.identity;
     record.found = write.found;
     record.wrote = write.wrote;
     record.complete = write.complete;
@@ -46,6 +54,9 @@ TEST(PlanUndo, TheNewestRecordThatMattersDecides) {
   replaced.index = 99;
   FileIdentity regrown = kFile;
   regrown.size = 20000000;
+  // The same file as the other world (or another of Wine's drive letters) numbers its volume.
+  FileIdentity otherWorld = kFile;
+  otherWorld.volume = 1509949440;
   struct Case {
     const char* what;
     std::vector<JournalRecord> records;
@@ -57,7 +68,7 @@ TEST(PlanUndo, TheNewestRecordThatMattersDecides) {
   };
   const Case cases[] = {
       {"an empty journal", {}, kA, kFile, {}, Kind::kNoRecord, false},
-      {"only another file's saves", Records({{kA, kB, true, "/games/other.exe"}}), kB, kFile, {},
+      {"only another file's saves", Records({{kA, kB, true, kOtherPath, kWrite, kOtherFile}}), kB, kFile, {},
        Kind::kNoRecord, false},
       {"a save: undo writes what it found", Records({{kA, kB}}), kB, kFile, kA, {}, true},
       {"another program changed the slots since", Records({{kA, kB}}), kC, kFile, {},
@@ -83,11 +94,18 @@ TEST(PlanUndo, TheNewestRecordThatMattersDecides) {
       {"an older save is never reached past a newer one",
        Records({{kA, kB}, {kC, kD}}), kB, kFile, {}, Kind::kBytesChanged, false},
       {"records of other files between do not count",
-       Records({{kA, kB}, {kD, kC, true, "/games/other.exe"}}), kB, kFile, kA, {}, true},
+       Records({{kA, kB}, {kD, kC, true, kOtherPath, kWrite, kOtherFile}}), kB, kFile, kA, {}, true},
+      {"a save under another name of the same file (renamed, linked, another spelling)",
+       Records({{kA, kB, true, "C:\\GAMES\\PES2012.EXE"}}), kB, kFile, kA, {}, true},
+      {"a save by name from the other world, whose volume numbers differ",
+       Records({{kA, kB}}), kB, otherWorld, kA, {}, true},
+      {"the newest of both worlds decides",
+       Records({{kA, kB}, {kB, kC, true, kPath, kWrite, otherWorld}}), kC,
+       kFile, kB, {}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto plan = PlanUndo(c.records, {kPath, c.identity, c.now});
+    auto plan = PlanUndo(c.records, Now(c.identity, c.now));
     if (c.writes) {
       ASSERT_TRUE(plan) << "refused, kind " << static_cast<int>(plan.error().kind);
       EXPECT_EQ(plan->write, *c.writes);
@@ -97,27 +115,27 @@ TEST(PlanUndo, TheNewestRecordThatMattersDecides) {
       ASSERT_FALSE(plan);
       EXPECT_EQ(plan.error().kind, c.refusal);
     }
-    EXPECT_EQ(UndoAvailable(c.records, kPath, c.now), c.available);
+    EXPECT_EQ(UndoAvailable(c.records, Now(c.identity, c.now)), c.available);
   }
 }
 
 // The refusal carries the record it is about, so the message can say what was written.
 TEST(PlanUndo, RefusalNamesItsRecord) {
   const auto records = Records({{kA, kB}, {kB, kC}});
-  auto plan = PlanUndo(records, {kPath, kFile, kD});
+  auto plan = PlanUndo(records, Now(kFile, kD));
   ASSERT_FALSE(plan);
   EXPECT_EQ(plan.error().basis.id, records[1].id);
   EXPECT_EQ(plan.error().basis.wrote, kC);
 }
 
 TEST(FileHistory, TheFilesRecordsNewestFirst) {
-  const auto records = Records({{kA, kB}, {kD, kC, true, "/games/other.exe"}, {kB, kC, false}});
-  const auto history = FileHistory(records, kPath);
+  const auto records = Records({{kA, kB}, {kD, kC, true, kOtherPath, kWrite, kOtherFile}, {kB, kC, false}});
+  const auto history = FileHistory(records, Now(kFile, kA).file);
   ASSERT_EQ(history.size(), 2u);
   EXPECT_EQ(history[0].id, records[2].id);
   EXPECT_FALSE(history[0].complete);
   EXPECT_EQ(history[1].id, records[0].id);
-  EXPECT_TRUE(FileHistory(records, "/games/none.exe").empty());
+  EXPECT_TRUE(FileHistory(records, {{"/games/none.exe"}, {}, ""}).empty());
 }
 
 // Which undo is a redo, from the records alone: an undo of an undo redoes, an undo of a redo
@@ -126,7 +144,6 @@ TEST(FileHistory, TheFilesRecordsNewestFirst) {
 TEST(RecordRoles, AnUndoOfAnUndoIsARedo) {
   using R = RecordRole;
   constexpr auto kUndo = JournalRecord::Kind::kUndo;
-  constexpr char kOther[] = "/games/other.exe";
   struct Case {
     const char* what;
     std::vector<JournalRecord> records;
@@ -151,8 +168,8 @@ TEST(RecordRoles, AnUndoOfAnUndoIsARedo) {
        Records({{kA, kB}, {kB, kA, true, kPath, kUndo}, {kA, kC}, {kC, kA, true, kPath, kUndo}}),
        {R::kWrite, R::kUndo, R::kWrite, R::kUndo}, kA, R::kRedo},
       {"another file's records between",
-       Records({{kA, kB}, {kD, kC, true, kOther}, {kB, kA, true, kPath, kUndo},
-                {kC, kD, true, kOther, kUndo}, {kA, kB, true, kPath, kUndo}}),
+       Records({{kA, kB}, {kD, kC, true, kOtherPath, kWrite, kOtherFile}, {kB, kA, true, kPath, kUndo},
+                {kC, kD, true, kOtherPath, kUndo, kOtherFile}, {kA, kB, true, kPath, kUndo}}),
        {R::kWrite, R::kWrite, R::kUndo, R::kUndo, R::kRedo}, kB, R::kUndo},
       {"the record undone is gone", Records({{kB, kA, true, kPath, kUndo}}), {R::kUndo}, kA,
        R::kRedo},
@@ -162,22 +179,41 @@ TEST(RecordRoles, AnUndoOfAnUndoIsARedo) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(RecordRoles(c.records), c.roles);
-    EXPECT_EQ(NextUndoRole(c.records, kPath, c.now), c.next);
+    EXPECT_EQ(NextUndoRole(c.records, Now(kFile, c.now)), c.next);
   }
   // The history's roles, newest first, for the file's records only.
-  const auto records = Records({{kA, kB}, {kD, kC, true, kOther}, {kB, kA, true, kPath, kUndo}});
-  EXPECT_EQ(FileHistoryRoles(records, kPath), (std::vector<R>{R::kUndo, R::kWrite}));
+  const auto records = Records({{kA, kB}, {kD, kC, true, kOtherPath, kWrite, kOtherFile}, {kB, kA, true, kPath, kUndo}});
+  EXPECT_EQ(FileHistoryRoles(records, Now(kFile, {}).file), (std::vector<R>{R::kUndo, R::kWrite}));
 }
 
-// Windows compares names without regard to case; POSIX names differ by any byte.
-TEST(SameJournalPath, CaseAsTheFileSystemHasIt) {
-  EXPECT_TRUE(SameJournalPath("C:\\Games\\pes2012.exe", "C:\\Games\\pes2012.exe"));
-  EXPECT_FALSE(SameJournalPath("C:\\Games\\pes2012.exe", "C:\\Games\\pes2012.ex"));
-#if defined(_WIN32)
-  EXPECT_TRUE(SameJournalPath("C:\\Games\\pes2012.exe", "c:\\GAMES\\PES2012.EXE"));
-#else
-  EXPECT_FALSE(SameJournalPath("/games/pes2012.exe", "/games/PES2012.exe"));
-#endif
+// A record is the file's by one of its names or by its identity (volume and index), never by a
+// name that merely looks alike nor by an index on another volume.
+TEST(RecordOfFile, ByNameOrByIdentity) {
+  JournalRecord record = Records({{kA, kB}})[0];
+  const JournalFileNames file{{"/games/pes2012.exe", "/mnt/w/pes2012.exe"}, kFile, kPath};
+  struct Case {
+    const char* what;
+    const char* path;
+    FileIdentity identity;
+    bool is;
+  };
+  const Case cases[] = {
+      {"its key", kPath, {1, 2, 3}, true},
+      {"another name it has now", "/mnt/w/pes2012.exe", {1, 2, 3}, true},
+      {"its identity under a name it no longer has", "/old/name.exe", kFile, true},
+      {"another letter case is no name of it", "/games/PES2012.exe", {1, 2, 3}, false},
+      {"its index on another volume", "/other/pes2012.exe", {9, kFile.index, kFile.size}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    record.path = c.path;
+    record.identity = c.identity;
+    EXPECT_EQ(RecordOfFile(record, file), c.is);
+  }
+  // A file that could not be looked at (index 0) is found by name only.
+  record.path = "/old/name.exe";
+  record.identity = {};
+  EXPECT_FALSE(RecordOfFile(record, {{kPath}, {}, kPath}));
 }
 
 }  // namespace

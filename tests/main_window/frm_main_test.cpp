@@ -1335,6 +1335,38 @@ TEST_F(FrmMainTest, AJournalThatCannotBeMadeStillLetsSaveWrite) {
   EXPECT_FALSE(UndoOffered(form_));
 }
 
+// A journal folder holding what is not a journal of ours (tests/journal/journal_folder.h): Save
+// writes all the same, "Ready!!!" says why it cannot be undone, and every such file keeps its
+// bytes.
+TEST_F(FrmMainTest, SaveLeavesWhatIsNotAJournalAlone) {
+  const test::ForeignJournalFolders folders(dir_ / "journals");
+  const auto game = dir_ / "pes2012.exe";
+  for (const auto& folder : folders.cases) {
+    SCOPED_TRACE(folder.what);
+    const auto before = test::KeptBytes(folder);
+    WriteFile(game, GameBytes({{100, 121, 327, 192}}));
+    test::ScopedJournalFolder journal(folder.folder);
+    prompts_.messages.clear();
+    Open(game);
+    Replace(form_.txt(1), L"1252");
+    ClickSave();
+    Pump();
+    EXPECT_EQ(BlockOnDisk(game), (SlotBlock{{100, 1252, 327, 192}}));
+    ASSERT_EQ(prompts_.messages.size(), 1u);
+    const std::wstring& ready = prompts_.messages[0].text;
+    EXPECT_EQ(ready.rfind(L"Ready!!!\n\nThis Save cannot be undone: it could not be recorded in "
+                          L"the journal. ",
+                          0),
+              0u)
+        << Narrow(ready);
+    EXPECT_NE(ready.find(L"is not a Brindlemark journal; it was left alone"), std::wstring::npos)
+        << Narrow(ready);
+    EXPECT_EQ(test::KeptBytes(folder), before);
+    for (const auto& kept : folder.folders) EXPECT_TRUE(std::filesystem::is_directory(kept));
+    EXPECT_FALSE(UndoOffered(form_));
+  }
+}
+
 // The caption names the file that Save writes, once an Open has read it, with what would steer
 // a caption escaped; a failed Open keeps the caption it had.
 TEST_F(FrmMainTest, CaptionNamesTheOpenFile) {

@@ -12,6 +12,7 @@
 #include "tests/teams/settings_folder.h"
 #include "tests/portable/test_files.h"
 #include "tools/slot_tool.h"
+#include "tools/text_encoding.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -491,6 +492,35 @@ TEST(SlotToolJournal, UndoRefusesAChangedOrReplacedFile) {
   EXPECT_EQ(ReadFile(path), replacement);
 }
 
+// A journal folder holding what is not a journal of ours (another program's text, a link to a
+// file of the test's, a folder, a FIFO, as journal.txt or as the journal-old.txt that a full
+// journal must replace): set still writes (status 0) and says why it cannot be undone, and
+// every one of those files keeps its bytes.
+TEST(SlotToolJournal, WhatIsNotAJournalIsLeftAlone) {
+  TempDir dir;
+  const test::ForeignJournalFolders folders(dir / "journals");
+  for (const auto& folder : folders.cases) {
+    SCOPED_TRACE(folder.what);
+    const auto before = test::KeptBytes(folder);
+    const auto path = dir / "game.exe";
+    WriteFile(path, GameBytes(kStart));
+    Result set;
+    {
+      test::ScopedJournalFolder journal(folder.folder);
+      set = RunTool({L"set", path.wstring(), L"1=7"});
+    }
+    EXPECT_EQ(set.status, kExitOk) << Narrow(set.err);
+    EXPECT_EQ(SlotsOf(ReadFile(path)), (SlotBlock{{7, -1, -32768, 327}}));
+    EXPECT_TRUE(Contains(set.err, L"this change cannot be undone: it could not be recorded in the "
+                                  L"journal."))
+        << Narrow(set.err);
+    EXPECT_TRUE(Contains(set.err, L"is not a Brindlemark journal; it was left alone"))
+        << Narrow(set.err);
+    EXPECT_EQ(test::KeptBytes(folder), before);
+    for (const auto& kept : folder.folders) EXPECT_TRUE(std::filesystem::is_directory(kept));
+  }
+}
+
 // A journal that cannot be made does not stop set: the write is done (status 0) and stderr says
 // why it cannot be undone; undo then says it has no journal.
 TEST(SlotToolJournal, AJournalThatCannotBeMadeStillLetsSetWrite) {
@@ -729,9 +759,39 @@ TEST(SlotToolJson, EscapesStrings) {
       {std::wstring(1, L'\0'), L"\"\\u0000\""},
       {L"PE\u00d1AROL \u00e9", L"\"PE\u00d1AROL \u00e9\""},
       {L"", L"\"\""},
+      // A surrogate on its own (off Windows: a byte of a name that is not UTF-8) is escaped, so
+      // the output stays UTF-8; a character past U+FFFF passes as is.
+      {std::wstring(1, static_cast<wchar_t>(0xDCFF)) + L".exe", L"\"\\udcff.exe\""},
+      {L"\U0001F600", L"\"\U0001F600\""},
+#if defined(_WIN32)
+      {std::wstring(1, static_cast<wchar_t>(0xD83D)) + L"x", L"\"\\ud83dx\""},
+#endif
   };
   for (const auto& [text, json] : cases) EXPECT_EQ(JsonString(text), json) << Narrow(text);
 }
+
+#if !defined(_WIN32)
+// A file name that is not UTF-8: history --json and show --json stay UTF-8, the name's odd byte
+// escaped as Python's surrogateescape holds it.
+TEST(SlotToolJson, FileNamesThatAreNotUtf8StayUtf8) {
+  TempDir dir;
+  const std::string name = "g\xff\n.exe";
+  const std::filesystem::path game = dir.path() / name;
+  WriteFile(game, GameBytes(kStart));
+  const std::filesystem::path plain = dir.path() / ("p\xff.bin");
+  WriteFile(plain, PatternBytes(kSlotBlockEnd));
+  const std::wstring gameArg = WideFromUtf8(game.native());
+  ASSERT_EQ(RunTool({L"set", gameArg, L"1=7"}).status, kExitOk);
+  for (const Result& run : {RunTool({L"history", L"--json", gameArg}),
+                            RunTool({L"show", L"--json", WideFromUtf8(plain.native())})}) {
+    ASSERT_EQ(run.status, kExitOk) << Narrow(run.err);
+    const std::string bytes = Utf8FromWide(run.out);
+    EXPECT_EQ(WideFromUtf8(bytes), run.out) << "not UTF-8: " << bytes;
+    for (wchar_t c : WideFromUtf8(bytes)) EXPECT_FALSE(c >= 0xDC80 && c <= 0xDCFF) << bytes;
+    EXPECT_TRUE(Contains(run.out, L"\\udcff")) << bytes;
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace brindlemark::tool
