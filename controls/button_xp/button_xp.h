@@ -170,9 +170,13 @@ class Button_XP final : public UserControl {
 
  private:
   friend class ButtonXpAccessible;
+  friend struct ButtonXpStoredProperties;  // persistence.cpp: the table of stored properties
   friend class PaintingProbe;  // tests reach the painters through it
   UserControlContainer& Site() const;
   void Notify(const wchar_t* name);
+  enum class Repaint : bool { kNo, kYes };
+  template <typename T, typename V>
+  void Store(T& member, V&& value, const wchar_t* name, Repaint repaint);
   void FontChanged();
   void HoldFont(FontRef font);
   void SetAccessKeyFromCaption();

@@ -10,6 +10,11 @@
 // control is ever freed under a running handler; Liveness() expires at once.
 //
 // Hyperlink navigation opens web addresses only ("http:" and "https:"); see NavigateTo.
+//
+// One class, its concerns in files of their own: user_control_host.cpp the window, the life
+// cycle and the dispatch of messages to the control's events, with the timer, navigation and
+// capture; access_key_routing.cpp which control a key belongs to; drawing_surface.cpp the image
+// the control draws into; scaling.cpp the DPI, units and sizes.
 #pragma once
 
 #include <windows.h>
@@ -228,8 +233,14 @@ class UserControlHost final : public UserControlContainer {
   void ApplyDpi(int dpiX, int dpiY);
   void ColoursChanged();
   int Dpi(bool vertical) const { return vertical ? dpiY_ : dpiX_; }
+  float Scale(float value, ScaleUnit from, ScaleUnit to, bool vertical) const;
   float PixelsToScale(int pixels, bool vertical) const;
   int TwipsToPixels(float twips, bool vertical) const;
+  RECT OuterRect() const;
+  RECT PlaceInParent() const;
+  void SetOuterPixels(int width, int height);
+  // The control may be called: Initialize has run and Terminate has not.
+  bool Live() const { return initialized_ && !terminated_; }
 
   HWND hwnd_ = nullptr;
   HWND parent_ = nullptr;
