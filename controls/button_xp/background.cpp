@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "basics/gdi_guards.h"
 #include "controls/button_xp/button_xp.h"
 #include "controls/button_xp/primitives.h"
 #include "forms/picture.h"
@@ -68,14 +69,15 @@ void Button_XP::CopyParentBackground() {
   }
 
   HDC surface = site.SurfaceDc();
-  HDC memory = surface != nullptr ? CreateCompatibleDC(surface) : nullptr;
+  if (surface == nullptr) return;
+  const gdi::MemoryDc memory(surface);
   HBITMAP bitmap = nullptr;
   if (picture != nullptr && picture->Type() == forms::kPictureBitmap) {
     bitmap = static_cast<HBITMAP>(picture->GdiHandle());
   }
-  HGDIOBJ kept = memory != nullptr && bitmap != nullptr ? SelectObject(memory, bitmap) : nullptr;
+  const gdi::Selection selected(memory.get(), bitmap);  // the picture's own, borrowed
   BITMAP size{};
-  if (kept != nullptr && GetObjectW(bitmap, sizeof size, &size) != 0) {
+  if (selected && GetObjectW(bitmap, sizeof size, &size) != 0) {
     // Only the part of the picture that lies under the control is copied, so that the rest of
     // the surface keeps its clear whatever the system does with a source beyond the bitmap.
     const int32_t width = RoundHalfEven(site.ScaleWidth());
@@ -86,12 +88,10 @@ void Button_XP::CopyParentBackground() {
     const int64_t bottom = std::min<int64_t>(int64_t{y} + height, size.bmHeight);
     if (right > left && bottom > top) {
       BitBlt(surface, static_cast<int>(left - x), static_cast<int>(top - y),
-             static_cast<int>(right - left), static_cast<int>(bottom - top), memory,
+             static_cast<int>(right - left), static_cast<int>(bottom - top), memory.get(),
              static_cast<int>(left), static_cast<int>(top), SRCCOPY);
     }
   }
-  if (kept != nullptr) SelectObject(memory, kept);
-  if (memory != nullptr) DeleteDC(memory);
 }
 
 }  // namespace brindlemark

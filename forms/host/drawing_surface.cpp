@@ -12,10 +12,9 @@ void UserControlHost::OnSize() {
   GetClientRect(hwnd_, &client);
   clientWidth_ = client.right;
   clientHeight_ = client.bottom;
-  HDC windowDc = GetDC(hwnd_);
   const bool first = image_.Dc() == nullptr;
-  image_.Resize(windowDc, client.right, client.bottom, SurfaceColourToRgb(backColour_));
-  ReleaseDC(hwnd_, windowDc);
+  image_.Resize(gdi::WindowDc(hwnd_).get(), client.right, client.bottom,
+                SurfaceColourToRgb(backColour_));
   if (first && image_.Dc() != nullptr) {
     // Text is drawn over the face, not in boxes of the back colour.
     SetBkMode(image_.Dc(), TRANSPARENT);
@@ -90,11 +89,11 @@ void UserControlHost::SelectSurfaceFont() {
   HDC dc = image_.Dc();
   if (dc == nullptr) return;
   HFONT fresh = surfaceFont_ != nullptr ? surfaceFont_->CreateFontHandle(dpiY_) : nullptr;
-  HGDIOBJ previous =
-      SelectObject(dc, fresh != nullptr ? static_cast<HGDIOBJ>(fresh) : GetStockObject(DEFAULT_GUI_FONT));
-  if (displacedFont_ == nullptr) displacedFont_ = previous;
-  if (surfaceHfont_ != nullptr) DeleteObject(surfaceHfont_);
-  surfaceHfont_ = fresh;
+  // The first selection keeps the DC's own font to put back; the font it displaces now is the
+  // one made before, deleted here.
+  surfaceFontSelection_.Select(
+      dc, fresh != nullptr ? static_cast<HGDIOBJ>(fresh) : GetStockObject(DEFAULT_GUI_FONT));
+  surfaceHfont_.Reset(fresh);
 }
 
 }  // namespace brindlemark::forms

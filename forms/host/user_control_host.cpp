@@ -102,12 +102,7 @@ UserControlHost::UserControlHost(const UserControlPlacement& placement,
   dpiY_ = followsScreen_ ? ScreenDpi(true) : placement.dpiY;
 }
 
-UserControlHost::~UserControlHost() {
-  if (image_.Dc() != nullptr && displacedFont_ != nullptr) {
-    SelectObject(image_.Dc(), displacedFont_);
-  }
-  if (surfaceHfont_ != nullptr) DeleteObject(surfaceHfont_);
-}
+UserControlHost::~UserControlHost() = default;
 
 void UserControlHost::Destroy() {
   if (hwnd_ != nullptr) DestroyWindow(hwnd_);
@@ -217,10 +212,8 @@ LRESULT UserControlHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
       break;
     case WM_PAINT: {
       paintPending_ = false;
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(window, &paint);
-      if (dc != nullptr) image_.CopyTo(dc, paint.rcPaint);
-      EndPaint(window, &paint);
+      const gdi::PaintDc paint(window);
+      if (paint) image_.CopyTo(paint.get(), paint.Area());
       return 0;
     }
     case WM_PRINTCLIENT: {

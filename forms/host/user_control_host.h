@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 
+#include "basics/gdi_guards.h"
 #include "forms/user_control.h"
 #include "forms/host/surface_image.h"
 
@@ -264,8 +265,10 @@ class UserControlHost final : public UserControlContainer {
   uint32_t backColour_ = 0x8000000F;
   uint32_t foreColour_ = 0x80000012;
   FontRef surfaceFont_;
-  HFONT surfaceHfont_ = nullptr;
-  HGDIOBJ displacedFont_ = nullptr;
+  // The surface font made at the DPI, selected into the image's DC; the DC's own font goes
+  // back before the font is deleted (the members go in reverse order).
+  gdi::OwnedFont surfaceHfont_;
+  gdi::Selection surfaceFontSelection_;
   int16_t pointerCode_ = 0;
   PictureRef mouseIcon_;
   std::wstring accessKeys_;
