@@ -15,32 +15,29 @@ constexpr uint32_t kSystemHighlight = 0x80000000u + COLOR_HIGHLIGHT;
 
 }  // namespace
 
-void Button_XP::PaintBackground() {
+// Otherwise the clear to the surface background colour stays.
+void Button_XP::PaintPlainBackground(const PaintState&) {
+  if (TransparentBG_ == kTrue) CopyParentBackground();
+}
+
+void Button_XP::PaintFlatBackground(const PaintState& state) {
   if (container_ == nullptr) return;
   UserControlContainer& site = *container_;
-  if (ButtonStyle_ == 3) return;  // the rounded face paints everything itself
-  if (ButtonStyle_ == 2) {
-    if (g_IsDown == 0 && TransparentBG_ == kTrue) {
-      CopyParentBackground();
-    } else {
-      site.SetSurfaceBackColor(BackColor_);
-    }
-  } else if (TransparentBG_ == kTrue) {
+  if (!state.pressed && TransparentBG_ == kTrue) {
     CopyParentBackground();
+  } else {
+    site.SetSurfaceBackColor(BackColor_);
   }
-  // Other styles keep the clear to the surface background colour.
-  if (ButtonStyle_ != 2) return;
-
   // Each setting fills the whole surface, over a copied picture too. A system colour in a
   // property goes to the surface as it is; the surface translates it.
   const RGBParts highlight = SplitRGB(SysColorToRGB(kSystemHighlight));
-  if (g_IsOver == 1 && g_IsDown == 0) {
+  if (state.hovered && !state.pressed) {
     site.SetSurfaceBackColor(XPDefaultColors_ == kTrue
                                  ? ComposeRGB(highlight.red + 171, highlight.green + 154,
                                               highlight.blue + 108)
                                  : XPColor_Hover_);
   }
-  if (g_IsDown == 1) {
+  if (state.pressed) {
     site.SetSurfaceBackColor(XPDefaultColors_ == kTrue
                                  ? ComposeRGB(highlight.red + 171 - 15, highlight.green + 154 - 15,
                                               highlight.blue + 108)

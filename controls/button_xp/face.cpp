@@ -63,7 +63,7 @@ class FaceStrokes {
 
 }  // namespace
 
-void Button_XP::PaintXPFace(uint8_t state, uint8_t hover) {
+void Button_XP::PaintXPFace(uint8_t state, uint8_t hover, bool focused) {
   if (container_ == nullptr) return;
   UserControlContainer& site = *container_;
   HDC dc = site.SurfaceDc();
@@ -144,7 +144,7 @@ void Button_XP::PaintXPFace(uint8_t state, uint8_t hover) {
     gradient(base, 25, 1, 1);
     PaintRect(dc, 0, 0, w, h, kDarkShadow, 0);
     cornerPixels(darkShadow);
-    if (g_HasFocus == 1) {
+    if (focused) {
       ring(focusRing, -33, 65, 50, 31);
     } else {
       lines(base, {{2, h - 2, w - 2, h - 2, -48},

@@ -79,37 +79,38 @@ Himetric HimetricOf(UserControlContainer& site, int32_t width, int32_t height) {
 
 }  // namespace
 
-void Button_XP::DrawPicture() {
+void Button_XP::DrawPicture(const PaintState& state) {
   // What this repaint does not draw is not kept: no picture frees every kept look.
   pictureLooks_.BeginRepaint();
-  DrawPictureLooks();
+  DrawPictureLooks(state);
   pictureLooks_.EndRepaint();
 }
 
-void Button_XP::DrawPictureLooks() {
+void Button_XP::DrawPictureLooks(const PaintState& state) {
   if (container_ == nullptr || Picture_ == nullptr) return;
   g_SavedRect = g_PictureRect;
-  const bool lift = g_IsOver == 1 && g_IsDown == 0 && ButtonStyle_ == 2;
-  const int32_t offset = lift ? -3 : (g_IsDown == 1 && ButtonStyle_ != 2 ? 1 : 0);
+  const StylePaint& paint = PaintOf(ButtonStyle_);
+  const bool lift = state.hovered && !state.pressed && paint.hoverLifts;
+  const int32_t offset = lift ? -3 : (state.pressed && paint.pressShifts ? 1 : 0);
   g_PictureRect = ShiftedBy(g_PictureRect, offset);  // also when disabled
 
-  void (Button_XP::*draw)(uint8_t, const RectI&, uint8_t) = nullptr;
+  void (Button_XP::*drawLook)(uint8_t, const RectI&, uint8_t) = nullptr;
   switch (Picture_->Type()) {
     case forms::kPictureBitmap:
-      draw = &Button_XP::DrawBitmapPicture;
+      drawLook = &Button_XP::DrawBitmapPicture;
       break;
     case forms::kPictureIcon:
-      draw = &Button_XP::DrawIconPicture;
+      drawLook = &Button_XP::DrawIconPicture;
       break;
     default:  // empty pictures and metafiles are not drawn
       break;
   }
-  if (draw != nullptr) {
+  if (drawLook != nullptr) {
     if (!container_->Enabled()) {
-      (this->*draw)(0, g_PictureRect, 0);
+      (this->*drawLook)(0, g_PictureRect, 0);
     } else {
-      if (lift) (this->*draw)(0, g_SavedRect, 1);  // the silhouette stays at the resting place
-      (this->*draw)(1, g_PictureRect, 0);
+      if (lift) (this->*drawLook)(0, g_SavedRect, 1);  // the silhouette stays at the resting place
+      (this->*drawLook)(1, g_PictureRect, 0);
     }
   }
   g_PictureRect = g_SavedRect;

@@ -72,7 +72,8 @@ void Button_XP::SetCaption(std::wstring value) {
 void Button_XP::SetButtonStyle(int32_t value) {
   ButtonStyle_ = value;
   Notify(L"ButtonStyle");
-  if (value == 3) SetTransparentBG(kFalse);
+  // The rounded face paints every pixel itself: it is never see-through.
+  if (StyleOf(value) == ButtonXpStyle::kRounded) SetTransparentBG(kFalse);
   Resize();
 }
 

@@ -18,7 +18,7 @@ void Button_XP::Resize() {
   g_Width = RoundHalfEven(width);
   g_Height = RoundHalfEven(height);
   g_FocusRect = {4, 4, RoundHalfEven(width - 4.0f), RoundHalfEven(height - 4.0f)};
-  if (ButtonStyle_ == 3) {
+  if (StyleOf(ButtonStyle_) == ButtonXpStyle::kRounded) {
     MakeButtonRegion();
   } else if (g_Region != nullptr) {
     // A shape the window refused to drop is still on it: the member keeps saying so, and the
