@@ -8,7 +8,8 @@
 #
 # Without ld.lld configure stops and says so: a build with GNU ld runs, but its editor is about
 # 36 KiB larger (measured: 446,464 bytes against 409,088), beyond the 400 KiB that
-# brindlemark.exe is held to, and a larger exe must not ship unnoticed. BRINDLEMARK_ALLOW_GNU_LD=ON links with GNU ld all the same, with a warning.
+# brindlemark.exe is held to, and a larger exe must not ship unnoticed.
+# BRINDLEMARK_ALLOW_GNU_LD=ON links with GNU ld all the same, with a warning.
 option(BRINDLEMARK_ALLOW_GNU_LD
        "Link the Windows programs with GNU ld when ld.lld is missing (a larger brindlemark.exe)" OFF)
 find_program(BRINDLEMARK_LD_LLD NAMES ld.lld DOC "LLD, which links the Windows programs")

@@ -5,7 +5,6 @@
 // values follow too; the save goes by each key's place among the writes.
 #include <array>
 #include <cstdint>
-#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -60,7 +59,8 @@ union Member {
 };
 
 // The texts that stored properties default to.
-constexpr const wchar_t* kDefaultTexts[] = {L"", L".\\resources\\over.wav", L".\\resources\\click.wav"};
+constexpr const wchar_t* kDefaultTexts[] = {L"", L".\\resources\\over.wav",
+                                            L".\\resources\\click.wav"};
 
 // The default of a number, a boolean or a colour (as its bits), or of a text (its place in
 // kDefaultTexts, which keeps a row of the table small).
@@ -136,41 +136,43 @@ PictureRef NewEmptyPicture() {
 // A friend of the control, so that the table can name its members.
 struct ButtonXpStoredProperties {
   using B = Button_XP;
+  using enum Stored;
+  using enum Fresh;
 
   // clang-format off
   static constexpr StoredProperty kTable[] = {
-    // key                member                           default                           kind                    written, new control
-    {"BackColor",          Colour(&B::BackColor_),          Number(0x8000000F),               Stored::kBackColour,    20, Fresh::kDefault},
-    {"ForeColor",          Colour(&B::ForeColor_),          Number(0x80000012),               Stored::kForeColour,    21, Fresh::kDefault},
-    {"ShowFocusRect",      Int16(&B::ShowFocusRect_),       Number(1),                        Stored::kBoolean,       15, Fresh::kDefault},
-    {"Caption",            TextOf(&B::Caption_),            kAmbient,                         Stored::kCaption,       1,  Fresh::kDefault},
-    {"PicturePosition",    Int32(&B::PicturePosition_),     Number(1),                        Stored::kInt32,         2,  Fresh::kDefault},
-    {"ButtonStyle",        Int32(&B::ButtonStyle_),         Number(2),                        Stored::kInt32,         3,  Fresh::kDefault},
-    {"Picture",            Picture(&B::Picture_),           kNoPicture,                       Stored::kPicture,       4,  Fresh::kUntouched},
-    {"PictureWidth",       Int32(&B::PictureWidth_),        Number(32),                       Stored::kInt32,         5,  Fresh::kDefault},
-    {"PictureHeight",      Int32(&B::PictureHeight_),       Number(32),                       Stored::kInt32,         6,  Fresh::kDefault},
-    {"PictureSize",        Int32(&B::PictureSize_),         Number(1),                        Stored::kInt32,         7,  Fresh::kDefault},
-    {"OriginalPicSizeW",   Int32(&B::OriginalPicSizeW_),    Number(32),                       Stored::kInt32,         8,  Fresh::kUntouched},
-    {"OriginalPicSizeH",   Int32(&B::OriginalPicSizeH_),    Number(32),                       Stored::kInt32,         9,  Fresh::kUntouched},
-    {"Font",               kNone,                           kAmbient,                         Stored::kFont,          12, Fresh::kDefault},
-    {"Font",               kNone,                           kAmbient,                         Stored::kHeldFont,      0,  Fresh::kDefault},
-    {"PictureHover",       Picture(&B::PictureHover_),      kNoPicture,                       Stored::kPicture,       10, Fresh::kEmptyPicture},
-    {"Picture",            Picture(&B::g_NormalPicture),    kNoPicture,                       Stored::kNormalPicture, 0,  Fresh::kEmptyPicture},
-    {"MouseIcon",          kNone,                           kNoPicture,                       Stored::kMouseIcon,     13, Fresh::kUntouched},
-    {"Enabled",            kNone,                           Number(kTrue),                    Stored::kEnabled,       11, Fresh::kUntouched},
-    {"MousePointer",       kNone,                           Number(0),                        Stored::kMousePointer,  14, Fresh::kUntouched},
-    {"URL",                TextOf(&B::URL_),                Text(L""),                        Stored::kText,          16, Fresh::kDefault},
-    {"XPColor_Pressed",    Colour(&B::XPColor_Pressed_),    Number(0x80000014),               Stored::kColour,        17, Fresh::kDefault},
-    {"XPColor_Hover",      Colour(&B::XPColor_Hover_),      Number(0x80000016),               Stored::kColour,        18, Fresh::kDefault},
-    {"XPDefaultColors",    Int16(&B::XPDefaultColors_),     Number(1),                        Stored::kBoolean,       19, Fresh::kDefault},
-    {"SoundOver",          TextOf(&B::SoundOver_),          Text(L".\\resources\\over.wav"),  Stored::kText,          22, Fresh::kDefault},
-    {"SoundClick",         TextOf(&B::SoundClick_),         Text(L".\\resources\\click.wav"), Stored::kText,          23, Fresh::kDefault},
-    {"DefCurHand",         Int16(&B::DefCurHand_),          Number(0),                        Stored::kBoolean,       24, Fresh::kDefault},
-    {"XPShowBorderAlways", Int16(&B::XPShowBorderAlways_),  Number(0),                        Stored::kBoolean,       25, Fresh::kDefault},
-    {"MaskColor",          Colour(&B::MaskColor_),          Number(0),                        Stored::kColour,        26, Fresh::kDefault},
-    {"TransparentBG",      Int16(&B::TransparentBG_),       Number(0),                        Stored::kBoolean,       27, Fresh::kDefault},
-    {"BEVEL",              Int16(&B::BEVEL_),               Number(1),                        Stored::kInt16,         28, Fresh::kDefault},
-    {"BEVELDEPTH",         Int16(&B::BEVELDEPTH_),          Number(8),                        Stored::kInt16,         29, Fresh::kDefault},
+    // key                 member                          default                           kind            written, new control
+    {"BackColor",          Colour(&B::BackColor_),         Number(0x8000000F),               kBackColour,    20, kDefault},
+    {"ForeColor",          Colour(&B::ForeColor_),         Number(0x80000012),               kForeColour,    21, kDefault},
+    {"ShowFocusRect",      Int16(&B::ShowFocusRect_),      Number(1),                        kBoolean,       15, kDefault},
+    {"Caption",            TextOf(&B::Caption_),           kAmbient,                         kCaption,       1,  kDefault},
+    {"PicturePosition",    Int32(&B::PicturePosition_),    Number(1),                        kInt32,         2,  kDefault},
+    {"ButtonStyle",        Int32(&B::ButtonStyle_),        Number(2),                        kInt32,         3,  kDefault},
+    {"Picture",            Picture(&B::Picture_),          kNoPicture,                       kPicture,       4,  kUntouched},
+    {"PictureWidth",       Int32(&B::PictureWidth_),       Number(32),                       kInt32,         5,  kDefault},
+    {"PictureHeight",      Int32(&B::PictureHeight_),      Number(32),                       kInt32,         6,  kDefault},
+    {"PictureSize",        Int32(&B::PictureSize_),        Number(1),                        kInt32,         7,  kDefault},
+    {"OriginalPicSizeW",   Int32(&B::OriginalPicSizeW_),   Number(32),                       kInt32,         8,  kUntouched},
+    {"OriginalPicSizeH",   Int32(&B::OriginalPicSizeH_),   Number(32),                       kInt32,         9,  kUntouched},
+    {"Font",               kNone,                          kAmbient,                         kFont,          12, kDefault},
+    {"Font",               kNone,                          kAmbient,                         kHeldFont,      0,  kDefault},
+    {"PictureHover",       Picture(&B::PictureHover_),     kNoPicture,                       kPicture,       10, kEmptyPicture},
+    {"Picture",            Picture(&B::g_NormalPicture),   kNoPicture,                       kNormalPicture, 0,  kEmptyPicture},
+    {"MouseIcon",          kNone,                          kNoPicture,                       kMouseIcon,     13, kUntouched},
+    {"Enabled",            kNone,                          Number(kTrue),                    kEnabled,       11, kUntouched},
+    {"MousePointer",       kNone,                          Number(0),                        kMousePointer,  14, kUntouched},
+    {"URL",                TextOf(&B::URL_),               Text(L""),                        kText,          16, kDefault},
+    {"XPColor_Pressed",    Colour(&B::XPColor_Pressed_),   Number(0x80000014),               kColour,        17, kDefault},
+    {"XPColor_Hover",      Colour(&B::XPColor_Hover_),     Number(0x80000016),               kColour,        18, kDefault},
+    {"XPDefaultColors",    Int16(&B::XPDefaultColors_),    Number(1),                        kBoolean,       19, kDefault},
+    {"SoundOver",          TextOf(&B::SoundOver_),         Text(L".\\resources\\over.wav"),  kText,          22, kDefault},
+    {"SoundClick",         TextOf(&B::SoundClick_),        Text(L".\\resources\\click.wav"), kText,          23, kDefault},
+    {"DefCurHand",         Int16(&B::DefCurHand_),         Number(0),                        kBoolean,       24, kDefault},
+    {"XPShowBorderAlways", Int16(&B::XPShowBorderAlways_), Number(0),                        kBoolean,       25, kDefault},
+    {"MaskColor",          Colour(&B::MaskColor_),         Number(0),                        kColour,        26, kDefault},
+    {"TransparentBG",      Int16(&B::TransparentBG_),      Number(0),                        kBoolean,       27, kDefault},
+    {"BEVEL",              Int16(&B::BEVEL_),              Number(1),                        kInt16,         28, kDefault},
+    {"BEVELDEPTH",         Int16(&B::BEVELDEPTH_),         Number(8),                        kInt16,         29, kDefault},
   };
   // clang-format on
 

@@ -64,8 +64,9 @@ void PictureLooks::SetKeeping(bool on) {
 }
 
 size_t PictureLooks::Kept() const {
-  return static_cast<size_t>(
-      std::count_if(looks_.begin(), looks_.end(), [](const Look& look) { return look.canvas != nullptr; }));
+  return static_cast<size_t>(std::count_if(looks_.begin(), looks_.end(), [](const Look& look) {
+    return look.canvas != nullptr;
+  }));
 }
 
 void PictureLooks::Free(Look& look) {
