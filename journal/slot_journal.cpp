@@ -221,30 +221,19 @@ Expected<void, JournalFailure> SlotJournal::MarkComplete(const JournalTicket& ti
   return AppendText(FormatDoneLine(ticket.id, Now()), false, waiting);
 }
 
-<<<<<<< HEAD
 Expected<void, JournalFailure> SlotJournal::AppendText(const std::string& text, bool flush,
                                                        const LockWaiting& waiting) const {
-  const GamePath current = CurrentFile();
-  auto file = JournalFile::Open(current, JournalFile::Access::Append, limits_.lockWait, waiting);
-  if (!file && file.error().kind == Kind::kMissing) {
-=======
-Expected<void, JournalFailure> SlotJournal::AppendText(const std::string& text, bool flush) const {
   auto trusted = CheckJournalFolder(folder_);
   if (!trusted && trusted.error().kind == Kind::kMissing) {
->>>>>>> journal
     // First use: the folder is made here, and only here.
     if (auto made = MakeJournalFolder(folder_); !made) {
       return Fail(Failure("Cannot create the journal's folder \"{}\": {}", folder_, made.error()));
     }
-<<<<<<< HEAD
-    file = JournalFile::Open(current, JournalFile::Access::Append, limits_.lockWait, waiting);
-=======
     trusted = CheckJournalFolder(folder_);
->>>>>>> journal
   }
   if (!trusted) return Fail(FolderRefused(folder_, trusted.error()));
   const GamePath current = CurrentFile();
-  auto file = JournalFile::Open(current, JournalFile::Access::Append, limits_.lockWait);
+  auto file = JournalFile::Open(current, JournalFile::Access::Append, limits_.lockWait, waiting);
   if (!file) return Fail(OpenFailure(kCurrentWords, folder_, current, file.error()));
 
   auto length = file->Length();
@@ -273,7 +262,7 @@ Expected<void, JournalFailure> SlotJournal::AppendText(const std::string& text, 
       // and a new one starts. Writing our lines after another version's would hide them from
       // both versions; a journal that cannot be set aside is not grown past its bound.
       if (!cutHeader) {
-        if (auto aside = SetAside(*file, *length); !aside) return aside;
+        if (auto aside = SetAside(*file, *length, waiting); !aside) return aside;
       }
       // A crash between setting aside and this leaves the records in both files, which the
       // reader takes once.
@@ -297,14 +286,13 @@ Expected<void, JournalFailure> SlotJournal::AppendText(const std::string& text, 
   return {};
 }
 
-<<<<<<< HEAD
-Expected<JournalContents, JournalFailure> SlotJournal::Read(const LockWaiting& waiting) const {
-=======
 Expected<void, JournalFailure> SlotJournal::SetAside(const JournalFile& current,
-                                                     std::uint64_t length) const {
+                                                     std::uint64_t length,
+                                                     const LockWaiting& waiting) const {
   // Only a journal-old.txt of ours is replaced: anything else at that name stays as it is.
   const GamePath older = OlderFile();
-  if (auto old = JournalFile::Open(older, JournalFile::Access::Read, limits_.lockWait); old) {
+  if (auto old = JournalFile::Open(older, JournalFile::Access::Read, limits_.lockWait, waiting);
+      old) {
     auto oldLength = old->Length();
     auto head = oldLength ? ReadText(*old, 0, std::min<std::uint64_t>(*oldLength, kHeadBytes))
                           : Expected<std::string, JournalSystemFailure>(Fail(oldLength.error()));
@@ -335,8 +323,7 @@ Expected<void, JournalFailure> SlotJournal::SetAside(const JournalFile& current,
   return {};
 }
 
-Expected<JournalContents, JournalFailure> SlotJournal::Read() const {
->>>>>>> journal
+Expected<JournalContents, JournalFailure> SlotJournal::Read(const LockWaiting& waiting) const {
   JournalContents contents;
   if (auto trusted = CheckJournalFolder(folder_); !trusted) {
     if (trusted.error().kind == Kind::kMissing) return contents;  // no journal yet

@@ -41,8 +41,6 @@ frmMain::frmMain(FrmMainPrompts& prompts, bool endsProgram, ButtonXpSystem saveS
 
 frmMain::~frmMain() {
   if (window_ != nullptr) DestroyWindow(window_);
-  if (font_ != nullptr) DeleteObject(font_);
-  if (textFont_ != nullptr) DeleteObject(textFont_);
 }
 
 RECT frmMain::ToPixels(int left, int top, int width, int height) const {
@@ -69,11 +67,12 @@ bool frmMain::Create(HINSTANCE instance, int dpi) {
     if (RegisterClassExW(&wc) == 0) return false;
   }
 
-  HDC screen = GetDC(nullptr);
-  dpiX_ = GetDeviceCaps(screen, LOGPIXELSX);
-  dpiY_ = GetDeviceCaps(screen, LOGPIXELSY);
+  {
+    const gdi::WindowDc screen(nullptr);
+    dpiX_ = GetDeviceCaps(screen.get(), LOGPIXELSX);
+    dpiY_ = GetDeviceCaps(screen.get(), LOGPIXELSY);
+  }
   screenDpiY_ = dpiY_;
-  ReleaseDC(nullptr, screen);
   if (dpi > 0) dpiX_ = dpiY_ = dpi;
   layoutDpiX_ = dpiX_;
   layoutDpiY_ = dpiY_;
@@ -120,7 +119,7 @@ bool frmMain::Create(HINSTANCE instance, int dpi) {
 bool frmMain::CreateControls() {
   auto asMenu = [](int id) { return reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)); };
   auto useFont = [this](HWND control) {
-    if (font_ != nullptr) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), 0);
+    if (font_) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), 0);
   };
   auto create = [&](DWORD exStyle, const wchar_t* className, const wchar_t* text, DWORD style,
                     const RECT& place, HWND parent, int id) {
@@ -178,9 +177,9 @@ bool frmMain::CreateSaveButton() {
   placement.dpiX = layoutDpiX_;
   placement.dpiY = layoutDpiY_;
   placement.ambientFont = forms::Font::Create();
-  if (font_ != nullptr) {
+  if (font_) {
     LOGFONTW logFont{};
-    if (GetObjectW(font_, sizeof(logFont), &logFont) != 0) {
+    if (GetObjectW(font_.get(), sizeof(logFont), &logFont) != 0) {
       placement.ambientFont->SetName(logFont.lfFaceName);
       const int height = logFont.lfHeight < 0 ? -logFont.lfHeight : logFont.lfHeight;
       placement.ambientFont->SetSize(static_cast<float>(height) * 72.0f /
@@ -231,11 +230,8 @@ LRESULT CALLBACK frmMain::FrameProc(HWND frame, UINT message, WPARAM wParam, LPA
     case WM_PAINT: {
       const LRESULT result = DefSubclassProc(frame, message, wParam, lParam);
       if (!IsWindowEnabled(frame)) {
-        HDC dc = GetDC(frame);
-        if (dc != nullptr) {
-          GreyDisabledFrameCaption(frame, dc);
-          ReleaseDC(frame, dc);
-        }
+        const gdi::WindowDc dc(frame);
+        if (dc) GreyDisabledFrameCaption(frame, dc.get());
       }
       return result;
     }

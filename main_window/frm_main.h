@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "basics/gdi_guards.h"
 #include "controls/button_xp/load_button_xp.h"
 #include "main_window/layout.h"
 #include "slots/slot_block.h"
@@ -139,9 +140,9 @@ class frmMain {
 
   // main_window/layout_scale.cpp: the layout at the window's DPI and the system's text size.
   // The system's message font for dpiY_ (font_), and the layout DPI for it and the work area.
-  // Returns the font it replaced, for the caller to delete once no control holds it (none when
+  // Returns the font it replaced, for the caller to let go once no control holds it (none when
   // no new font could be made: the old one stays).
-  HFONT ChooseFontAndScale();
+  gdi::OwnedFont ChooseFontAndScale();
   // Gives every control its font, place and size at the layout DPI (again, once they exist).
   void PlaceControls();
   // A control's place at the layout DPI, `extraHeight` twips higher (a list's drop-down).
@@ -186,8 +187,8 @@ class frmMain {
   ButtonXpSystem saveSystem_;
   HINSTANCE instance_ = nullptr;
   HWND window_ = nullptr;
-  HFONT font_ = nullptr;
-  HFONT textFont_ = nullptr;  // the identifier boxes' own, when the window's font is too wide
+  gdi::OwnedFont font_;
+  gdi::OwnedFont textFont_;  // the identifier boxes' own, when the window's font is too wide
   int dpiX_ = 96;
   int dpiY_ = 96;
   int screenDpiY_ = 96;  // the system's fonts are made for this one
