@@ -227,19 +227,20 @@ LRESULT CALLBACK frmMain::FrameProc(HWND frame, UINT message, WPARAM wParam, LPA
     case WM_COMMAND:
     case WM_NOTIFY:
       return SendMessageW(reinterpret_cast<frmMain*>(data)->window_, message, wParam, lParam);
-    case WM_PAINT: {
-      const LRESULT result = DefSubclassProc(frame, message, wParam, lParam);
-      if (!IsWindowEnabled(frame)) {
-        const gdi::WindowDc dc(frame);
-        if (dc) GreyDisabledFrameCaption(frame, dc.get());
+    case WM_PAINT:
+      // A disabled frame paints itself once, its caption grey (main_window/frame_caption.h).
+      if (!IsWindowEnabled(frame) && wParam == 0) {
+        const gdi::PaintDc paint(frame);
+        if (PaintDisabledFrame(frame, paint.get())) return 0;
+        return DefSubclassProc(frame, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(paint.get()),
+                               PRF_CLIENT);
       }
-      return result;
-    }
-    case WM_PRINTCLIENT: {
-      const LRESULT result = DefSubclassProc(frame, message, wParam, lParam);
-      if (!IsWindowEnabled(frame)) GreyDisabledFrameCaption(frame, reinterpret_cast<HDC>(wParam));
-      return result;
-    }
+      break;
+    case WM_PRINTCLIENT:
+      if (!IsWindowEnabled(frame) && PaintDisabledFrame(frame, reinterpret_cast<HDC>(wParam))) {
+        return 0;
+      }
+      break;
     case WM_NCDESTROY:
       RemoveWindowSubclass(frame, &frmMain::FrameProc, id);
       break;

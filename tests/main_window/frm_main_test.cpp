@@ -2249,6 +2249,88 @@ std::vector<std::uint32_t> OwnPainting(HWND control) {
   });
 }
 
+// What a frame shows read back from its window (after its own paint), and as it prints itself.
+std::vector<std::uint32_t> Shown(HWND control) {
+  RECT r{};
+  GetClientRect(control, &r);
+  RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  return Drawing(SIZE{r.right, r.bottom}, [&](HDC dc) {
+    const gdi::WindowDc own(control);
+    BitBlt(dc, 0, 0, r.right, r.bottom, own.get(), 0, 0, SRCCOPY);
+  });
+}
+
+// A disabled frame is the same frame enabled with its caption in the system's disabled text
+// colour: the same pixels everywhere else (line, background, the caption's place), read back
+// from the window after its paint and from its own printing. At 96 dpi Wine's fonts here draw
+// the caption without smoothing, so every pixel is exact; at 144 dpi its smoothed edges take
+// the share of the grey that they have of the text colour (to within two levels: the system's
+// blending rounds its own way).
+TEST_F(FrmMainTest, DisabledFrameIsTheEnabledOneWithItsCaptionGrey) {
+  ShowAndActivate();
+  FakePrompts prompts;
+  frmMain larger(prompts, false);
+  ASSERT_TRUE(larger.Create(GetModuleHandleW(nullptr), 144));
+  const COLORREF text = GetSysColor(COLOR_BTNTEXT);
+  const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  ASSERT_NE(text, grey);
+  const auto rgb = [](COLORREF c) {
+    return static_cast<std::uint32_t>(GetRValue(c)) << 16 |
+           static_cast<std::uint32_t>(GetGValue(c)) << 8 | GetBValue(c);
+  };
+  // Whether `off` is what the disabled frame shows where the enabled one shows `on`.
+  const auto disabledLook = [&](std::uint32_t on, std::uint32_t off, bool smoothed) {
+    if (on == rgb(text)) return off == rgb(grey);
+    if (on == off) return true;
+    if (!smoothed) return false;
+    for (int shift : {16, 8, 0}) {
+      const auto channel = [shift](std::uint32_t pixel) {
+        return static_cast<double>((pixel >> shift) & 0xFF);
+      };
+      const double f = channel(rgb(face));
+      const double t = channel(rgb(text));
+      if (t == f) {
+        if (channel(on) != channel(off)) return false;
+        continue;
+      }
+      const double share = (channel(on) - f) / (t - f);
+      if (share <= 0 || share >= 1) return false;
+      if (std::abs(channel(off) - (f + (channel(rgb(grey)) - f) * share)) > 2.0) return false;
+    }
+    return true;
+  };
+  struct Case {
+    const char* what;
+    const frmMain* form;
+    std::vector<std::uint32_t> (*image)(HWND);
+    bool smoothed;
+  };
+  const Case cases[] = {{"shown, 96 dpi", &form_, Shown, false},
+                        {"printed, 96 dpi", &form_, OwnPainting, false},
+                        {"printed, 144 dpi", &larger, OwnPainting, true}};
+  for (const Case& c : cases) {
+    for (int n = 1; n <= 4; ++n) {
+      HWND frame = c.form->Frame(n);
+      ASSERT_FALSE(IsWindowEnabled(frame));
+      const auto disabled = c.image(frame);
+      EnableWindow(frame, TRUE);
+      const auto enabled = c.image(frame);
+      EnableWindow(frame, FALSE);
+      ASSERT_EQ(disabled.size(), enabled.size());
+      size_t caption = 0;
+      size_t different = 0;
+      for (size_t k = 0; k < enabled.size(); ++k) {
+        const std::uint32_t on = enabled[k] & 0xFFFFFF;
+        if (on == rgb(text)) ++caption;
+        if (!disabledLook(on, disabled[k] & 0xFFFFFF, c.smoothed)) ++different;
+      }
+      EXPECT_GT(caption, 20u) << c.what << ", Team " << n << ": no caption drawn";
+      EXPECT_EQ(different, 0u) << c.what << ", Team " << n;
+    }
+  }
+}
+
 // A disabled frame's caption is in the system's disabled text colour, with none of the caption
 // colour an enabled frame's has; a list's field shows its text selected only while it has the
 // focus.
