@@ -2,18 +2,17 @@
 // message loop that gives it its keyboard handling.
 #include <windows.h>
 #include <commctrl.h>
-#include <ole2.h>
 
 #include <cstdlib>
 
+#include "basics/ole_on_first_use.h"
 #include "forms/host/user_control_host.h"
 #include "main_window/frm_main.h"
 #include "teams/team_catalogue.h"
 #include "teams/team_list_file.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
-  // The Save button's pictures and its accessible object go through OLE.
-  const HRESULT ole = OleInitialize(nullptr);
+  // OLE starts with the first thing that needs it (basics/ole_on_first_use.h), not here.
   INITCOMMONCONTROLSEX controls{};
   controls.dwSize = sizeof(controls);
   controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
@@ -32,7 +31,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
       why += form.CreateFailure();
     }
     MessageBoxW(nullptr, why.c_str(), L"Brindlemark", MB_OK | MB_ICONERROR);
-    if (SUCCEEDED(ole)) OleUninitialize();
+    brindlemark::EndOleUse();
     return 1;
   }
   ShowWindow(form.hwnd(), showCommand);
@@ -48,6 +47,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
 
   const int exitCode = brindlemark::forms::UserControlHost::RunMessageLoop(
       [&](const MSG& message) { return form.TranslateKeyboard(message); });
-  if (SUCCEEDED(ole)) OleUninitialize();
+  brindlemark::EndOleUse();
   return exitCode;
 }
