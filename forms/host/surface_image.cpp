@@ -17,6 +17,12 @@ bool SurfaceImage::Resize(HDC reference, int width, int height, COLORREF fill) {
     dc_ = gdi::MemoryDc(reference);
     if (!dc_) return false;
   }
+  // The window is sized again at the size it was made with (WM_SIZE after WM_CREATE): the
+  // bitmap it has is kept, and only filled.
+  if (bitmap_ && width == width_ && height == height_) {
+    Fill(fill);
+    return true;
+  }
   HBITMAP fresh = CreateCompatibleBitmap(reference, width, height);
   if (fresh == nullptr) return false;
   // The first selection keeps the DC's own 1 x 1 bitmap to put back; the bitmap it displaces

@@ -21,8 +21,9 @@ class SurfaceImage {
   SurfaceImage& operator=(const SurfaceImage&) = delete;
 
   // Makes a new image of width x height (at least 1 x 1) compatible with `reference`, filled
-  // with `fill`. The DC stays the same object across resizes, so what the control selected into
-  // it (font, colours) survives; only the bitmap is replaced.
+  // with `fill` (one of that size already there is only filled). The DC stays the same object
+  // across resizes, so what the control selected into it (font, colours) survives; only the
+  // bitmap is replaced.
   bool Resize(HDC reference, int width, int height, COLORREF fill);
   // Fills the whole image with the DC's own brush (no brush is made).
   void Fill(COLORREF colour);
