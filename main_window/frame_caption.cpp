@@ -49,12 +49,19 @@ HTHEME ThemeWithoutDisabledCaption(HWND frame) {
   return handle;
 }
 
-std::wstring TextOf(HWND window) {
-  const int length = GetWindowTextLengthW(window);
-  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  const int got = GetWindowTextW(window, text.data(), length + 1);
-  text.resize(static_cast<size_t>(got > 0 ? got : 0));
-  return text;
+// The box's caption as the window holds it, read without a message: each message to a box
+// passes through its subclass, which looks its data up again (a call to the window server
+// under Wine).
+std::wstring CaptionOf(HWND frame) {
+  std::wstring text(64, L'\0');
+  for (;;) {
+    const int got = InternalGetWindowText(frame, text.data(), static_cast<int>(text.size()));
+    if (got < 0 || static_cast<size_t>(got) + 1 < text.size()) {
+      text.resize(static_cast<size_t>(got > 0 ? got : 0));
+      return text;
+    }
+    text.resize(text.size() * 2);  // it may have been cut: read it again with room to spare
+  }
 }
 
 // A group box's caption is one left-aligned line, drawn without clipping to its rectangle.
@@ -94,14 +101,13 @@ class SavedDc {
 
 }  // namespace
 
-bool PaintDisabledFrame(HWND frame, HDC dc) {
+bool PaintDisabledFrame(HWND frame, HDC dc, HFONT font) {
   HTHEME theme = ThemeWithoutDisabledCaption(frame);
   if (theme == nullptr || dc == nullptr) return false;
-  const std::wstring caption = TextOf(frame);
+  const std::wstring caption = CaptionOf(frame);
   if (caption.empty()) return false;  // nothing to grey: the system's own drawing
   RECT client{};
   GetClientRect(frame, &client);
-  const auto font = reinterpret_cast<HFONT>(SendMessageW(frame, WM_GETFONT, 0, 0));
   const RECT text = CaptionRect(dc, font, client, caption);
   {
     // The system's drawing of the box, all but its caption: a meta region stays in force over

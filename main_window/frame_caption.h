@@ -12,8 +12,9 @@ namespace brindlemark {
 // disabled push buttons): the system's drawing with the caption's rectangle clipped away, then
 // the caption drawn greyed by the theme, over the box's background brush, where the system puts
 // it. False, with nothing drawn, where the system's own look of a disabled caption differs from
-// an enabled one: the caller lets the system paint. Call it from the box's subclass procedure
-// (it has the system draw through DefSubclassProc).
-bool PaintDisabledFrame(HWND frame, HDC dc);
+// an enabled one: the caller lets the system paint. `font` is the one the box was given
+// (WM_SETFONT), which the caller knows. Call it from the box's subclass procedure (it has the
+// system draw through DefSubclassProc).
+bool PaintDisabledFrame(HWND frame, HDC dc, HFONT font);
 
 }  // namespace brindlemark

@@ -223,21 +223,23 @@ LRESULT CALLBACK frmMain::WindowProc(HWND window, UINT message, WPARAM wParam, L
 
 LRESULT CALLBACK frmMain::FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam,
                                     UINT_PTR id, DWORD_PTR data) {
+  const auto* form = reinterpret_cast<const frmMain*>(data);
   switch (message) {
     case WM_COMMAND:
     case WM_NOTIFY:
-      return SendMessageW(reinterpret_cast<frmMain*>(data)->window_, message, wParam, lParam);
+      return SendMessageW(form->window_, message, wParam, lParam);
     case WM_PAINT:
       // A disabled frame paints itself once, its caption grey (main_window/frame_caption.h).
       if (!IsWindowEnabled(frame) && wParam == 0) {
         const gdi::PaintDc paint(frame);
-        if (PaintDisabledFrame(frame, paint.get())) return 0;
+        if (PaintDisabledFrame(frame, paint.get(), form->font_.get())) return 0;
         return DefSubclassProc(frame, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(paint.get()),
                                PRF_CLIENT);
       }
       break;
     case WM_PRINTCLIENT:
-      if (!IsWindowEnabled(frame) && PaintDisabledFrame(frame, reinterpret_cast<HDC>(wParam))) {
+      if (!IsWindowEnabled(frame) &&
+          PaintDisabledFrame(frame, reinterpret_cast<HDC>(wParam), form->font_.get())) {
         return 0;
       }
       break;
