@@ -1,6 +1,5 @@
 #include "main_window/frame_caption.h"
 
-#include <commctrl.h>
 #include <uxtheme.h>
 #include <vsstyle.h>
 #include <vssym32.h>
@@ -101,7 +100,7 @@ class SavedDc {
 
 }  // namespace
 
-bool PaintDisabledFrame(HWND frame, HDC dc, HFONT font) {
+bool PaintDisabledFrame(HWND frame, HDC dc, HFONT font, WNDPROC system) {
   HTHEME theme = ThemeWithoutDisabledCaption(frame);
   if (theme == nullptr || dc == nullptr) return false;
   const std::wstring caption = CaptionOf(frame);
@@ -115,7 +114,7 @@ bool PaintDisabledFrame(HWND frame, HDC dc, HFONT font) {
     const SavedDc saved(dc);
     ExcludeClipRect(dc, text.left, text.top, text.right, text.bottom);
     SetMetaRgn(dc);
-    DefSubclassProc(frame, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    CallWindowProcW(system, frame, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
   }
   // The caption as the system draws it there, over the brush its parent gives static text, in
   // the theme's greyed text.

@@ -13,8 +13,8 @@ namespace brindlemark {
 // the caption drawn greyed by the theme, over the box's background brush, where the system puts
 // it. False, with nothing drawn, where the system's own look of a disabled caption differs from
 // an enabled one: the caller lets the system paint. `font` is the one the box was given
-// (WM_SETFONT), which the caller knows. Call it from the box's subclass procedure (it has the
-// system draw through DefSubclassProc).
-bool PaintDisabledFrame(HWND frame, HDC dc, HFONT font);
+// (WM_SETFONT), which the caller knows; `system` the box's own window procedure (the system's,
+// which the caller's procedure stands in front of), which draws the rest of the box.
+bool PaintDisabledFrame(HWND frame, HDC dc, HFONT font, WNDPROC system);
 
 }  // namespace brindlemark

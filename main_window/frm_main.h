@@ -120,8 +120,9 @@ class frmMain {
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  static LRESULT CALLBACK FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam,
-                                    UINT_PTR id, DWORD_PTR data);
+  // A frame's window procedure in front of the system's: its children's notifications go on to
+  // frmMain, and a disabled frame paints its caption grey.
+  static LRESULT CALLBACK FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void OnCommand(UINT id, UINT code);
   bool CreateControls();
@@ -195,6 +196,7 @@ class frmMain {
   int layoutDpiX_ = 96;
   int layoutDpiY_ = 96;
   std::array<HWND, 4> frame_{};
+  std::array<WNDPROC, 4> frameSystemProc_{};  // each frame's own procedure, behind FrameProc
   std::array<HWND, 4> txt_{};
   std::array<HWND, 4> combo_{};
   HostedButtonXp cmd_Save_{};  // the host and its control belong to the host's window
