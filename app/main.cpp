@@ -18,10 +18,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
   InitCommonControlsEx(&controls);
 
-  // The player's team lists, before any list or name is shown: every name comes from them.
-  brindlemark::LoadedTeamLists teams = brindlemark::LoadTeamLists(brindlemark::TeamListFiles());
-  brindlemark::UseTeamList(std::move(teams.list));
-
   brindlemark::DesktopPrompts prompts;
   brindlemark::frmMain form(prompts);
   if (!form.Create(instance)) {
@@ -36,6 +32,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   }
   ShowWindow(form.hwnd(), showCommand);
   UpdateWindow(form.hwnd());
+  // The player's team lists, before any list or name is shown (the lists fill, and the boxes
+  // name their teams, from the first Open on): every name comes from them. Read once the
+  // window shows, so that a long list does not keep it from showing.
+  brindlemark::LoadedTeamLists teams = brindlemark::LoadTeamLists(brindlemark::TeamListFiles());
+  brindlemark::UseTeamList(std::move(teams.list));
   // One message for every line of a team list that was skipped; none for good lists.
   if (const std::wstring report = brindlemark::TeamListStartupReport(teams); !report.empty()) {
     prompts.ShowMessage(form.hwnd(), report, brindlemark::frmMain::kAppTitle,
