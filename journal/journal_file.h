@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "basics/expected.h"
+#include "slots/file_identity.h"
 #include "slots/game_path.h"
 #include "slots/system_file.h"
 
@@ -68,6 +69,9 @@ class JournalFile {
   JournalFile& operator=(JournalFile&&) noexcept = default;
 
   Expected<std::uint64_t, JournalSystemFailure> Length() const;
+  // Which file this is (volume and index) and its length now: what tells a file set aside or
+  // put in its place from the one read before.
+  Expected<FileIdentity, JournalSystemFailure> Identity() const;
   // Up to bytes.size() bytes at offset; fewer only where the file ends.
   Expected<std::size_t, JournalSystemFailure> ReadAt(std::uint64_t offset,
                                                      std::span<std::uint8_t> bytes) const;

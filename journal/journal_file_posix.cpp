@@ -69,6 +69,14 @@ Expected<std::uint64_t, JournalSystemFailure> JournalFile::Length() const {
   return static_cast<std::uint64_t>(info.st_size);
 }
 
+Expected<FileIdentity, JournalSystemFailure> JournalFile::Identity() const {
+  struct stat info {};
+  if (::fstat(Fd(handle_), &info) != 0) return Fail(Failure());
+  return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                      static_cast<std::uint64_t>(info.st_ino),
+                      static_cast<std::uint64_t>(info.st_size)};
+}
+
 Expected<std::size_t, JournalSystemFailure> JournalFile::ReadAt(std::uint64_t offset,
                                                                 std::span<std::uint8_t> bytes) const {
   std::size_t done = 0;

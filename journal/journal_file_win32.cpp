@@ -121,6 +121,14 @@ Expected<std::uint64_t, JournalSystemFailure> JournalFile::Length() const {
   return static_cast<std::uint64_t>(size.QuadPart);
 }
 
+Expected<FileIdentity, JournalSystemFailure> JournalFile::Identity() const {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(H(handle_), &info)) return Fail(Failure());
+  return FileIdentity{info.dwVolumeSerialNumber,
+                      (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow,
+                      (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow};
+}
+
 Expected<std::size_t, JournalSystemFailure> JournalFile::ReadAt(std::uint64_t offset,
                                                                 std::span<std::uint8_t> bytes) const {
   std::size_t done = 0;

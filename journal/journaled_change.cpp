@@ -104,22 +104,25 @@ std::wstring UndoRefusalText(const UndoRefusal& refusal, const GamePath& path,
 
 namespace {
 
-// The file's records and names, and what it holds now (as the caller knows it, or read).
-struct UndoBasis {
-  JournalContents contents;
-  GameFileNow now;
-};
-
-Expected<UndoBasis, UndoFailure> ReadUndoBasis(const GamePath& path, const SlotJournal& journal,
-                                               const std::optional<SlotExpectation>& known,
-                                               const LockWaiting& waiting) {
-  auto contents = journal.Read(waiting);
+// The journal's records as `kept` goes on reading them.
+Expected<const JournalContents*, UndoFailure> ReadJournal(const SlotJournal& journal,
+                                                          KeptJournal& kept,
+                                                          const LockWaiting& waiting) {
+  auto contents = journal.Read(kept, waiting);
   if (!contents) {
     return Fail(UndoFailure{
         Formatted("Cannot read the journal: {}. Nothing was undone.", {contents.error().message}),
         {}, {}});
   }
-  auto names = JournalNamesOf(path, contents->records);
+  return *contents;
+}
+
+// The file's names as the records find it, and what it holds now (as the caller knows it, or
+// read).
+Expected<GameFileNow, UndoFailure> FileNow(const GamePath& path, const JournalContents& contents,
+                                           const std::optional<SlotExpectation>& known,
+                                           const LockWaiting& waiting) {
+  auto names = JournalNamesOf(path, contents.records);
   if (!names) {
     return Fail(UndoFailure{Formatted("{}. Nothing was undone.", {names.error().message}), {}, {}});
   }
@@ -134,7 +137,7 @@ Expected<UndoBasis, UndoFailure> ReadUndoBasis(const GamePath& path, const SlotJ
     now.file.identity = read->identity;
     now.bytes = read->bytes;
   }
-  return UndoBasis{std::move(*contents), std::move(now)};
+  return now;
 }
 
 }  // namespace
@@ -142,13 +145,24 @@ Expected<UndoBasis, UndoFailure> ReadUndoBasis(const GamePath& path, const SlotJ
 Expected<UndoDone, UndoFailure> UndoLastChange(const GamePath& path, const SlotJournal& journal,
                                                const std::optional<SlotExpectation>& known,
                                                bool refuseOtherKinds, const LockWaiting& waiting) {
-  auto basis = ReadUndoBasis(path, journal, known, waiting);
-  if (!basis) return Fail(basis.error());
-  const GameFileNow& now = basis->now;
-  auto plan = PlanUndo(basis->contents.records, now);
+  KeptJournal fresh;
+  return UndoLastChange(path, journal, fresh, known, refuseOtherKinds, waiting);
+}
+
+Expected<UndoDone, UndoFailure> UndoLastChange(const GamePath& path, const SlotJournal& journal,
+                                               KeptJournal& kept,
+                                               const std::optional<SlotExpectation>& known,
+                                               bool refuseOtherKinds, const LockWaiting& waiting) {
+  auto read = ReadJournal(journal, kept, waiting);
+  if (!read) return Fail(read.error());
+  const JournalContents& contents = **read;
+  auto found = FileNow(path, contents, known, waiting);
+  if (!found) return Fail(found.error());
+  const GameFileNow& now = *found;
+  auto plan = PlanUndo(contents.records, now);
   if (!plan) {
     std::wstring message = UndoRefusalText(plan.error(), path, now.bytes);
-    if (plan.error().kind == UndoRefusal::Kind::kNoRecord && basis->contents.readInPart) {
+    if (plan.error().kind == UndoRefusal::Kind::kNoRecord && contents.readInPart) {
       // What lies between the start and the end of an overlong file was not read.
       message = Formatted("The part of the journal that could be read holds no change of \"{}\" "
                           "that can be undone: a journal file is longer than the journal ever "
@@ -157,7 +171,8 @@ Expected<UndoDone, UndoFailure> UndoLastChange(const GamePath& path, const SlotJ
     }
     return Fail(UndoFailure{std::move(message), plan.error(), {}});
   }
-  const RecordRole role = NextUndoRole(basis->contents.records, now).value_or(RecordRole::kUndo);
+  const RecordRole role = NextUndoRole(contents.records, now).value_or(RecordRole::kUndo);
+  std::vector<JournalDamage> damage = contents.damage;
   const SlotBlock restored = DecodeSlotBlock(plan->write);
   SlotChanges changes;
   for (size_t i = 0; i < changes.size(); ++i) changes[i] = restored.slots[i];
@@ -174,21 +189,30 @@ Expected<UndoDone, UndoFailure> UndoLastChange(const GamePath& path, const SlotJ
       UndoRefusal refusal{cause == Cause::kReplaced ? UndoRefusal::Kind::kNotSameFile
                                                     : UndoRefusal::Kind::kBytesChanged,
                           plan->basis};
-      const SlotBytes found = changed.error().slotsChanged
-                                  ? EncodeSlotBlock(changed.error().slotsChanged->second)
-                                  : now.bytes;
-      return Fail(UndoFailure{UndoRefusalText(refusal, path, found), refusal, changed.error()});
+      const SlotBytes bytesFound = changed.error().slotsChanged
+                                       ? EncodeSlotBlock(changed.error().slotsChanged->second)
+                                       : now.bytes;
+      return Fail(UndoFailure{UndoRefusalText(refusal, path, bytesFound), refusal, changed.error()});
     }
     return Fail(UndoFailure{changed.error().message, {}, changed.error()});
   }
-  return UndoDone{std::move(*changed), plan->basis, std::move(basis->contents.damage), role};
+  return UndoDone{std::move(*changed), plan->basis, std::move(damage), role};
 }
 
 std::optional<RecordRole> UndoOffered(const SlotJournal& journal, const GamePath& path,
                                       const SlotExpectation& known, const LockWaiting& waiting) {
-  auto basis = ReadUndoBasis(path, journal, known, waiting);
-  if (!basis) return std::nullopt;
-  return NextUndoRole(basis->contents.records, basis->now);
+  KeptJournal fresh;
+  return UndoOffered(journal, fresh, path, known, waiting);
+}
+
+std::optional<RecordRole> UndoOffered(const SlotJournal& journal, KeptJournal& kept,
+                                      const GamePath& path, const SlotExpectation& known,
+                                      const LockWaiting& waiting) {
+  auto read = ReadJournal(journal, kept, waiting);
+  if (!read) return std::nullopt;
+  auto now = FileNow(path, **read, known, waiting);
+  if (!now) return std::nullopt;
+  return NextUndoRole((*read)->records, *now);
 }
 
 }  // namespace brindlemark

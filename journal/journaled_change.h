@@ -70,12 +70,23 @@ Expected<UndoDone, UndoFailure> UndoLastChange(const GamePath& path, const SlotJ
                                                const std::optional<SlotExpectation>& known,
                                                bool refuseOtherKinds,
                                                const LockWaiting& waiting = {});
+// The same over the journal as `kept` goes on reading it (journal/slot_journal.h, KeptJournal):
+// a program that undoes again and again reads only what was appended since.
+Expected<UndoDone, UndoFailure> UndoLastChange(const GamePath& path, const SlotJournal& journal,
+                                               KeptJournal& kept,
+                                               const std::optional<SlotExpectation>& known,
+                                               bool refuseOtherKinds,
+                                               const LockWaiting& waiting = {});
 
 // What Menu, Undo Save would do for the file that the caller last read or wrote as `known`: an
 // undo or a redo (journal/undo_decision.h, NextUndoRole), or none when it is not offered
 // (UndoAvailable is false) or the journal cannot be read.
 std::optional<RecordRole> UndoOffered(const SlotJournal& journal, const GamePath& path,
                                       const SlotExpectation& known,
+                                      const LockWaiting& waiting = {});
+// The same over the journal as `kept` goes on reading it.
+std::optional<RecordRole> UndoOffered(const SlotJournal& journal, KeptJournal& kept,
+                                      const GamePath& path, const SlotExpectation& known,
                                       const LockWaiting& waiting = {});
 
 // A refusal of undo in words: "nothing to undo", "another program changed slot 1 from 1254 to

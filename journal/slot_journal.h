@@ -23,6 +23,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -37,6 +38,38 @@
 namespace brindlemark {
 
 class JournalFile;
+class SlotJournal;
+
+// What a program that reads the journal again and again keeps of it between reads (the editor,
+// at each Open, Save and Undo Save): the records as read, and which files they were read from
+// and how far. A read with it (SlotJournal::Read) gives what a whole read gives, reading only
+// what was appended to journal.txt since. It reads both files whole again when either is
+// another file than the one read before (journal-old.txt renamed in by a rotation, journal.txt
+// put in its place), when journal-old.txt's length changed, when journal.txt is shorter than
+// what was read of it or no longer holds the last bytes read (started afresh), and when what was
+// read was not all of a journal of this format (a file read only in part, not begun with this
+// format's header, or not readable).
+class KeptJournal {
+ public:
+  KeptJournal() = default;
+  KeptJournal(const KeptJournal&) = delete;  // its parser reads into its own contents
+  KeptJournal& operator=(const KeptJournal&) = delete;
+
+  const JournalContents& Contents() const { return contents_; }
+
+ private:
+  friend class SlotJournal;
+  void Forget();
+
+  GamePath folder_;
+  JournalContents contents_;
+  std::optional<JournalParser> parser_;
+  bool goesOn_ = false;               // journal.txt was read whole, and its reading can go on
+  std::optional<FileIdentity> older_;  // journal-old.txt as read (its length too); none: missing
+  FileIdentity current_;               // journal.txt as read
+  std::uint64_t currentTaken_ = 0;     // how far its whole lines were read
+  std::string currentTail_;            // the last bytes of those, to see that they are still there
+};
 
 // What could not be done with the journal, in words ("Cannot create the journal's folder
 // "/home/p/.local/state/brindlemark": Permission denied. (error 13)"): it completes the sentence
@@ -90,6 +123,10 @@ class SlotJournal {
   // Both files, older first. A missing journal is an empty one; what does not hold is skipped
   // and named in the contents' damage.
   Expected<JournalContents, JournalFailure> Read(const LockWaiting& waiting = {}) const;
+  // The same, going on from what `kept` read before (KeptJournal): its contents, which live
+  // until the next read with it.
+  Expected<const JournalContents*, JournalFailure> Read(KeptJournal& kept,
+                                                        const LockWaiting& waiting = {}) const;
 
  private:
   Expected<void, JournalFailure> AppendText(const std::string& text, bool flush,

@@ -11,6 +11,7 @@
 
 #include "basics/gdi_guards.h"
 #include "controls/button_xp/load_button_xp.h"
+#include "journal/slot_journal.h"
 #include "main_window/layout.h"
 #include "slots/slot_block.h"
 
@@ -212,6 +213,9 @@ class frmMain {
   bool g_OpenedReadOnly = false;  // the last Open had "Open as read-only" ticked: Save refuses
   bool g_NotGameFile = false;     // shown although its headers say it is not the game's kind
   bool g_UndoRedoes = false;      // what Undo Save undoes now was itself an undo
+  // The journal as read at the last Open, Save or Undo Save: the next reads only what was
+  // appended to it since.
+  KeptJournal journalRead_;
 };
 
 }  // namespace brindlemark
