@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -86,6 +87,21 @@ class JournalFile {
 
   FileHandle handle_;  // closing it also ends the lock
 };
+
+// What the system says of the file at a journal's name without opening it (lstat; on Windows
+// GetFileAttributesExW): its length and times, and on POSIX its device and inode. It changes
+// when the file is written or another file is put at the name (a set-aside renames a new file
+// over journal-old.txt). None when nothing is there.
+struct JournalFileStamp {
+  std::uint64_t size = 0;
+  std::uint64_t made = 0;     // POSIX: the inode; Windows: the creation time
+  std::uint64_t place = 0;    // POSIX: the device; Windows: the attributes
+  std::uint64_t written = 0;  // the last write's time
+
+  friend bool operator==(const JournalFileStamp&, const JournalFileStamp&) = default;
+};
+Expected<std::optional<JournalFileStamp>, JournalSystemFailure> JournalFileStampOf(
+    const GamePath& path);
 
 // 64 random bits from the system (getrandom, rand_s), for record ids; false when it has none.
 bool SystemRandomBits(std::uint64_t& bits);

@@ -116,6 +116,20 @@ Expected<void, JournalSystemFailure> JournalFile::Truncate(std::uint64_t length)
   return {};
 }
 
+Expected<std::optional<JournalFileStamp>, JournalSystemFailure> JournalFileStampOf(
+    const GamePath& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT) return std::optional<JournalFileStamp>();
+    return Fail(Failure());
+  }
+  const auto nanoseconds = static_cast<std::uint64_t>(info.st_mtim.tv_sec) * 1000000000u +
+                           static_cast<std::uint64_t>(info.st_mtim.tv_nsec);
+  return std::optional<JournalFileStamp>(JournalFileStamp{
+      static_cast<std::uint64_t>(info.st_size), static_cast<std::uint64_t>(info.st_ino),
+      static_cast<std::uint64_t>(info.st_dev), nanoseconds});
+}
+
 bool SystemRandomBits(std::uint64_t& bits) {
   return ::getrandom(&bits, sizeof bits, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof bits);
 }

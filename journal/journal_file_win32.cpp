@@ -174,6 +174,22 @@ Expected<void, JournalSystemFailure> JournalFile::Truncate(std::uint64_t length)
   return {};
 }
 
+Expected<std::optional<JournalFileStamp>, JournalSystemFailure> JournalFileStampOf(
+    const GamePath& path) {
+  WIN32_FILE_ATTRIBUTE_DATA found{};
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &found)) {
+    const JournalSystemFailure failure = Failure();
+    if (failure.kind == Kind::kMissing) return std::optional<JournalFileStamp>();
+    return Fail(failure);
+  }
+  const auto time = [](const FILETIME& at) {
+    return (std::uint64_t{at.dwHighDateTime} << 32) | at.dwLowDateTime;
+  };
+  return std::optional<JournalFileStamp>(JournalFileStamp{
+      (std::uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow, time(found.ftCreationTime),
+      found.dwFileAttributes, time(found.ftLastWriteTime)});
+}
+
 bool SystemRandomBits(std::uint64_t& bits) {
   unsigned int high = 0;
   unsigned int low = 0;

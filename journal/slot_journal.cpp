@@ -362,23 +362,16 @@ Expected<const JournalContents*, JournalFailure> SlotJournal::Read(
     return Fail(OpenFailure(kCurrentWords, folder_, current, currentFile.error()));
   }
   const GamePath older = OlderFile();
-  auto olderFile = JournalFile::Open(older, JournalFile::Access::Read, limits_.lockWait, waiting);
-  // journal-old.txt as it is now: missing, or its identity; unknown when it cannot be asked.
-  std::optional<FileIdentity> olderNow;
-  bool olderKnown = !olderFile && olderFile.error().kind == Kind::kMissing;
-  if (olderFile) {
-    if (auto identity = olderFile->Identity()) {
-      olderNow = *identity;
-      olderKnown = true;
-    }
-  }
 
-  // What is appended to journal.txt since, when both files are the ones read before.
-  if (kept.goesOn_ && currentFile && olderKnown && olderNow == kept.older_) {
+  // What is appended to journal.txt since, when both files are the ones read before:
+  // journal-old.txt only looked at, not opened (while journal.txt's lock is held, no append
+  // sets records aside).
+  if (kept.goesOn_ && currentFile) {
+    auto olderNow = JournalFileStampOf(older);
     auto identity = currentFile->Identity();
     const std::uint64_t tail = kept.currentTail_.size();
-    if (identity && SameFile(*identity, kept.current_) && identity->size >= kept.currentTaken_ &&
-        identity->size <= limits_.readBytes) {
+    if (olderNow && *olderNow == kept.older_ && identity && SameFile(*identity, kept.current_) &&
+        identity->size >= kept.currentTaken_ && identity->size <= limits_.readBytes) {
       auto text = ReadText(*currentFile, kept.currentTaken_ - tail,
                            identity->size - (kept.currentTaken_ - tail));
       if (text && std::string_view(*text).substr(0, tail) == kept.currentTail_) {
@@ -393,6 +386,13 @@ Expected<const JournalContents*, JournalFailure> SlotJournal::Read(
       }
     }
   }
+
+  auto olderFile = JournalFile::Open(older, JournalFile::Access::Read, limits_.lockWait, waiting);
+  // journal-old.txt as it is read, for the next read to see that it is the same; unknown when
+  // the system cannot say (then the next read reads both whole again).
+  auto olderStamp = JournalFileStampOf(older);
+  const bool olderKnown =
+      olderStamp && olderStamp->has_value() == static_cast<bool>(olderFile);
 
   // Both files whole, older first.
   kept.Forget();
@@ -455,9 +455,9 @@ Expected<const JournalContents*, JournalFailure> SlotJournal::Read(
     kept.Forget();
     return Fail(failure);
   }
-  if (whole && identity && !read->empty()) {
+  if (whole && identity && olderKnown && !read->empty()) {
     kept.goesOn_ = true;
-    kept.older_ = olderNow;
+    kept.older_ = *olderStamp;
     kept.current_ = *identity;
     kept.currentTaken_ = read->size();
     const std::size_t keep = std::min<std::size_t>(read->size(), kKeptTailBytes);

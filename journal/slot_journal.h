@@ -30,6 +30,7 @@
 #include "basics/expected.h"
 #include "slots/file_identity.h"
 #include "slots/game_path.h"
+#include "journal/journal_file.h"
 #include "journal/journal_format.h"
 #include "slots/slot_block.h"
 #include "slots/system_file.h"
@@ -43,12 +44,13 @@ class SlotJournal;
 // What a program that reads the journal again and again keeps of it between reads (the editor,
 // at each Open, Save and Undo Save): the records as read, and which files they were read from
 // and how far. A read with it (SlotJournal::Read) gives what a whole read gives, reading only
-// what was appended to journal.txt since. It reads both files whole again when either is
-// another file than the one read before (journal-old.txt renamed in by a rotation, journal.txt
-// put in its place), when journal-old.txt's length changed, when journal.txt is shorter than
-// what was read of it or no longer holds the last bytes read (started afresh), and when what was
-// read was not all of a journal of this format (a file read only in part, not begun with this
-// format's header, or not readable).
+// what was appended to journal.txt since: journal-old.txt is only looked at (JournalFileStamp),
+// not opened. It reads both files whole again when journal.txt is another file than the one
+// read before (put in its place), shorter than what was read of it or no longer holding the last
+// bytes read (started afresh by a rotation), when journal-old.txt's stamp changed (another file
+// renamed over it by a rotation, written, removed), and when what was read was not all of a
+// journal of this format (a file read only in part, not begun with this format's header, or not
+// readable).
 class KeptJournal {
  public:
   KeptJournal() = default;
@@ -65,7 +67,7 @@ class KeptJournal {
   JournalContents contents_;
   std::optional<JournalParser> parser_;
   bool goesOn_ = false;               // journal.txt was read whole, and its reading can go on
-  std::optional<FileIdentity> older_;  // journal-old.txt as read (its length too); none: missing
+  std::optional<JournalFileStamp> older_;  // journal-old.txt as read; none: missing
   FileIdentity current_;               // journal.txt as read
   std::uint64_t currentTaken_ = 0;     // how far its whole lines were read
   std::string currentTail_;            // the last bytes of those, to see that they are still there

@@ -9,6 +9,8 @@
 #     scripts/repaint-bench.sh runs it);
 #   the team lists at 4,096 teams: read, the four lists filled, a drop-down, the lookups
 #     (bench/team_lists_bench.cpp);
+#   the editor's Save to "Ready!!!", Undo Save and Reload with a journal at its bound (2 MiB)
+#     against an empty journal (bench/save_bench.cpp);
 #   `brindlemark-slots set` of the release build as a process against `dd conv=notrunc,fsync`.
 #   scripts/bench.sh [--runs N] [--repaints N]
 set -euo pipefail
@@ -58,6 +60,11 @@ wine "build/package/bench/brindlemark-repaint-bench.exe" "${repaints[@]}" </dev/
 echo "== load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "== the team lists at 4,096 teams under Wine"
 wine "build/package/bench/team_lists_bench.exe" </dev/null | tr -d '\r' | tee -a "$results"
+echo "== load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "== Save, Undo Save and Reload in the editor with a journal at its bound and an empty one, under Wine"
+wine "build/package/bench/save_bench.exe" "${runs[@]}" \
+  "$(windows_path "$root/build/package/app/brindlemark.exe")" </dev/null | tr -d '\r' |
+  tee -a "$results"
 echo "== load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "== the command-line tool"
 build/release/bench/cli_set_bench "${runs[@]}" build/release/tools/brindlemark-slots |
