@@ -221,30 +221,19 @@ Expected<void, JournalFailure> SlotJournal::MarkComplete(const JournalTicket& ti
   return AppendText(FormatDoneLine(ticket.id, Now()), false, waiting);
 }
 
-<<<<<<< HEAD
 Expected<void, JournalFailure> SlotJournal::AppendText(const std::string& text, bool flush,
                                                        const LockWaiting& waiting) const {
-  const GamePath current = CurrentFile();
-  auto file = JournalFile::Open(current, JournalFile::Access::Append, limits_.lockWait, waiting);
-  if (!file && file.error().kind == Kind::kMissing) {
-=======
-Expected<void, JournalFailure> SlotJournal::AppendText(const std::string& text, bool flush) const {
   auto trusted = CheckJournalFolder(folder_);
   if (!trusted && trusted.error().kind == Kind::kMissing) {
->>>>>>> journal
     // First use: the folder is made here, and only here.
     if (auto made = MakeJournalFolder(folder_); !made) {
       return Fail(Failure("Cannot create the journal's folder \"{}\": {}", folder_, made.error()));
     }
-<<<<<<< HEAD
-    file = JournalFile::Open(current, JournalFile::Access::Append, limits_.lockWait, waiting);
-=======
     trusted = CheckJournalFolder(folder_);
->>>>>>> journal
   }
   if (!trusted) return Fail(FolderRefused(folder_, trusted.error()));
   const GamePath current = CurrentFile();
-  auto file = JournalFile::Open(current, JournalFile::Access::Append, limits_.lockWait);
+  auto file = JournalFile::Open(current, JournalFile::Access::Append, limits_.lockWait, waiting);
   if (!file) return Fail(OpenFailure(kCurrentWords, folder_, current, file.error()));
 
   auto length = file->Length();
@@ -297,9 +286,6 @@ Expected<void, JournalFailure> SlotJournal::AppendText(const std::string& text, 
   return {};
 }
 
-<<<<<<< HEAD
-Expected<JournalContents, JournalFailure> SlotJournal::Read(const LockWaiting& waiting) const {
-=======
 Expected<void, JournalFailure> SlotJournal::SetAside(const JournalFile& current,
                                                      std::uint64_t length) const {
   // Only a journal-old.txt of ours is replaced: anything else at that name stays as it is.
@@ -335,8 +321,7 @@ Expected<void, JournalFailure> SlotJournal::SetAside(const JournalFile& current,
   return {};
 }
 
-Expected<JournalContents, JournalFailure> SlotJournal::Read() const {
->>>>>>> journal
+Expected<JournalContents, JournalFailure> SlotJournal::Read(const LockWaiting& waiting) const {
   JournalContents contents;
   if (auto trusted = CheckJournalFolder(folder_); !trusted) {
     if (trusted.error().kind == Kind::kMissing) return contents;  // no journal yet
