@@ -110,6 +110,7 @@ bool frmMain::OpenChosen(const std::wstring& path, bool readOnly) {
   }
   SetEditable(!readOnly);
   EnableMenuItem(GetMenu(window_), kMnuReload, MF_BYCOMMAND | MF_ENABLED);
+  EnableMenuItem(GetMenu(window_), kMnuHistory, MF_BYCOMMAND | MF_ENABLED);
   wait.emplace(window_, chosen);
   RefreshUndo(&wait->Waiting());
   wait.reset();

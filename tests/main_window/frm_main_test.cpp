@@ -110,7 +110,18 @@ class FakePrompts final : public FrmMainPrompts {
     }
     return (type & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL;
   }
+  // Records what History shows; restores the row of `historyRows` next (none: Close).
+  std::optional<std::string> ChooseFromHistory(HWND, const HistoryView& view) override {
+    histories.push_back(view);
+    if (historyRows.empty()) return std::nullopt;
+    const size_t row = historyRows.front();
+    historyRows.pop_front();
+    if (row >= view.entries.size()) return std::nullopt;
+    return view.entries[row].record.id;
+  }
 
+  std::deque<size_t> historyRows;
+  std::vector<HistoryView> histories;
   std::deque<Answer> answers;
   bool movesCurrentFolder = false;
   std::deque<int> choices;
@@ -322,7 +333,7 @@ TEST_F(FrmMainTest, LayoutAt96Dpi) {
   EXPECT_EQ(std::wstring(caption), L"Menu");
   HMENU menu = GetSubMenu(bar, 0);
   ASSERT_NE(menu, nullptr);
-  ASSERT_EQ(GetMenuItemCount(menu), 5);
+  ASSERT_EQ(GetMenuItemCount(menu), 6);
   // Open keeps no shortcut; Undo Save has Ctrl+Z.
   GetMenuStringW(menu, 0, caption, 32, MF_BYPOSITION);
   EXPECT_EQ(std::wstring(caption), L"Open");
@@ -335,10 +346,14 @@ TEST_F(FrmMainTest, LayoutAt96Dpi) {
   EXPECT_EQ(std::wstring(caption), L"Reload");
   EXPECT_EQ(GetMenuItemID(menu, 2), frmMain::kMnuReload);
   EXPECT_NE(GetMenuState(menu, 2, MF_BYPOSITION) & MF_GRAYED, 0u) << "Reload before any Open";
-  EXPECT_EQ(GetMenuState(menu, 3, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
-  GetMenuStringW(menu, 4, caption, 32, MF_BYPOSITION);
+  GetMenuStringW(menu, 3, caption, 32, MF_BYPOSITION);
+  EXPECT_EQ(std::wstring(caption), L"History\u2026");
+  EXPECT_EQ(GetMenuItemID(menu, 3), frmMain::kMnuHistory);
+  EXPECT_NE(GetMenuState(menu, 3, MF_BYPOSITION) & MF_GRAYED, 0u) << "History before any Open";
+  EXPECT_EQ(GetMenuState(menu, 4, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
+  GetMenuStringW(menu, 5, caption, 32, MF_BYPOSITION);
   EXPECT_EQ(std::wstring(caption), L"About Brindlemark");
-  EXPECT_EQ(GetMenuItemID(menu, 4), frmMain::kMnuAbout);
+  EXPECT_EQ(GetMenuItemID(menu, 5), frmMain::kMnuAbout);
 
   // Our own 265 x 184 picture is loaded into Image1 (and drawn stretched to its 185 x 183).
   const SIZE picture = PictureBox::PictureSize(form_.Image1());

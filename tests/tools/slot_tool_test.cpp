@@ -425,12 +425,13 @@ TEST(SlotToolJournal, SetUndoRedoAndHistory) {
 
   Result history = RunTool({L"history", path.wstring()});
   ASSERT_EQ(history.status, kExitOk) << Narrow(history.err);
-  std::vector<std::wstring> heads;  // each record's kind and state (between its time and id)
+  std::vector<std::wstring> heads;  // each record's kind and state (after its time, before its id)
   for (size_t at = 0; at < history.out.size();) {
     const size_t end = history.out.find(L'\n', at);
     const std::wstring line = history.out.substr(at, end - at);
     const size_t kind = line.find(L'\t') + 1;
-    if (line.front() != L'\t') heads.push_back(line.substr(kind, line.rfind(L'\t') - kind));
+    const size_t id = line.find(L'\t', line.find(L'\t', kind) + 1);
+    if (line.front() != L'\t') heads.push_back(line.substr(kind, id - kind));
     at = end + 1;
   }
   // The second undo redid: it undid an undo.
@@ -443,7 +444,8 @@ TEST(SlotToolJournal, SetUndoRedoAndHistory) {
 
   Result json = RunTool({L"history", path.wstring(), L"--json"});
   ASSERT_EQ(json.status, kExitOk);
-  EXPECT_TRUE(Contains(json.out, L"\"kind\":\"redo\",\"complete\":true,\"slots\":[{\"slot\":1,"
+  EXPECT_TRUE(Contains(json.out, L"\"kind\":\"redo\",\"by\":\"tool\",\"complete\":true,"
+                                 L"\"original\":false,\"slots\":[{\"slot\":1,"
                                  L"\"old\":{\"id\":100,\"name\":\"MANCHESTER UNITED\"},"
                                  L"\"new\":{\"id\":1254,\"name\":\"SANTOS\"}}"))
       << Narrow(json.out);
