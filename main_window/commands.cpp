@@ -296,6 +296,7 @@ bool frmMain::Save() {
   for (size_t i = 0; i < all.size(); ++i) all[i] = g_Slots.slots[i];
   JournaledChange how;
   how.expected = g_OnDisk;
+  how.maker = JournalRecord::Maker::kEditor;
   std::optional<LockWaitView> wait(std::in_place, window_, g_GamePath);
   how.waiting = wait->Waiting();
   auto written = ChangeSlotsJournaled(g_GamePath, all, SlotJournal::AtDefaultFolder(), how);

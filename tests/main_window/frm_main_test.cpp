@@ -1325,6 +1325,109 @@ TEST_F(FrmMainTest, UndoSaveRefusesWhatItDidNotWrite) {
   EXPECT_FALSE(UndoOffered(form_)) << "offered for a file opened read-only";
 }
 
+// History after three Saves: the file's records newest first with their teams, the oldest
+// marked as holding the original values. A restore puts back the slots as they were before the
+// chosen change (the middle state, then the original bytes, every one of them) through a
+// journaled write shown as a Save's is, which Undo Save undoes; typed changes are asked about
+// first, and nothing is restored over another program's change.
+TEST_F(FrmMainTest, HistoryRestoresAnEarlierStateAsASaveWould) {
+  const auto game = dir_ / "pes2012.exe";
+  test::ScopedJournalFolder journal(dir_ / "journal");  // this test's records alone
+  const auto original = GameBytes({{100, 121, 327, 192}});
+  WriteFile(game, original);
+  Open(game);
+  Replace(form_.txt(1), L"1254");
+  ASSERT_TRUE(form_.Save());
+  Replace(form_.txt(3), L"1264");
+  ASSERT_TRUE(form_.Save());
+  Replace(form_.txt(0), L"192");
+  ASSERT_TRUE(form_.Save());
+  prompts_.messages.clear();
+
+  prompts_.historyRows = {1};  // the second Save: back to what it found
+  form_.mnuHistory_Click();
+  ASSERT_EQ(prompts_.histories.size(), 1u);
+  const HistoryView shown = prompts_.histories[0];
+  EXPECT_EQ(shown.fileName, L"pes2012.exe");
+  EXPECT_TRUE(shown.restoreOffered);
+  EXPECT_EQ(shown.note, L"");
+  std::vector<std::wstring> rows;
+  for (const HistoryEntry& entry : shown.entries) {
+    rows.push_back(HistoryChangeText(entry) + L" | " + HistoryTeamsText(entry.record));
+  }
+  EXPECT_EQ(rows, (std::vector<std::wstring>{
+                      L"Save | Team 1: 100 MANCHESTER UNITED \u2192 192 FC PORTO",
+                      L"Save | Team 4: 192 FC PORTO \u2192 1264 CLUB AMERICA",
+                      L"Save (before it: original values) | Team 2: 121 A.C. MILAN \u2192 1254 SANTOS"}));
+  EXPECT_EQ(BlockOnDisk(game), (SlotBlock{{100, 1254, 327, 192}}));
+  EXPECT_EQ(form_.Slots(), (SlotBlock{{100, 1254, 327, 192}}));
+  EXPECT_EQ(TextOf(form_.txt(0)), L"100");
+  EXPECT_EQ(TextOf(form_.ComboBox(1)), L"MANCHESTER UNITED");
+  EXPECT_EQ(TextOf(form_.txt(3)), L"192");
+  EXPECT_EQ(TextOf(form_.ComboBox(4)), L"FC PORTO");
+  EXPECT_FALSE(form_.HasUnsavedChanges());
+  EXPECT_TRUE(UndoOffered(form_));
+  EXPECT_EQ(UndoItem(form_), L"Undo Save\tCtrl+Z");
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].text,
+            L"The four slots of \"pes2012.exe\" hold again what they held before the change of " +
+                HistoryTimeText(shown.entries[1].record) +
+                L". Menu, Undo Save puts back what they held until now.");
+  EXPECT_EQ(prompts_.messages[0].type, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
+
+  // The original values: the oldest row; the restore before shows as a record of its own.
+  prompts_.messages.clear();
+  prompts_.historyRows = {3};
+  form_.mnuHistory_Click();
+  ASSERT_EQ(prompts_.histories.size(), 2u);
+  const HistoryView again = prompts_.histories[1];
+  ASSERT_EQ(again.entries.size(), 4u);
+  EXPECT_EQ(HistoryChangeText(again.entries[0]), L"Restore");
+  EXPECT_TRUE(again.entries[3].original);
+  EXPECT_EQ(ReadFile(game), original) << "the original values are not every byte as it was";
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_NE(prompts_.messages[0].text.find(L"hold their original values again"), std::wstring::npos)
+      << Narrow(prompts_.messages[0].text);
+
+  // Undo Save undoes the restore.
+  prompts_.messages.clear();
+  form_.mnuUndo_Click();
+  EXPECT_EQ(BlockOnDisk(game), (SlotBlock{{100, 1254, 327, 192}}));
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].text, L"The restore of \"pes2012.exe\" is undone: its four slots "
+                                       L"hold again what they held before it.");
+
+  // Typed changes are asked about as Open asks: Cancel restores nothing and keeps them.
+  Replace(form_.txt(2), L"1252");
+  prompts_.messages.clear();
+  prompts_.choices = {IDCANCEL};
+  prompts_.historyRows = {0};
+  form_.mnuHistory_Click();
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].text, SaveChangesQuestion(game.wstring()));
+  EXPECT_EQ(BlockOnDisk(game), (SlotBlock{{100, 1254, 327, 192}}));
+  EXPECT_EQ(TextOf(form_.txt(2)), L"1252");
+  Replace(form_.txt(2), L"327");
+
+  // Another program changed the slots since: nothing is restored, and the player hears why.
+  PutSlots(game, {{7, 1254, 327, 192}});
+  const auto changed = ReadFile(game);
+  prompts_.messages.clear();
+  prompts_.historyRows = {2};
+  form_.mnuHistory_Click();
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].text,
+            L"Cannot restore: \"" + game.wstring() +
+                L"\" was changed by another program since its slots were read: slot 1 from 100 "
+                L"to 7. Nothing was written. Menu, Reload shows the file as it is now.");
+  EXPECT_EQ(ReadFile(game), changed);
+
+  // Read-only: the history is shown, Restore is not offered.
+  Open(game, true);
+  form_.mnuHistory_Click();
+  EXPECT_FALSE(prompts_.histories.back().restoreOffered);
+}
+
 // A journal that cannot be made does not stop Save: the bytes are written, and "Ready!!!" says
 // that this Save cannot be undone, and why; Undo is not offered.
 TEST_F(FrmMainTest, AJournalThatCannotBeMadeStillLetsSaveWrite) {
