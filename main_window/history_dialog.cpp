@@ -49,6 +49,18 @@ SIZE TextExtent(HWND control, HFONT font, std::wstring_view text) {
   return extent;
 }
 
+// Whether `font` has a glyph for `c`: a font without one shows a box in its place.
+bool FontDraws(HWND control, HFONT font, wchar_t c) {
+  HDC dc = GetDC(control);
+  if (dc == nullptr) return false;
+  HGDIOBJ old = SelectObject(dc, font);
+  WORD glyph = 0xFFFF;
+  const DWORD found = GetGlyphIndicesW(dc, &c, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  return found == 1 && glyph != 0xFFFF;
+}
+
 void Place(HWND control, int x, int y, int width, int height) {
   SetWindowPos(control, nullptr, x, y, std::max(width, 0), std::max(height, 0),
                SWP_NOZORDER | SWP_NOACTIVATE);
@@ -132,14 +144,14 @@ std::wstring HistoryChangeText(const HistoryEntry& entry) {
   return text;
 }
 
-std::wstring HistoryTeamsText(const JournalRecord& record) {
+std::wstring HistoryTeamsText(const JournalRecord& record, std::wstring_view arrow) {
   const SlotBlock found = DecodeSlotBlock(record.found);
   const SlotBlock wrote = DecodeSlotBlock(record.wrote);
   std::wstring text;
   for (size_t i = 0; i < found.slots.size(); ++i) {
     if (found.slots[i] == wrote.slots[i]) continue;
     AppendJoined(text, {text.empty() ? L"" : L"; ", L"Team ", DecimalDigits(i + 1), L": ",
-                        TeamText(found.slots[i]), L" \u2192 ", TeamText(wrote.slots[i])});
+                        TeamText(found.slots[i]), L" ", arrow, L" ", TeamText(wrote.slots[i])});
   }
   return text.empty() ? std::wstring(L"no team changed") : text;
 }
@@ -176,7 +188,7 @@ const std::array<std::wstring, 3>& HistoryDialog::RowTexts(size_t row) {
     const HistoryEntry& entry = view_.entries[row];
     rows_[row] = std::array<std::wstring, 3>{HistoryTimeText(entry.record),
                                              HistoryChangeText(entry),
-                                             HistoryTeamsText(entry.record)};
+                                             HistoryTeamsText(entry.record, arrow_)};
   }
   return *rows_[row];
 }
@@ -364,6 +376,12 @@ void HistoryDialog::LayOut(bool resize) {
     }
     if (font_ != nullptr) DeleteObject(font_);
     font_ = font;
+    const std::wstring_view arrow = FontDraws(list_, font_, kHistoryArrow[0]) ? kHistoryArrow : L"->";
+    if (arrow != arrow_) {
+      arrow_ = arrow;
+      rows_.assign(rows_.size(), std::nullopt);  // made again with it
+      InvalidateRect(list_, nullptr, TRUE);
+    }
   }
   // The columns: the time's and the change's as wide as their texts, the teams' the rest.
   const size_t rows = view_.entries.size();

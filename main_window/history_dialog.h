@@ -47,8 +47,11 @@ std::wstring HistoryTimeText(const JournalRecord& record);
 // for a record of an earlier version, which does not say; and whether it was never completed
 // or found the original values.
 std::wstring HistoryChangeText(const HistoryEntry& entry);
-// Each team it changed: "Team 2: 121 A.C. MILAN → 1254 SANTOS", "; " between them.
-std::wstring HistoryTeamsText(const JournalRecord& record);
+// Each team it changed: "Team 2: 121 A.C. MILAN → 1254 SANTOS", "; " between them; with
+// `arrow` in place of "→" (the window's font may have none: Wine's Tahoma has not).
+inline constexpr std::wstring_view kHistoryArrow = L"\u2192";
+std::wstring HistoryTeamsText(const JournalRecord& record,
+                              std::wstring_view arrow = kHistoryArrow);
 // The note under the list for a journal read as `contents` (its damage), or of no record.
 std::wstring HistoryNote(const JournalContents& contents, bool noRecord);
 
@@ -101,6 +104,7 @@ class HistoryDialog {
   HWND restore_ = nullptr;
   HWND close_ = nullptr;
   HFONT font_ = nullptr;
+  std::wstring_view arrow_ = kHistoryArrow;  // "->" where the font draws no arrow
   bool modal_ = false;
   bool ended_ = false;
   std::optional<std::string> chosen_;

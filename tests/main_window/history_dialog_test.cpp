@@ -39,23 +39,38 @@ HistoryEntry Entry(const char* id, SlotBytes found, SlotBytes wrote, JournalReco
   return entry;
 }
 
-HistoryLook LookAt(int dpi) {
+// The system's message font (the main window's), or the face named.
+HistoryLook LookAt(int dpi, const wchar_t* face = nullptr) {
   HistoryLook look;
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof(metrics);
   SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
   look.font = metrics.lfMessageFont;
   look.font.lfHeight = MulDiv(look.font.lfHeight, dpi, 96);
+  if (face != nullptr) lstrcpynW(look.font.lfFaceName, face, LF_FACESIZE);
   look.dpiX = look.dpiY = dpi;
   return look;
 }
 
-HistoryView ViewOf(std::vector<HistoryEntry> entries, int dpi = 96) {
+HistoryView ViewOf(std::vector<HistoryEntry> entries, int dpi = 96,
+                   const wchar_t* face = nullptr) {
   HistoryView view;
   view.fileName = L"pes2012.exe";
   view.entries = std::move(entries);
-  view.look = [dpi] { return LookAt(dpi); };
+  view.look = [dpi, face] { return LookAt(dpi, face); };
   return view;
+}
+
+// Whether the list's font has a glyph for U+2192, asked as GDI draws it.
+bool ListFontHasArrow(HWND list) {
+  HDC dc = GetDC(list);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0)));
+  const wchar_t arrow = L'\u2192';
+  WORD glyph = 0xFFFF;
+  const DWORD found = GetGlyphIndicesW(dc, &arrow, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS);
+  SelectObject(dc, old);
+  ReleaseDC(list, dc);
+  return found == 1 && glyph != 0xFFFF;
 }
 
 std::wstring ItemText(HWND list, int row, int column) {
@@ -127,11 +142,13 @@ TEST_F(HistoryDialogTest, ShowsEachRecordAndChoosesByKeyboard) {
   EXPECT_EQ(TextOf(dialog.hwnd()), L"History of pes2012.exe - Brindlemark");
   HWND list = GetDlgItem(dialog.hwnd(), HistoryDialog::kListId);
   ASSERT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 3);
+  const std::wstring arrow = ListFontHasArrow(list) ? L"\u2192" : L"->";
   const std::vector<std::vector<std::wstring>> rows = {
-      {L"Restore", L"Team 1: 100 MANCHESTER UNITED \u2192 192 FC PORTO; Team 3: 327 S.S.C. NAPOLI "
-                   L"\u2192 -5"},
-      {L"Tool: undo (never completed)", L"Team 2: 121 A.C. MILAN \u2192 1254 SANTOS"},
-      {L"Save or set (before it: original values)", L"Team 2: 121 A.C. MILAN \u2192 1254 SANTOS"},
+      {L"Restore", L"Team 1: 100 MANCHESTER UNITED " + arrow + L" 192 FC PORTO; Team 3: 327 "
+                   L"S.S.C. NAPOLI " + arrow + L" -5"},
+      {L"Tool: undo (never completed)", L"Team 2: 121 A.C. MILAN " + arrow + L" 1254 SANTOS"},
+      {L"Save or set (before it: original values)",
+       L"Team 2: 121 A.C. MILAN " + arrow + L" 1254 SANTOS"},
   };
   for (int row = 0; row < 3; ++row) {
     SCOPED_TRACE(row);
@@ -163,6 +180,22 @@ TEST_F(HistoryDialogTest, ShowsEachRecordAndChoosesByKeyboard) {
   Key(closed, GetDlgItem(closed.hwnd(), HistoryDialog::kListId), VK_ESCAPE);
   EXPECT_TRUE(closed.Ended());
   EXPECT_EQ(closed.Chosen(), std::nullopt);
+}
+
+// The arrow between a team and the next is U+2192 in a font that draws it, and "->" in one that
+// has no glyph for it (a box would show).
+TEST_F(HistoryDialogTest, AnArrowTheFontDraws) {
+  for (const wchar_t* face : {L"DejaVu Sans", static_cast<const wchar_t*>(nullptr)}) {
+    HistoryDialog dialog(ViewOf({Entry("aaaaaaaaaaaaaaaa", kA, kB, JournalRecord::Maker::kEditor)},
+                                96, face));
+    ASSERT_NE(dialog.Create(owner_), nullptr);
+    Pump(dialog);
+    HWND list = GetDlgItem(dialog.hwnd(), HistoryDialog::kListId);
+    const bool arrow = ListFontHasArrow(list);
+    EXPECT_EQ(ItemText(list, 0, 2), arrow ? L"Team 2: 121 A.C. MILAN \u2192 1254 SANTOS"
+                                          : L"Team 2: 121 A.C. MILAN -> 1254 SANTOS")
+        << (face != nullptr ? Narrow(face) : "the message font");
+  }
 }
 
 // No record, or a file opened read-only: Restore is not offered, and Return restores nothing.
