@@ -12,7 +12,6 @@
 
 namespace brindlemark {
 
-std::wstring PathForDisplay(const GamePath& path) { return path; }
 
 namespace {
 

@@ -2,7 +2,9 @@
 #include <windows.h>
 
 #include "basics/decimal_text.h"
+#include "basics/file_handle.h"
 #include "basics/joined_text.h"
+#include "basics/system_error_text.h"
 #include "basics/windows_device_path.h"
 #include "teams/team_list_file.h"
 
@@ -18,19 +20,7 @@ TeamFileFailure SystemFailure(DWORD code) {
   if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
     return TeamFileFailure{TeamFileFailure::Kind::kMissing, {}};
   }
-  wchar_t* buffer = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring reason = length != 0 && buffer != nullptr ? std::wstring(buffer, length) : L"";
-  if (buffer != nullptr) LocalFree(buffer);
-  for (wchar_t& c : reason) {
-    if (c == L'\r' || c == L'\n') c = L' ';
-  }
-  while (!reason.empty() && (reason.back() == L' ' || reason.back() == L'.')) reason.pop_back();
-  if (reason.empty()) reason = L"unknown error";
-  return NotRead(Formatted("it cannot be read (the system says: {}, error {})",
-                           {reason, DecimalDigits(code)}));
+  return NotRead(Joined({L"it cannot be read ", SystemErrorText(code)}));
 }
 
 TeamFileFailure TooLarge() {
@@ -86,7 +76,6 @@ std::wstring ProgramFolder() {
 
 }  // namespace
 
-std::wstring TeamListPathForDisplay(const TeamListPath& path) { return path; }
 
 TeamListPlaces TeamListFiles() {
   TeamListPlaces places;
@@ -139,14 +128,11 @@ Expected<std::vector<std::uint8_t>, TeamFileFailure> ReadTeamListFile(const Team
   }
   if (data.nFileSizeHigh != 0 || data.nFileSizeLow > kTeamListMaxBytes) return Fail(TooLarge());
 
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return Fail(SystemFailure(GetLastError()));
-  struct Closer {
-    HANDLE handle;
-    ~Closer() { CloseHandle(handle); }
-  } closer{file};
+  const FileHandle held(reinterpret_cast<std::intptr_t>(
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
+  if (!held) return Fail(SystemFailure(GetLastError()));
+  HANDLE file = reinterpret_cast<HANDLE>(held.Get());
   // Something swapped in after the look above, a pipe or a device, could block or never end.
   if (GetFileType(file) != FILE_TYPE_DISK) return Fail(NotRead(L"it is not a file on a disk"));
 
