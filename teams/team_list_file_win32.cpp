@@ -6,6 +6,7 @@
 #include "basics/joined_text.h"
 #include "basics/system_error_text.h"
 #include "basics/windows_device_path.h"
+#include "basics/windows_files.h"
 #include "teams/team_list_file.h"
 
 namespace brindlemark {
@@ -28,16 +29,6 @@ TeamFileFailure TooLarge() {
                          L" bytes), the most a team list may have"}));
 }
 
-// Whether the folder lists the name (FindFirstFileW, no wildcards in it).
-bool Listed(const TeamListPath& path) {
-  if (path.find_first_of(L"*?") != TeamListPath::npos) return false;
-  WIN32_FIND_DATAW found{};
-  HANDLE search = FindFirstFileW(path.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return false;
-  FindClose(search);
-  return true;
-}
-
 std::wstring Variable(const wchar_t* name) {
   std::wstring value(32767, L'\0');
   const DWORD length = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
@@ -58,24 +49,7 @@ std::wstring InFolder(std::wstring folder, std::wstring_view name) {
   return folder;
 }
 
-std::wstring ProgramFolder() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return {};
-    if (length < path.size()) {
-      path.resize(length);
-      break;
-    }
-    if (path.size() >= 32768) return {};
-    path.resize(path.size() * 2);
-  }
-  const size_t cut = path.find_last_of(L"\\/");
-  return cut == std::wstring::npos ? std::wstring{} : path.substr(0, cut);
-}
-
 }  // namespace
-
 
 TeamListPlaces TeamListFiles() {
   TeamListPlaces places;
@@ -115,7 +89,7 @@ Expected<std::vector<std::uint8_t>, TeamFileFailure> ReadTeamListFile(const Team
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
     const DWORD code = GetLastError();
-    if (code == ERROR_INVALID_PARAMETER && Listed(path)) {
+    if (code == ERROR_INVALID_PARAMETER && FolderListsName(path)) {
       return Fail(NotRead(L"it is a special file (a FIFO, socket or device), not a file"));
     }
     return Fail(SystemFailure(code));
