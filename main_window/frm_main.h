@@ -11,6 +11,7 @@
 
 #include "controls/button_xp/load_button_xp.h"
 #include "main_window/layout.h"
+#include "main_window/team_lists.h"
 #include "slots/slot_block.h"
 
 namespace brindlemark {
@@ -166,6 +167,17 @@ class frmMain {
   // The list that has the focus: its field settled as when it loses the focus, so that what the
   // window shows is what Save writes.
   void SettleListFields();
+  // Typing into list i's field: the list drops down and highlights the team the text finds; no
+  // box changes. The text as the player left it is kept for Escape.
+  void OnListTyped(size_t i);
+  void KeepTypedText(size_t i);
+  // Entry `entry` of list i taken as chosen: its team's identifier into box i.
+  void TakeEntry(size_t i, LRESULT entry);
+  // Return and Escape in list i's open drop-down: the highlighted team taken (else a name typed
+  // whole), or the list closed with the text typed and the box as they were. False when the
+  // list is not dropped down.
+  bool ReturnInOpenList(size_t i);
+  bool EscapeInOpenList(size_t i);
   void Combo();
   void ShowSlots();
   // Boxes, lists and Save take input, or (a read-only Open) show the values only.
@@ -209,6 +221,11 @@ class frmMain {
   bool g_OpenedReadOnly = false;  // the last Open had "Open as read-only" ticked: Save refuses
   bool g_NotGameFile = false;     // shown although its headers say it is not the game's kind
   bool g_UndoRedoes = false;      // what Undo Save undoes now was itself an undo
+  // A list's field set by the window itself: no typing to follow.
+  bool ownListChange_ = false;
+  // Each list's field as the player typed it, or as it was when the list dropped down: what
+  // Escape puts back over an entry the arrow keys showed there.
+  std::array<ListField, 4> typed_{};
 };
 
 }  // namespace brindlemark
