@@ -454,7 +454,10 @@ bool frmMain::TranslateKeyboard(const MSG& message) {
     if (k == current || !TakesFocus(k)) continue;
     HWND next = controlAt(k);
     SetFocus(next);
+    // The text of a box or a list's field selected, as Tab gives it in a dialog, so that what is
+    // typed replaces it (Wine's lists select theirs on the first focus only).
     if (k < 8 && k % 2 == 0) SendMessageW(next, EM_SETSEL, 0, -1);
+    if (k < 8 && k % 2 == 1) SendMessageW(next, CB_SETEDITSEL, 0, MAKELPARAM(0, 0xFFFF));
     return true;
   }
   return true;  // nothing else takes the focus: the key has no further use

@@ -683,7 +683,7 @@ TEST_F(FrmMainTest, ChoosingATeamSetsItsTextBox) {
 // a team list file too), while the field keeps each key typed and the caret after it; no box
 // changes until a team is taken: Return takes the highlighted one (after the arrow keys too), a
 // click an entry, and Escape closes the list with box and text as they were. Backspace and
-// Delete edit the text as in any field.
+// Delete edit the text as in any field; Tab into a list selects its text.
 TEST_F(FrmMainTest, ListsFindATeamAsThePlayerTypes) {
   const auto teams = dir_ / "teams.txt";
   const std::string teamsText = "1500 BARCELONA\r\n1501 REAL MADRID\r\n";
@@ -698,6 +698,7 @@ TEST_F(FrmMainTest, ListsFindATeamAsThePlayerTypes) {
   } builtInAgain;
   const auto game = dir_ / "pes2012.exe";
   WriteFile(game, GameBytes({{100, 121, 327, 1264}}));
+  ShowAndActivate();  // Tab passes by controls that are not on screen
   Open(game);
 
   HWND list = form_.ComboBox(4);
@@ -728,10 +729,14 @@ TEST_F(FrmMainTest, ListsFindATeamAsThePlayerTypes) {
     Type(field, text);
   };
 
-  // Over CLUB AMERICA, key by key: PENAROL starts with "p", S.S.C. NAPOLI holds "po", FC PORTO
-  // "por"; the box keeps 1264 until Return takes FC PORTO.
-  SetFocus(field);
-  SendMessageW(field, EM_SETSEL, 0, -1);
+  // Tab from the box into the list selects the field's text (not only on its first focus), so
+  // that the keys typed replace CLUB AMERICA: PENAROL starts with "p", S.S.C. NAPOLI holds
+  // "po", FC PORTO "por"; the box keeps 1264 until Return takes FC PORTO.
+  SetFocus(list);
+  SetFocus(form_.txt(3));
+  Pump();
+  press(VK_TAB);
+  ASSERT_EQ(GetFocus(), field);
   const std::pair<wchar_t, std::string> keys[] = {
       {L'p', "p 1..1 open 7"}, {L'o', "po 2..2 open 2"}, {L'r', "por 3..3 open 3"}};
   for (const auto& [key, expected] : keys) {
