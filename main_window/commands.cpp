@@ -231,6 +231,7 @@ void frmMain::SettleListFields() {
   }
 }
 
+// Typing, and only typing: the window's own changes of a field notify the same way.
 void frmMain::OnListTyped(size_t i) {
   if (ownListChange_) return;
   ownListChange_ = true;
@@ -259,12 +260,13 @@ bool frmMain::ReturnInOpenList(size_t i) {
 bool frmMain::EscapeInOpenList(size_t i) {
   HWND list = combo_[i];
   if (!SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0)) return false;
+  const bool own = ownListChange_;
   ownListChange_ = true;
   SendMessageW(list, CB_SHOWDROPDOWN, FALSE, 0);
   PutBackField(list, typed_[i]);
   // The selection is the box's team again, as whenever the field was not typed into.
   HighlightEntry(list, TeamIndexForText(TextOf(txt_[i])));
-  ownListChange_ = false;
+  ownListChange_ = own;
   return true;
 }
 

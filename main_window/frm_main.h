@@ -71,8 +71,9 @@ class frmMain {
   HWND hwnd() const { return window_; }
 
   // Tab and Shift+Tab move through the focus order, skipping controls that take no input;
-  // Ctrl+S saves, Ctrl+Z undoes (or redoes) the last Save, Return takes a name typed into a
-  // list. Call for every message of the loop; true means the message was used up.
+  // Ctrl+S saves, Ctrl+Z undoes (or redoes) the last Save, Return takes the team highlighted in
+  // a list's open drop-down or a name typed into its field, Escape closes the drop-down. Call
+  // for every message of the loop; true means the message was used up.
   bool TranslateKeyboard(const MSG& message);
 
   // The commands: Menu, Open; a team chosen in list ComboN (n 1..4); Save (true when the four
