@@ -322,10 +322,21 @@ void frmMain::OnCommand(UINT id, UINT code) {
   } else if (id >= kTextId && id < kTextId + 4 && code == EN_CHANGE) {
     // Every change of a box's text, typed or set: its list shows the box's team.
     ShowTeamOf(id - kTextId);
-  } else if (id > kComboId && id <= kComboId + 4 && code == CBN_SELCHANGE) {
-    Combo_Click(static_cast<int>(id) - kComboId);
-  } else if (id > kComboId && id <= kComboId + 4 && code == CBN_KILLFOCUS) {
-    OnListLostFocus(static_cast<int>(id) - kComboId);
+  } else if (id > kComboId && id <= kComboId + 4) {
+    const int n = static_cast<int>(id) - kComboId;
+    const size_t i = static_cast<size_t>(n - 1);
+    switch (code) {
+      case CBN_SELCHANGE:
+        // The arrow keys choose in a closed list; in an open one they move the highlight, and
+        // Return or a click chooses.
+        if (!SendMessageW(combo_[i], CB_GETDROPPEDSTATE, 0, 0)) Combo_Click(n);
+        break;
+      case CBN_SELENDOK: Combo_Click(n); break;
+      case CBN_EDITCHANGE: OnListTyped(i); break;
+      case CBN_DROPDOWN: KeepTypedText(i); break;
+      case CBN_KILLFOCUS: OnListLostFocus(n); break;
+      default: break;
+    }
   }
 }
 
@@ -393,13 +404,13 @@ bool frmMain::TranslateShortcut(const MSG& message) {
     if (!repeated && state != static_cast<UINT>(-1) && (state & MF_GRAYED) == 0) mnuUndo_Click();
     return true;
   }
-  if (!control && message.wParam == VK_RETURN) {
-    // Return in a list's field takes a team name typed there; in an open list it takes the
-    // entry, as the list itself does.
+  if (!control && (message.wParam == VK_RETURN || message.wParam == VK_ESCAPE)) {
+    // Return in a list's field takes the team highlighted in its open drop-down, or a team name
+    // typed there; Escape closes the drop-down and changes no box.
     for (size_t i = 0; i < 4; ++i) {
       if (!IsSameOrChild(combo_[i], message.hwnd)) continue;
-      if (SendMessageW(combo_[i], CB_GETDROPPEDSTATE, 0, 0)) return false;
-      TakeListText(i, false);
+      if (message.wParam == VK_ESCAPE) return EscapeInOpenList(i);
+      if (!ReturnInOpenList(i)) TakeListText(i, false);
       return true;
     }
   }
@@ -439,7 +450,10 @@ bool frmMain::TranslateKeyboard(const MSG& message) {
     if (k == current || !TakesFocus(k)) continue;
     HWND next = controlAt(k);
     SetFocus(next);
+    // The text of a box or a list's field selected, as Tab gives it in a dialog, so that what is
+    // typed replaces it (Wine's lists select theirs on the first focus only).
     if (k < 8 && k % 2 == 0) SendMessageW(next, EM_SETSEL, 0, -1);
+    if (k < 8 && k % 2 == 1) SendMessageW(next, CB_SETEDITSEL, 0, MAKELPARAM(0, 0xFFFF));
     return true;
   }
   return true;  // nothing else takes the focus: the key has no further use

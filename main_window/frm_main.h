@@ -12,6 +12,7 @@
 #include "basics/gdi_guards.h"
 #include "controls/button_xp/load_button_xp.h"
 #include "main_window/layout.h"
+#include "main_window/team_lists.h"
 #include "slots/slot_block.h"
 
 namespace brindlemark {
@@ -71,8 +72,9 @@ class frmMain {
   HWND hwnd() const { return window_; }
 
   // Tab and Shift+Tab move through the focus order, skipping controls that take no input;
-  // Ctrl+S saves, Ctrl+Z undoes (or redoes) the last Save, Return takes a name typed into a
-  // list. Call for every message of the loop; true means the message was used up.
+  // Ctrl+S saves, Ctrl+Z undoes (or redoes) the last Save, Return takes the team highlighted in
+  // a list's open drop-down or a name typed into its field, Escape closes the drop-down. Call
+  // for every message of the loop; true means the message was used up.
   bool TranslateKeyboard(const MSG& message);
 
   // The commands: Menu, Open; a team chosen in list ComboN (n 1..4); Save (true when the four
@@ -167,6 +169,17 @@ class frmMain {
   // The list that has the focus: its field settled as when it loses the focus, so that what the
   // window shows is what Save writes.
   void SettleListFields();
+  // Typing into list i's field: the list drops down and highlights the team the text finds; no
+  // box changes. The text as the player left it is kept for Escape.
+  void OnListTyped(size_t i);
+  void KeepTypedText(size_t i);
+  // Entry `entry` of list i taken as chosen: its team's identifier into box i.
+  void TakeEntry(size_t i, LRESULT entry);
+  // Return and Escape in list i's open drop-down: the highlighted team taken (else a name typed
+  // whole), or the list closed with the text typed and the box as they were. False when the
+  // list is not dropped down.
+  bool ReturnInOpenList(size_t i);
+  bool EscapeInOpenList(size_t i);
   void Combo();
   void ShowSlots();
   // Boxes, lists and Save take input, or (a read-only Open) show the values only.
@@ -210,6 +223,11 @@ class frmMain {
   bool g_OpenedReadOnly = false;  // the last Open had "Open as read-only" ticked: Save refuses
   bool g_NotGameFile = false;     // shown although its headers say it is not the game's kind
   bool g_UndoRedoes = false;      // what Undo Save undoes now was itself an undo
+  // A list's field set by the window itself: no typing to follow.
+  bool ownListChange_ = false;
+  // Each list's field as the player typed it, or as it was when the list dropped down: what
+  // Escape puts back over an entry the arrow keys showed there.
+  std::array<ListField, 4> typed_{};
 };
 
 }  // namespace brindlemark

@@ -274,11 +274,16 @@ TEST(TeamCatalogue, LooksUpTheTeamsOfTheListInUse) {
     EXPECT_EQ(TeamNameForText(text), std::nullopt) << Narrow(text);
   }
   EXPECT_EQ(TeamNameForId(1502), std::optional<std::wstring_view>(L"\u0426\u0421\u041a\u0410"));
+  EXPECT_EQ(TeamIndexForText(L"1502"), std::optional<std::size_t>(10));
+  EXPECT_EQ(TeamIndexForText(L"100"), std::optional<std::size_t>(0));
+  EXPECT_EQ(TeamIndexForText(L"01500"), std::nullopt);
   EXPECT_EQ(CatalogueFileName(CatalogueEntries()[8].origin.file), L"teams.txt");
 
   UseTeamList(nullptr);
   EXPECT_EQ(CatalogueNames().size(), 8u);
   EXPECT_EQ(TeamNameForText(L"1500"), std::nullopt);
+  EXPECT_EQ(TeamIndexForText(L"1263"), std::optional<std::size_t>(7));
+  EXPECT_EQ(TeamIndexForText(L"1500"), std::nullopt);
   EXPECT_EQ(TeamIdForTypedName(L" santos "), TeamId{1254});
   EXPECT_EQ(TeamIdForNameIgnoringCase(L"Fc Porto"), TeamId{192});
   EXPECT_EQ(TeamIdForNameIgnoringCase(L"pe\u00f1arol"), std::nullopt);
