@@ -26,7 +26,8 @@ std::optional<LocalTime> LocalTimeAt(std::int64_t millisecondsSince1970) {
   SYSTEMTIME utc{};
   SYSTEMTIME local{};
   // The zone's rules for that date (its daylight saving time), not today's bias.
-  if (!FileTimeToSystemTime(&file, &utc) || !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) {
+  if (!FileTimeToSystemTime(&file, &utc) ||
+      !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) {
     return std::nullopt;
   }
   LocalTime time;

@@ -136,7 +136,8 @@ int wmain(int argc, wchar_t** argv) {
       record.wrote = EncodeSlotBlock(slots);
       ++records;
     }
-    text += FormatWriteLine(record) + FormatMadeLine(record) + FormatDoneLine(record.id, record.time);
+    text += FormatWriteLine(record) + FormatMadeLine(record) +
+            FormatDoneLine(record.id, record.time);
   }
   WriteWhole(journalFolder + L"\\journal.txt", text.data(), text.size());
   // The file holds what its newest record wrote, as after the last Save.

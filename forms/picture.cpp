@@ -1,6 +1,7 @@
 #include "forms/picture.h"
 
 #include "basics/decimal_text.h"
+#include "basics/gdi_guards.h"
 #include "basics/hex_text.h"
 #include "basics/joined_text.h"
 #include "forms/picture_check.h"
@@ -224,10 +225,9 @@ std::vector<std::uint8_t> BitmapFileOf(HBITMAP bitmap) {
   const std::size_t offset = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
   if (offset + imageSize > 0xFFFFFFFFu) return {};
   std::vector<std::uint8_t> bytes(offset + imageSize);
-  HDC screen = GetDC(nullptr);
-  const int lines = GetDIBits(screen, bitmap, 0, static_cast<UINT>(info.bmHeight),
-                              bytes.data() + offset, &header, DIB_RGB_COLORS);
-  ReleaseDC(nullptr, screen);
+  const int lines = GetDIBits(gdi::WindowDc(nullptr).get(), bitmap, 0,
+                              static_cast<UINT>(info.bmHeight), bytes.data() + offset, &header,
+                              DIB_RGB_COLORS);
   if (lines != info.bmHeight) return {};
   header.bmiHeader.biSizeImage = static_cast<DWORD>(imageSize);
   BITMAPFILEHEADER file{};

@@ -1,5 +1,6 @@
 #include "gallery/gallery_art.h"
 
+#include "basics/gdi_guards.h"
 #include "forms/picture.h"
 
 namespace brindlemark::gallery {
@@ -8,24 +9,21 @@ namespace {
 // A bitmap compatible with the screen, drawn by `paint` on a memory DC.
 template <typename Paint>
 PictureRef Drawn(int width, int height, Paint&& paint) {
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-  ReleaseDC(nullptr, screen);
-  if (dc == nullptr || bitmap == nullptr) {
-    if (dc != nullptr) DeleteDC(dc);
-    if (bitmap != nullptr) DeleteObject(bitmap);
-    return nullptr;
+  gdi::OwnedBitmap bitmap;
+  {
+    gdi::MemoryDc dc;
+    {
+      const gdi::WindowDc screen(nullptr);
+      dc = gdi::MemoryDc(screen.get());
+      bitmap.Reset(CreateCompatibleBitmap(screen.get(), width, height));
+    }
+    if (!dc || !bitmap) return nullptr;
+    const gdi::Selection drawn(dc.get(), bitmap.get());
+    paint(dc.get());
   }
-  HGDIOBJ kept = SelectObject(dc, bitmap);
-  paint(dc);
-  SelectObject(dc, kept);
-  DeleteDC(dc);
-  auto picture = forms::Picture::FromBitmap(bitmap, true);
-  if (!picture) {
-    DeleteObject(bitmap);
-    return nullptr;
-  }
+  auto picture = forms::Picture::FromBitmap(bitmap.get(), true);
+  if (!picture) return nullptr;
+  (void)bitmap.Release();  // the picture's now
   return *picture;
 }
 
@@ -49,19 +47,15 @@ PictureRef StripedBackground(int width, int height) {
 PictureRef BallPicture(bool hover) {
   return Drawn(16, 16, [&](HDC dc) {
     Fill(dc, RECT{0, 0, 16, 16}, kArtKey);
-    HPEN pen = CreatePen(PS_SOLID, 1, RGB(40, 40, 40));
-    HBRUSH face = CreateSolidBrush(hover ? RGB(255, 200, 40) : RGB(255, 255, 255));
-    HGDIOBJ keptPen = SelectObject(dc, pen);
-    HGDIOBJ keptBrush = SelectObject(dc, face);
+    const gdi::OwnedPen pen(CreatePen(PS_SOLID, 1, RGB(40, 40, 40)));
+    const gdi::OwnedBrush face(CreateSolidBrush(hover ? RGB(255, 200, 40) : RGB(255, 255, 255)));
+    const gdi::Selection penSelected(dc, pen.get());
+    gdi::Selection brushSelected(dc, face.get());
     Ellipse(dc, 1, 1, 15, 15);
-    SelectObject(dc, GetStockObject(DC_BRUSH));
+    brushSelected.Select(dc, GetStockObject(DC_BRUSH));
     SetDCBrushColor(dc, RGB(40, 40, 40));
     const POINT patch[5] = {{8, 5}, {11, 7}, {10, 10}, {6, 10}, {5, 7}};
     Polygon(dc, patch, 5);
-    SelectObject(dc, keptBrush);
-    SelectObject(dc, keptPen);
-    DeleteObject(face);
-    DeleteObject(pen);
   });
 }
 

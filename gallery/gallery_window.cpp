@@ -68,7 +68,7 @@ bool GalleryWindow::Create(HINSTANCE instance) {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
   if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
-    labelFont_ = CreateFontIndirectW(&metrics.lfMessageFont);
+    labelFont_.Reset(CreateFontIndirectW(&metrics.lfMessageFont));
   }
   return CreateButtons();
 }
@@ -168,8 +168,7 @@ LRESULT GalleryWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_DESTROY:
       SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-      if (labelFont_ != nullptr) DeleteObject(labelFont_);
-      labelFont_ = nullptr;
+      labelFont_.Reset();
       PostQuitMessage(0);
       return 0;
     default:
@@ -179,17 +178,15 @@ LRESULT GalleryWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 
 // The striped background, the column and row names and the last click.
 void GalleryWindow::Paint() {
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(window_, &paint);
+  const gdi::PaintDc paint(window_);
+  HDC dc = paint.get();
   if (dc == nullptr) return;
-  HDC source = CreateCompatibleDC(dc);
-  if (source != nullptr) {
-    HGDIOBJ kept = SelectObject(source, static_cast<HBITMAP>(background_->GdiHandle()));
-    BitBlt(dc, 0, 0, kClientWidth, kClientHeight, source, 0, 0, SRCCOPY);
-    SelectObject(source, kept);
-    DeleteDC(source);
+  {
+    const gdi::MemoryDc source(dc);
+    const gdi::Selection picture(source.get(), background_->GdiHandle());
+    if (source) BitBlt(dc, 0, 0, kClientWidth, kClientHeight, source.get(), 0, 0, SRCCOPY);
   }
-  HGDIOBJ keptFont = labelFont_ != nullptr ? SelectObject(dc, labelFont_) : nullptr;
+  const gdi::Selection font(dc, labelFont_.get());
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, RGB(20, 40, 20));
   for (int look = 0; look < kLooks; ++look) {
@@ -206,8 +203,6 @@ void GalleryWindow::Paint() {
   }
   RECT status = StatusArea();
   DrawTextW(dc, lastClick_.c_str(), -1, &status, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-  if (keptFont != nullptr) SelectObject(dc, keptFont);
-  EndPaint(window_, &paint);
 }
 
 }  // namespace brindlemark::gallery

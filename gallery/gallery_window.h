@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "basics/gdi_guards.h"
 #include "forms/host/user_control_host.h"
 
 namespace brindlemark::gallery {
@@ -37,7 +38,7 @@ class GalleryWindow {
   PictureRef background_;
   PictureRef ball_;
   PictureRef ballHover_;
-  HFONT labelFont_ = nullptr;
+  gdi::OwnedFont labelFont_;
   std::vector<forms::UserControlHost*> hosts_;  // row by row; they belong to their windows
   std::wstring lastClick_ = L"Click a button, or Tab to one and press Space.";
   std::wstring failure_;

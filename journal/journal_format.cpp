@@ -163,7 +163,9 @@ std::optional<std::wstring> TakeMadeNote(std::string_view line,
     return std::wstring(L"is a \"made\" note that is not whole");
   }
   auto known = byId.find(std::string(*id));
-  if (known == byId.end()) return std::wstring(L"names the maker of a record that the journal does not hold");
+  if (known == byId.end()) {
+    return std::wstring(L"names the maker of a record that the journal does not hold");
+  }
   JournalRecord& record = records[known->second];
   record.maker = *maker;
   // Only a write puts back an earlier record's bytes as a restore.
@@ -277,7 +279,9 @@ void ParseJournalText(std::string_view text, std::wstring_view fileName, bool fr
     }
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.starts_with(kMadePrefix)) {
-      if (auto wrong = TakeMadeNote(line, byId, into.records)) damaged(lineNumber, std::move(*wrong));
+      if (auto wrong = TakeMadeNote(line, byId, into.records)) {
+        damaged(lineNumber, std::move(*wrong));
+      }
       continue;
     }
     if (line.empty() || line[0] == '#') continue;

@@ -267,7 +267,7 @@ Expected<void, JournalFailure> SlotJournal::AppendText(const std::string& text, 
       // and a new one starts. Writing our lines after another version's would hide them from
       // both versions; a journal that cannot be set aside is not grown past its bound.
       if (!cutHeader) {
-        if (auto aside = SetAside(*file, *length); !aside) return aside;
+        if (auto aside = SetAside(*file, *length, waiting); !aside) return aside;
       }
       // A crash between setting aside and this leaves the records in both files, which the
       // reader takes once.
@@ -292,10 +292,12 @@ Expected<void, JournalFailure> SlotJournal::AppendText(const std::string& text, 
 }
 
 Expected<void, JournalFailure> SlotJournal::SetAside(const JournalFile& current,
-                                                     std::uint64_t length) const {
+                                                     std::uint64_t length,
+                                                     const LockWaiting& waiting) const {
   // Only a journal-old.txt of ours is replaced: anything else at that name stays as it is.
   const GamePath older = OlderFile();
-  if (auto old = JournalFile::Open(older, JournalFile::Access::Read, limits_.lockWait); old) {
+  if (auto old = JournalFile::Open(older, JournalFile::Access::Read, limits_.lockWait, waiting);
+      old) {
     auto oldLength = old->Length();
     auto head = oldLength ? ReadText(*old, 0, std::min<std::uint64_t>(*oldLength, kHeadBytes))
                           : Expected<std::string, JournalSystemFailure>(Fail(oldLength.error()));

@@ -98,7 +98,8 @@ class SlotJournal {
   Expected<void, JournalFailure> AppendText(const std::string& text, bool flush,
                                             const LockWaiting& waiting) const;
   // Replaces journal-old.txt (only one of ours) with what the reader reads of `current`.
-  Expected<void, JournalFailure> SetAside(const JournalFile& current, std::uint64_t length) const;
+  Expected<void, JournalFailure> SetAside(const JournalFile& current, std::uint64_t length,
+                                          const LockWaiting& waiting) const;
 
   GamePath folder_;
   JournalLimits limits_;

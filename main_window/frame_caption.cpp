@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 
+#include "basics/gdi_guards.h"
 #include "basics/system_library.h"
 
 namespace brindlemark {
@@ -132,15 +133,17 @@ void GreyDisabledFrameCaption(HWND frame, HDC dc) {
   RECT client{};
   GetClientRect(frame, &client);
 
-  HDC memory = CreateCompatibleDC(dc);
-  if (memory == nullptr) return;
-  HGDIOBJ oldFont = SelectObject(
-      memory, reinterpret_cast<HGDIOBJ>(SendMessageW(frame, WM_GETFONT, 0, 0)));
+  const gdi::MemoryDc memory(dc);
+  if (!memory) return;
   TEXTMETRICW metrics{};
   SIZE extent{};
-  GetTextMetricsW(memory, &metrics);
-  GetTextExtentPoint32W(memory, caption.c_str(), static_cast<int>(caption.size()), &extent);
-  SelectObject(memory, oldFont);
+  {
+    const gdi::Selection font(memory.get(),
+                              reinterpret_cast<HGDIOBJ>(SendMessageW(frame, WM_GETFONT, 0, 0)));
+    GetTextMetricsW(memory.get(), &metrics);
+    GetTextExtentPoint32W(memory.get(), caption.c_str(), static_cast<int>(caption.size()),
+                          &extent);
+  }
   // The caption's band: a line of the font at the top, with the frame's margin before the text
   // (a few pixels; a line height is ample).
   const int width = std::min<int>(client.right, extent.cx + 2 * metrics.tmHeight);
@@ -153,21 +156,17 @@ void GreyDisabledFrameCaption(HWND frame, HDC dc) {
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  HBITMAP band = width > 0 && height > 0
-                     ? CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0)
-                     : nullptr;
-  if (band == nullptr || bits == nullptr) {
-    if (band != nullptr) DeleteObject(band);
-    DeleteDC(memory);
-    return;
-  }
-  HGDIOBJ oldBand = SelectObject(memory, band);
+  const gdi::OwnedBitmap band(width > 0 && height > 0
+                                  ? CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0)
+                                  : nullptr);
+  if (!band || bits == nullptr) return;
+  const gdi::Selection selected(memory.get(), band.get());
   // The box as the system draws it, over the face it stands on: its caption in textColour,
   // smoothed edges in shades between the two.
   const COLORREF face = GetSysColor(COLOR_BTNFACE);
   const RECT whole{0, 0, width, height};
-  FillRect(memory, &whole, GetSysColorBrush(COLOR_BTNFACE));
-  DefSubclassProc(frame, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
+  FillRect(memory.get(), &whole, GetSysColorBrush(COLOR_BTNFACE));
+  DefSubclassProc(frame, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory.get()), PRF_CLIENT);
   GdiFlush();
 
   const std::span<std::uint32_t> pixels(static_cast<std::uint32_t*>(bits),
@@ -175,12 +174,9 @@ void GreyDisabledFrameCaption(HWND frame, HDC dc) {
   const std::optional<CaptionColumns> columns =
       GreyCaptionPixels(pixels, width, *textColour, face, GetSysColor(COLOR_GRAYTEXT));
   if (columns) {
-    BitBlt(dc, columns->first, 0, columns->last - columns->first + 1, height, memory,
+    BitBlt(dc, columns->first, 0, columns->last - columns->first + 1, height, memory.get(),
            columns->first, 0, SRCCOPY);
   }
-  SelectObject(memory, oldBand);
-  DeleteObject(band);
-  DeleteDC(memory);
 }
 
 }  // namespace brindlemark

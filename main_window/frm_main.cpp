@@ -41,8 +41,6 @@ frmMain::frmMain(FrmMainPrompts& prompts, bool endsProgram, ButtonXpSystem saveS
 
 frmMain::~frmMain() {
   if (window_ != nullptr) DestroyWindow(window_);
-  if (font_ != nullptr) DeleteObject(font_);
-  if (textFont_ != nullptr) DeleteObject(textFont_);
 }
 
 RECT frmMain::ToPixels(int left, int top, int width, int height) const {
@@ -69,11 +67,12 @@ bool frmMain::Create(HINSTANCE instance, int dpi) {
     if (RegisterClassExW(&wc) == 0) return false;
   }
 
-  HDC screen = GetDC(nullptr);
-  dpiX_ = GetDeviceCaps(screen, LOGPIXELSX);
-  dpiY_ = GetDeviceCaps(screen, LOGPIXELSY);
+  {
+    const gdi::WindowDc screen(nullptr);
+    dpiX_ = GetDeviceCaps(screen.get(), LOGPIXELSX);
+    dpiY_ = GetDeviceCaps(screen.get(), LOGPIXELSY);
+  }
   screenDpiY_ = dpiY_;
-  ReleaseDC(nullptr, screen);
   if (dpi > 0) dpiX_ = dpiY_ = dpi;
   layoutDpiX_ = dpiX_;
   layoutDpiY_ = dpiY_;
@@ -121,7 +120,7 @@ bool frmMain::Create(HINSTANCE instance, int dpi) {
 bool frmMain::CreateControls() {
   auto asMenu = [](int id) { return reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)); };
   auto useFont = [this](HWND control) {
-    if (font_ != nullptr) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), 0);
+    if (font_) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), 0);
   };
   auto create = [&](DWORD exStyle, const wchar_t* className, const wchar_t* text, DWORD style,
                     const RECT& place, HWND parent, int id) {
@@ -179,9 +178,9 @@ bool frmMain::CreateSaveButton() {
   placement.dpiX = layoutDpiX_;
   placement.dpiY = layoutDpiY_;
   placement.ambientFont = forms::Font::Create();
-  if (font_ != nullptr) {
+  if (font_) {
     LOGFONTW logFont{};
-    if (GetObjectW(font_, sizeof(logFont), &logFont) != 0) {
+    if (GetObjectW(font_.get(), sizeof(logFont), &logFont) != 0) {
       placement.ambientFont->SetName(logFont.lfFaceName);
       const int height = logFont.lfHeight < 0 ? -logFont.lfHeight : logFont.lfHeight;
       placement.ambientFont->SetSize(static_cast<float>(height) * 72.0f /
@@ -232,11 +231,8 @@ LRESULT CALLBACK frmMain::FrameProc(HWND frame, UINT message, WPARAM wParam, LPA
     case WM_PAINT: {
       const LRESULT result = DefSubclassProc(frame, message, wParam, lParam);
       if (!IsWindowEnabled(frame)) {
-        HDC dc = GetDC(frame);
-        if (dc != nullptr) {
-          GreyDisabledFrameCaption(frame, dc);
-          ReleaseDC(frame, dc);
-        }
+        const gdi::WindowDc dc(frame);
+        if (dc) GreyDisabledFrameCaption(frame, dc.get());
       }
       return result;
     }
@@ -329,10 +325,21 @@ void frmMain::OnCommand(UINT id, UINT code) {
   } else if (id >= kTextId && id < kTextId + 4 && code == EN_CHANGE) {
     // Every change of a box's text, typed or set: its list shows the box's team.
     ShowTeamOf(id - kTextId);
-  } else if (id > kComboId && id <= kComboId + 4 && code == CBN_SELCHANGE) {
-    Combo_Click(static_cast<int>(id) - kComboId);
-  } else if (id > kComboId && id <= kComboId + 4 && code == CBN_KILLFOCUS) {
-    OnListLostFocus(static_cast<int>(id) - kComboId);
+  } else if (id > kComboId && id <= kComboId + 4) {
+    const int n = static_cast<int>(id) - kComboId;
+    const size_t i = static_cast<size_t>(n - 1);
+    switch (code) {
+      case CBN_SELCHANGE:
+        // The arrow keys choose in a closed list; in an open one they move the highlight, and
+        // Return or a click chooses.
+        if (!SendMessageW(combo_[i], CB_GETDROPPEDSTATE, 0, 0)) Combo_Click(n);
+        break;
+      case CBN_SELENDOK: Combo_Click(n); break;
+      case CBN_EDITCHANGE: OnListTyped(i); break;
+      case CBN_DROPDOWN: KeepTypedText(i); break;
+      case CBN_KILLFOCUS: OnListLostFocus(n); break;
+      default: break;
+    }
   }
 }
 
@@ -400,13 +407,13 @@ bool frmMain::TranslateShortcut(const MSG& message) {
     if (!repeated && state != static_cast<UINT>(-1) && (state & MF_GRAYED) == 0) mnuUndo_Click();
     return true;
   }
-  if (!control && message.wParam == VK_RETURN) {
-    // Return in a list's field takes a team name typed there; in an open list it takes the
-    // entry, as the list itself does.
+  if (!control && (message.wParam == VK_RETURN || message.wParam == VK_ESCAPE)) {
+    // Return in a list's field takes the team highlighted in its open drop-down, or a team name
+    // typed there; Escape closes the drop-down and changes no box.
     for (size_t i = 0; i < 4; ++i) {
       if (!IsSameOrChild(combo_[i], message.hwnd)) continue;
-      if (SendMessageW(combo_[i], CB_GETDROPPEDSTATE, 0, 0)) return false;
-      TakeListText(i, false);
+      if (message.wParam == VK_ESCAPE) return EscapeInOpenList(i);
+      if (!ReturnInOpenList(i)) TakeListText(i, false);
       return true;
     }
   }
@@ -446,7 +453,10 @@ bool frmMain::TranslateKeyboard(const MSG& message) {
     if (k == current || !TakesFocus(k)) continue;
     HWND next = controlAt(k);
     SetFocus(next);
+    // The text of a box or a list's field selected, as Tab gives it in a dialog, so that what is
+    // typed replaces it (Wine's lists select theirs on the first focus only).
     if (k < 8 && k % 2 == 0) SendMessageW(next, EM_SETSEL, 0, -1);
+    if (k < 8 && k % 2 == 1) SendMessageW(next, CB_SETEDITSEL, 0, MAKELPARAM(0, 0xFFFF));
     return true;
   }
   return true;  // nothing else takes the focus: the key has no further use

@@ -10,9 +10,11 @@
 #include <string>
 #include <string_view>
 
+#include "basics/gdi_guards.h"
 #include "controls/button_xp/load_button_xp.h"
 #include "main_window/history_dialog.h"
 #include "main_window/layout.h"
+#include "main_window/team_lists.h"
 #include "slots/slot_block.h"
 
 namespace brindlemark {
@@ -77,8 +79,9 @@ class frmMain {
   HWND hwnd() const { return window_; }
 
   // Tab and Shift+Tab move through the focus order, skipping controls that take no input;
-  // Ctrl+S saves, Ctrl+Z undoes (or redoes) the last Save, Return takes a name typed into a
-  // list. Call for every message of the loop; true means the message was used up.
+  // Ctrl+S saves, Ctrl+Z undoes (or redoes) the last Save, Return takes the team highlighted in
+  // a list's open drop-down or a name typed into its field, Escape closes the drop-down. Call
+  // for every message of the loop; true means the message was used up.
   bool TranslateKeyboard(const MSG& message);
 
   // The commands: Menu, Open; a team chosen in list ComboN (n 1..4); Save (true when the four
@@ -149,9 +152,9 @@ class frmMain {
 
   // main_window/layout_scale.cpp: the layout at the window's DPI and the system's text size.
   // The system's message font for dpiY_ (font_), and the layout DPI for it and the work area.
-  // Returns the font it replaced, for the caller to delete once no control holds it (none when
+  // Returns the font it replaced, for the caller to let go once no control holds it (none when
   // no new font could be made: the old one stays).
-  HFONT ChooseFontAndScale();
+  gdi::OwnedFont ChooseFontAndScale();
   // Gives every control its font, place and size at the layout DPI (again, once they exist).
   void PlaceControls();
   // A control's place at the layout DPI, `extraHeight` twips higher (a list's drop-down).
@@ -176,6 +179,17 @@ class frmMain {
   // The list that has the focus: its field settled as when it loses the focus, so that what the
   // window shows is what Save writes.
   void SettleListFields();
+  // Typing into list i's field: the list drops down and highlights the team the text finds; no
+  // box changes. The text as the player left it is kept for Escape.
+  void OnListTyped(size_t i);
+  void KeepTypedText(size_t i);
+  // Entry `entry` of list i taken as chosen: its team's identifier into box i.
+  void TakeEntry(size_t i, LRESULT entry);
+  // Return and Escape in list i's open drop-down: the highlighted team taken (else a name typed
+  // whole), or the list closed with the text typed and the box as they were. False when the
+  // list is not dropped down.
+  bool ReturnInOpenList(size_t i);
+  bool EscapeInOpenList(size_t i);
   void Combo();
   void ShowSlots();
   // Boxes, lists and Save take input, or (a read-only Open) show the values only.
@@ -200,8 +214,8 @@ class frmMain {
   ButtonXpSystem saveSystem_;
   HINSTANCE instance_ = nullptr;
   HWND window_ = nullptr;
-  HFONT font_ = nullptr;
-  HFONT textFont_ = nullptr;  // the identifier boxes' own, when the window's font is too wide
+  gdi::OwnedFont font_;
+  gdi::OwnedFont textFont_;  // the identifier boxes' own, when the window's font is too wide
   int dpiX_ = 96;
   int dpiY_ = 96;
   int screenDpiY_ = 96;  // the system's fonts are made for this one
@@ -223,6 +237,11 @@ class frmMain {
   bool g_OpenedReadOnly = false;  // the last Open had "Open as read-only" ticked: Save refuses
   bool g_NotGameFile = false;     // shown although its headers say it is not the game's kind
   bool g_UndoRedoes = false;      // what Undo Save undoes now was itself an undo
+  // A list's field set by the window itself: no typing to follow.
+  bool ownListChange_ = false;
+  // Each list's field as the player typed it, or as it was when the list dropped down: what
+  // Escape puts back over an entry the arrow keys showed there.
+  std::array<ListField, 4> typed_{};
 };
 
 }  // namespace brindlemark

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "basics/decimal_text.h"
+#include "basics/gdi_guards.h"
 #include "basics/joined_text.h"
 #include "basics/local_time.h"
 #include "main_window/layout.h"
@@ -40,24 +41,20 @@ std::wstring TeamText(TeamId id) {
 
 SIZE TextExtent(HWND control, HFONT font, std::wstring_view text) {
   SIZE extent{};
-  HDC dc = GetDC(control);
-  if (dc == nullptr) return extent;
-  HGDIOBJ old = SelectObject(dc, font);
-  GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &extent);
-  SelectObject(dc, old);
-  ReleaseDC(control, dc);
+  const gdi::WindowDc dc(control);
+  if (!dc) return extent;
+  const gdi::Selection selected(dc.get(), font);
+  GetTextExtentPoint32W(dc.get(), text.data(), static_cast<int>(text.size()), &extent);
   return extent;
 }
 
 // Whether `font` has a glyph for `c`: a font without one shows a box in its place.
 bool FontDraws(HWND control, HFONT font, wchar_t c) {
-  HDC dc = GetDC(control);
-  if (dc == nullptr) return false;
-  HGDIOBJ old = SelectObject(dc, font);
+  const gdi::WindowDc dc(control);
+  if (!dc) return false;
+  const gdi::Selection selected(dc.get(), font);
   WORD glyph = 0xFFFF;
-  const DWORD found = GetGlyphIndicesW(dc, &c, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS);
-  SelectObject(dc, old);
-  ReleaseDC(control, dc);
+  const DWORD found = GetGlyphIndicesW(dc.get(), &c, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS);
   return found == 1 && glyph != 0xFFFF;
 }
 
@@ -170,7 +167,9 @@ std::wstring HistoryNote(const JournalContents& contents, bool noRecord) {
   }
   // What holds for a whole file: read in part, another version's, not read.
   for (const JournalDamage& damage : contents.damage) {
-    if (damage.line == 0 && !damage.countOnly) line(Joined({L"The journal's ", damage.Text(), L"."}));
+    if (damage.line == 0 && !damage.countOnly) {
+      line(Joined({L"The journal's ", damage.Text(), L"."}));
+    }
   }
   return note;
 }
@@ -179,8 +178,7 @@ HistoryDialog::HistoryDialog(HistoryView view)
     : view_(std::move(view)), rows_(view_.entries.size()) {}
 
 HistoryDialog::~HistoryDialog() {
-  if (window_ != nullptr) DestroyWindow(window_);
-  if (font_ != nullptr) DeleteObject(font_);
+  if (window_ != nullptr) DestroyWindow(window_);  // before its controls' font goes
 }
 
 const std::array<std::wstring, 3>& HistoryDialog::RowTexts(size_t row) {
@@ -205,9 +203,9 @@ std::optional<std::string> HistoryDialog::Run(HWND owner) {
 HWND HistoryDialog::Create(HWND owner) {
   modal_ = false;
   const FrameTemplate frame = MakeTemplate();
-  HWND made = CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
-                                         reinterpret_cast<const DLGTEMPLATE*>(frame.words), owner,
-                                         &HistoryDialog::DialogProc, reinterpret_cast<LPARAM>(this));
+  HWND made = CreateDialogIndirectParamW(
+      GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(frame.words), owner,
+      &HistoryDialog::DialogProc, reinterpret_cast<LPARAM>(this));
   if (made != nullptr) ShowWindow(made, SW_SHOW);
   return made;
 }
@@ -369,14 +367,14 @@ void HistoryDialog::UpdateRestore() {
 
 void HistoryDialog::LayOut(bool resize) {
   if (view_.look) look_ = view_.look();
-  HFONT font = CreateFontIndirectW(&look_.font);
-  if (font != nullptr) {
+  gdi::OwnedFont font(CreateFontIndirectW(&look_.font));
+  if (font) {
     for (HWND control : {label_, list_, note_, restore_, close_}) {
-      SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+      SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
     }
-    if (font_ != nullptr) DeleteObject(font_);
-    font_ = font;
-    const std::wstring_view arrow = FontDraws(list_, font_, kHistoryArrow[0]) ? kHistoryArrow : L"->";
+    font_ = std::move(font);  // the one the controls held before goes now
+    const std::wstring_view arrow =
+        FontDraws(list_, font_.get(), kHistoryArrow[0]) ? kHistoryArrow : L"->";
     if (arrow != arrow_) {
       arrow_ = arrow;
       rows_.assign(rows_.size(), std::nullopt);  // made again with it
@@ -388,14 +386,14 @@ void HistoryDialog::LayOut(bool resize) {
   int widths[3] = {0, 0, 0};
   const wchar_t* const headings[] = {L"When", L"Change", L"Teams"};
   for (int column = 0; column < 3; ++column) {
-    widths[column] = TextExtent(list_, font_, headings[column]).cx;
+    widths[column] = TextExtent(list_, font_.get(), headings[column]).cx;
   }
   for (size_t row = 0; row < rows; ++row) {
     if (row == kMeasuredRows) row = std::max(row, rows - 1);
     const auto& texts = RowTexts(row);
     for (int column = 0; column < 3; ++column) {
-      widths[column] = std::max(
-          widths[column], static_cast<int>(TextExtent(list_, font_, texts[static_cast<size_t>(column)]).cx));
+      const auto extent = TextExtent(list_, font_.get(), texts[static_cast<size_t>(column)]);
+      widths[column] = std::max(widths[column], static_cast<int>(extent.cx));
     }
   }
   const int padding = TwipsToPixels(kColumnPadding, look_.dpiX);
@@ -407,11 +405,11 @@ void HistoryDialog::LayOut(bool resize) {
   // The buttons as wide as their captions.
   const int buttonHeight = TwipsToPixels(kButtonHeight, look_.dpiY);
   const int buttonPadding = TwipsToPixels(kButtonPadding, look_.dpiX);
-  Place(restore_, 0, 0, TextExtent(restore_, font_, kRestoreCaption).cx + buttonPadding,
+  Place(restore_, 0, 0, TextExtent(restore_, font_.get(), kRestoreCaption).cx + buttonPadding,
         buttonHeight);
   Place(close_, 0, 0,
         std::max(TwipsToPixels(kCloseWidth, look_.dpiX),
-                 static_cast<int>(TextExtent(close_, font_, L"Close").cx) + buttonPadding),
+                 static_cast<int>(TextExtent(close_, font_.get(), L"Close").cx) + buttonPadding),
         buttonHeight);
 
   if (resize) {
@@ -440,13 +438,13 @@ void HistoryDialog::LayOut(bool resize) {
 }
 
 void HistoryDialog::PlaceControls() {
-  if (list_ == nullptr || font_ == nullptr) return;
+  if (list_ == nullptr || !font_) return;
   RECT client{};
   GetClientRect(window_, &client);
   const int marginX = TwipsToPixels(kMargin, look_.dpiX);
   const int marginY = TwipsToPixels(kMargin, look_.dpiY);
   const int gap = TwipsToPixels(kGap, look_.dpiY);
-  const int line = TextExtent(label_, font_, L"Ag").cy;
+  const int line = TextExtent(label_, font_.get(), L"Ag").cy;
   const int width = client.right - 2 * marginX;
   RECT restore{};
   RECT close{};

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "basics/gdi_guards.h"
 #include "journal/undo_decision.h"
 
 namespace brindlemark {
@@ -103,7 +104,7 @@ class HistoryDialog {
   HWND note_ = nullptr;
   HWND restore_ = nullptr;
   HWND close_ = nullptr;
-  HFONT font_ = nullptr;
+  gdi::OwnedFont font_;  // the controls' font, from the look
   std::wstring_view arrow_ = kHistoryArrow;  // "->" where the font draws no arrow
   bool modal_ = false;
   bool ended_ = false;

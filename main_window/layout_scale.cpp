@@ -22,13 +22,11 @@ constexpr std::wstring_view kWidestIdentifier = L"-32768";
 // A font's character height in pixels (its cell less the internal leading): what its size in
 // points comes to.
 int TextPixels(HFONT font) {
-  HDC dc = GetDC(nullptr);
-  if (dc == nullptr) return 0;
-  HGDIOBJ old = SelectObject(dc, font);
+  const gdi::WindowDc dc(nullptr);
+  if (!dc) return 0;
+  const gdi::Selection selected(dc.get(), font);
   TEXTMETRICW metrics{};
-  const bool measured = GetTextMetricsW(dc, &metrics) != FALSE;
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
+  const bool measured = GetTextMetricsW(dc.get(), &metrics) != FALSE;
   return measured ? metrics.tmHeight - metrics.tmInternalLeading : 0;
 }
 
@@ -66,8 +64,8 @@ int WindowDpi(HWND window) {
   return getDpiForWindow ? static_cast<int>(getDpiForWindow.call(window)) : 0;
 }
 
-HFONT frmMain::ChooseFontAndScale() {
-  HFONT previous = font_;
+gdi::OwnedFont frmMain::ChooseFontAndScale() {
+  gdi::OwnedFont previous;
   HFONT chosen = nullptr;
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof(metrics);
@@ -77,10 +75,12 @@ HFONT frmMain::ChooseFontAndScale() {
     message.lfHeight = MulDiv(message.lfHeight, dpiY_, screenDpiY_);
     chosen = CreateFontIndirectW(&message);
   }
-  // No new font: the controls keep the one they hold, which is then not the caller's to delete.
-  if (chosen == nullptr && previous != nullptr) previous = nullptr;
-  if (chosen != nullptr) font_ = chosen;
-  const int text = font_ != nullptr ? TextPixels(font_) : 0;
+  // No new font: the controls keep the one they hold, and nothing is handed back to be deleted.
+  if (chosen != nullptr) {
+    previous = std::move(font_);
+    font_.Reset(chosen);
+  }
+  const int text = font_ ? TextPixels(font_.get()) : 0;
   const RECT work = WorkAreaOf(window_);
   const SIZE frame = FrameAround(window_);
   layoutDpiY_ = layout::LayoutDpi(dpiY_, text, work.right - work.left - frame.cx,
@@ -95,7 +95,7 @@ RECT frmMain::PlaceOf(const layout::TwipsRect& twips, int extraHeight) const {
 
 void frmMain::PlaceControls() {
   auto useFont = [this](HWND control) {
-    if (font_ != nullptr) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+    if (font_) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
   };
   for (size_t i = 0; i < 4; ++i) {
     useFont(frame_[i]);
@@ -137,10 +137,7 @@ void frmMain::FitFields() {
 // pixel at a time until the text and the caret after it fit. The boxes hold the window's font
 // when this starts.
 void frmMain::FitIdentifierBoxes() {
-  if (textFont_ != nullptr) {
-    DeleteObject(textFont_);
-    textFont_ = nullptr;
-  }
+  textFont_.Reset();
   for (HWND box : txt_) SendMessageW(box, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
   HWND box = txt_[0];
   RECT format{};
@@ -149,31 +146,31 @@ void frmMain::FitIdentifierBoxes() {
   LOGFONTW logFont{};
   HFONT current = reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0));
   if (current == nullptr || GetObjectW(current, sizeof(logFont), &logFont) == 0) return;
-  HDC dc = GetDC(box);
-  if (dc == nullptr) return;
-  auto width = [&](HFONT font) {
-    HGDIOBJ old = SelectObject(dc, font);
-    SIZE extent{};
-    GetTextExtentPoint32W(dc, kWidestIdentifier.data(), static_cast<int>(kWidestIdentifier.size()),
-                          &extent);
-    SelectObject(dc, old);
-    return extent.cx;
-  };
-  const int minimum = MulDiv(8, dpiY_, 96);  // below this, digits are no longer readable
-  int height = logFont.lfHeight < 0 ? -logFont.lfHeight : logFont.lfHeight;
-  HFONT measured = current;
-  while (width(measured) > room && height > minimum) {
-    --height;
-    logFont.lfHeight = logFont.lfHeight < 0 ? -height : height;
-    HFONT smaller = CreateFontIndirectW(&logFont);
-    if (smaller == nullptr) break;
-    if (textFont_ != nullptr) DeleteObject(textFont_);
-    textFont_ = measured = smaller;
+  {
+    const gdi::WindowDc dc(box);
+    if (!dc) return;
+    auto width = [&](HFONT font) {
+      const gdi::Selection selected(dc.get(), font);
+      SIZE extent{};
+      GetTextExtentPoint32W(dc.get(), kWidestIdentifier.data(),
+                            static_cast<int>(kWidestIdentifier.size()), &extent);
+      return extent.cx;
+    };
+    const int minimum = MulDiv(8, dpiY_, 96);  // below this, digits are no longer readable
+    int height = logFont.lfHeight < 0 ? -logFont.lfHeight : logFont.lfHeight;
+    HFONT measured = current;
+    while (width(measured) > room && height > minimum) {
+      --height;
+      logFont.lfHeight = logFont.lfHeight < 0 ? -height : height;
+      HFONT smaller = CreateFontIndirectW(&logFont);
+      if (smaller == nullptr) break;
+      textFont_.Reset(smaller);
+      measured = smaller;
+    }
   }
-  ReleaseDC(box, dc);
-  if (textFont_ != nullptr) {
+  if (textFont_) {
     for (HWND each : txt_) {
-      SendMessageW(each, WM_SETFONT, reinterpret_cast<WPARAM>(textFont_), TRUE);
+      SendMessageW(each, WM_SETFONT, reinterpret_cast<WPARAM>(textFont_.get()), TRUE);
       SendMessageW(each, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
     }
   }
@@ -215,9 +212,11 @@ void frmMain::SizeWindow(bool centre) {
 
 void frmMain::LayOutAgain() {
   if (window_ == nullptr || frame_[0] == nullptr) return;  // the controls are not made yet
-  HFONT retired = ChooseFontAndScale();
-  PlaceControls();
-  if (retired != nullptr && retired != font_) DeleteObject(retired);
+  {
+    // The font replaced goes once every control holds the new one.
+    const gdi::OwnedFont retired = ChooseFontAndScale();
+    PlaceControls();
+  }
   SizeWindow(false);
 }
 

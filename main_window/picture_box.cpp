@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "basics/gdi_guards.h"
 #include "forms/gif_image.h"
 
 namespace brindlemark {
@@ -11,6 +12,14 @@ constexpr wchar_t kClassName[] = L"BrindlemarkPictureBox";
 
 HBITMAP PictureOf(HWND box) {
   return reinterpret_cast<HBITMAP>(GetWindowLongPtrW(box, GWLP_USERDATA));
+}
+
+// Gives the box `picture` and hands back the one it held, which goes with the hold (unless the
+// box is given the same one again).
+gdi::OwnedBitmap SwapPicture(HWND box, HBITMAP picture) {
+  HBITMAP old = PictureOf(box);
+  SetWindowLongPtrW(box, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(picture));
+  return gdi::OwnedBitmap(old != picture ? old : nullptr);
 }
 
 }  // namespace
@@ -23,7 +32,7 @@ HBITMAP LoadGifResource(HINSTANCE instance, int resourceId) {
   const void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
   if (bytes == nullptr || size == 0) return nullptr;
   // Decoded straight into the bitmap's bits: the pixels are never held twice.
-  HBITMAP bitmap = nullptr;
+  gdi::OwnedBitmap bitmap;
   std::uint32_t width = 0, height = 0;
   std::uint32_t* pixels = nullptr;
   auto decoded = forms::DecodeGifInto(
@@ -37,17 +46,14 @@ HBITMAP LoadGifResource(HINSTANCE instance, int resourceId) {
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
         void* bits = nullptr;
-        bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        if (bitmap == nullptr || bits == nullptr) return nullptr;
+        bitmap.Reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        if (!bitmap || bits == nullptr) return nullptr;
         width = w;
         height = h;
         pixels = static_cast<std::uint32_t*>(bits);
         return pixels;
       });
-  if (!decoded || pixels == nullptr) {
-    if (bitmap != nullptr) DeleteObject(bitmap);
-    return nullptr;
-  }
+  if (!decoded || pixels == nullptr) return nullptr;
   const COLORREF face = GetSysColor(COLOR_BTNFACE);
   const std::uint32_t background = static_cast<std::uint32_t>(GetRValue(face)) << 16 |
                                    static_cast<std::uint32_t>(GetGValue(face)) << 8 | GetBValue(face);
@@ -55,10 +61,11 @@ HBITMAP LoadGifResource(HINSTANCE instance, int resourceId) {
     pixel = (pixel >> 24) != 0 ? pixel & 0xFFFFFFu : background;
   }
   GdiFlush();
-  return bitmap;
+  return bitmap.Release();
 }
 
 HWND PictureBox::Create(HWND parent, int id, RECT place, HBITMAP picture) {
+  gdi::OwnedBitmap owned(picture);  // the box's once it is made
   auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
   WNDCLASSEXW existing{};
   existing.cbSize = sizeof(existing);
@@ -70,22 +77,17 @@ HWND PictureBox::Create(HWND parent, int id, RECT place, HBITMAP picture) {
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = kClassName;
-    if (RegisterClassExW(&wc) == 0) {
-      if (picture != nullptr) DeleteObject(picture);
-      return nullptr;
-    }
+    if (RegisterClassExW(&wc) == 0) return nullptr;
   }
   HWND box = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE, place.left, place.top,
                              place.right - place.left, place.bottom - place.top, parent,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, picture);
-  if (box == nullptr && picture != nullptr) DeleteObject(picture);
+  if (box != nullptr) (void)owned.Release();
   return box;
 }
 
 void PictureBox::SetPicture(HWND box, HBITMAP picture) {
-  HBITMAP old = PictureOf(box);
-  SetWindowLongPtrW(box, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(picture));
-  if (old != nullptr && old != picture) DeleteObject(old);
+  (void)SwapPicture(box, picture);
   InvalidateRect(box, nullptr, TRUE);
 }
 
@@ -100,17 +102,16 @@ void PictureBox::Paint(HWND window, HDC dc) {
   RECT client{};
   GetClientRect(window, &client);
   const SIZE size = PictureSize(window);
-  HDC source = size.cx > 0 ? CreateCompatibleDC(dc) : nullptr;
-  if (source == nullptr) {
+  const gdi::MemoryDc source = size.cx > 0 ? gdi::MemoryDc(dc) : gdi::MemoryDc();
+  if (!source) {
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
     return;
   }
   // Stretched to the whole control in the DC's own stretch mode, as the system's picture object
   // draws a bitmap, so the picture looks the same as it did through it.
-  HGDIOBJ old = SelectObject(source, PictureOf(window));
-  StretchBlt(dc, 0, 0, client.right, client.bottom, source, 0, 0, size.cx, size.cy, SRCCOPY);
-  SelectObject(source, old);
-  DeleteDC(source);
+  const gdi::Selection picture(source.get(), PictureOf(window));
+  StretchBlt(dc, 0, 0, client.right, client.bottom, source.get(), 0, 0, size.cx, size.cy,
+             SRCCOPY);
 }
 
 LRESULT CALLBACK PictureBox::WindowProc(HWND window, UINT message, WPARAM wParam,
@@ -122,10 +123,8 @@ LRESULT CALLBACK PictureBox::WindowProc(HWND window, UINT message, WPARAM wParam
       break;
     }
     case WM_PAINT: {
-      PAINTSTRUCT paint{};
-      HDC dc = BeginPaint(window, &paint);
-      Paint(window, dc);
-      EndPaint(window, &paint);
+      const gdi::PaintDc paint(window);
+      Paint(window, paint.get());
       return 0;
     }
     case WM_PRINTCLIENT:
@@ -134,8 +133,7 @@ LRESULT CALLBACK PictureBox::WindowProc(HWND window, UINT message, WPARAM wParam
     case WM_ERASEBKGND:
       return PictureOf(window) != nullptr ? 1 : DefWindowProcW(window, message, wParam, lParam);
     case WM_NCDESTROY:
-      if (HBITMAP picture = PictureOf(window)) DeleteObject(picture);
-      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+      (void)SwapPicture(window, nullptr);  // the box's picture goes with it
       break;
     default:
       break;

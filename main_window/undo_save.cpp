@@ -93,7 +93,7 @@ HistoryView frmMain::ReadHistory() {
     HistoryLook look;
     look.dpiX = layoutDpiX_;
     look.dpiY = layoutDpiY_;
-    if (font_ != nullptr) GetObjectW(font_, sizeof(look.font), &look.font);
+    if (font_) GetObjectW(font_.get(), sizeof(look.font), &look.font);
     return look;
   };
   LockWaitView wait(window_, g_GamePath);
@@ -121,8 +121,9 @@ void frmMain::mnuHistory_Click() {
   const HistoryView view = ReadHistory();
   const auto chosen = prompts_.ChooseFromHistory(window_, view);
   if (!chosen) return;
-  const auto entry = std::find_if(view.entries.begin(), view.entries.end(),
-                                  [&](const HistoryEntry& each) { return each.record.id == *chosen; });
+  const auto entry =
+      std::find_if(view.entries.begin(), view.entries.end(),
+                   [&](const HistoryEntry& each) { return each.record.id == *chosen; });
   if (entry != view.entries.end()) RestoreChosen(*entry);
 }
 

@@ -7,8 +7,8 @@
 #     window with a menu (bench/bare_window.cpp), under Wine on a private Xvfb display;
 #   Button_XP's repaint against the system's buttons (bench/repaint_bench.cpp, as
 #     scripts/repaint-bench.sh runs it);
-#   the team lists at 4,096 teams: read, the four lists filled, a drop-down, the lookups
-#     (bench/team_lists_bench.cpp);
+#   the team lists at 4,096 teams: read, the four lists filled, a drop-down, the lookups, a team
+#     found key by key as it is typed into a list (bench/team_lists_bench.cpp);
 #   Menu, History on a journal of 4 MiB until its window is painted (bench/history_bench.cpp);
 #   `brindlemark-slots set` of the release build as a process against `dd conv=notrunc,fsync`.
 #   scripts/bench.sh [--runs N] [--repaints N]

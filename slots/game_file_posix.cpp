@@ -22,7 +22,6 @@ namespace brindlemark {
 
 // Paths are bytes here: a byte that is not part of UTF-8 stays one character of its own
 // (U+DC80 + byte), which the messages show escaped, never as a letter it is not.
-std::wstring PathForDisplay(const GamePath& path) { return WideFromUtf8(path); }
 
 namespace {
 

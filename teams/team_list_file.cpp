@@ -67,7 +67,7 @@ LoadedTeamLists LoadTeamLists(const TeamListPlaces& places) {
     auto bytes = ReadTeamListFile(path);
     if (!bytes && bytes.error().kind == TeamFileFailure::Kind::kMissing) continue;
     if (!list) list = std::make_unique<TeamList>();
-    std::wstring shown = TeamListPathForDisplay(path);
+    std::wstring shown = PathForDisplay(path);
     if (!bytes) {
       TeamListFileReport report;
       report.file = std::move(shown);

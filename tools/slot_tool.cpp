@@ -688,7 +688,7 @@ int Teams(const Command& command, const LoadedTeamLists& loaded, std::wstring& o
     const TeamListPath path = PathFromArgument(*command.check);
     TeamList list;
     TeamListFileReport report;
-    report.file = TeamListPathForDisplay(path);
+    report.file = PathForDisplay(path);
     auto bytes = ReadTeamListFile(path);
     if (!bytes) {
       report.notRead = bytes.error().kind == TeamFileFailure::Kind::kMissing

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "basics/gdi_guards.h"
 #include "controls/button_xp/button_xp.h"
 #include "controls/button_xp/primitives.h"
 #include "forms/picture.h"
@@ -14,32 +15,29 @@ constexpr uint32_t kSystemHighlight = 0x80000000u + COLOR_HIGHLIGHT;
 
 }  // namespace
 
-void Button_XP::PaintBackground() {
+// Otherwise the clear to the surface background colour stays.
+void Button_XP::PaintPlainBackground(const PaintState&) {
+  if (TransparentBG_ == kTrue) CopyParentBackground();
+}
+
+void Button_XP::PaintFlatBackground(const PaintState& state) {
   if (container_ == nullptr) return;
   UserControlContainer& site = *container_;
-  if (ButtonStyle_ == 3) return;  // the rounded face paints everything itself
-  if (ButtonStyle_ == 2) {
-    if (g_IsDown == 0 && TransparentBG_ == kTrue) {
-      CopyParentBackground();
-    } else {
-      site.SetSurfaceBackColor(BackColor_);
-    }
-  } else if (TransparentBG_ == kTrue) {
+  if (!state.pressed && TransparentBG_ == kTrue) {
     CopyParentBackground();
+  } else {
+    site.SetSurfaceBackColor(BackColor_);
   }
-  // Other styles keep the clear to the surface background colour.
-  if (ButtonStyle_ != 2) return;
-
   // Each setting fills the whole surface, over a copied picture too. A system colour in a
   // property goes to the surface as it is; the surface translates it.
   const RGBParts highlight = SplitRGB(SysColorToRGB(kSystemHighlight));
-  if (g_IsOver == 1 && g_IsDown == 0) {
+  if (state.hovered && !state.pressed) {
     site.SetSurfaceBackColor(XPDefaultColors_ == kTrue
                                  ? ComposeRGB(highlight.red + 171, highlight.green + 154,
                                               highlight.blue + 108)
                                  : XPColor_Hover_);
   }
-  if (g_IsDown == 1) {
+  if (state.pressed) {
     site.SetSurfaceBackColor(XPDefaultColors_ == kTrue
                                  ? ComposeRGB(highlight.red + 171 - 15, highlight.green + 154 - 15,
                                               highlight.blue + 108)
@@ -68,14 +66,15 @@ void Button_XP::CopyParentBackground() {
   }
 
   HDC surface = site.SurfaceDc();
-  HDC memory = surface != nullptr ? CreateCompatibleDC(surface) : nullptr;
+  if (surface == nullptr) return;
+  const gdi::MemoryDc memory(surface);
   HBITMAP bitmap = nullptr;
   if (picture != nullptr && picture->Type() == forms::kPictureBitmap) {
     bitmap = static_cast<HBITMAP>(picture->GdiHandle());
   }
-  HGDIOBJ kept = memory != nullptr && bitmap != nullptr ? SelectObject(memory, bitmap) : nullptr;
+  const gdi::Selection selected(memory.get(), bitmap);  // the picture's own, borrowed
   BITMAP size{};
-  if (kept != nullptr && GetObjectW(bitmap, sizeof size, &size) != 0) {
+  if (selected && GetObjectW(bitmap, sizeof size, &size) != 0) {
     // Only the part of the picture that lies under the control is copied, so that the rest of
     // the surface keeps its clear whatever the system does with a source beyond the bitmap.
     const int32_t width = RoundHalfEven(site.ScaleWidth());
@@ -86,12 +85,10 @@ void Button_XP::CopyParentBackground() {
     const int64_t bottom = std::min<int64_t>(int64_t{y} + height, size.bmHeight);
     if (right > left && bottom > top) {
       BitBlt(surface, static_cast<int>(left - x), static_cast<int>(top - y),
-             static_cast<int>(right - left), static_cast<int>(bottom - top), memory,
+             static_cast<int>(right - left), static_cast<int>(bottom - top), memory.get(),
              static_cast<int>(left), static_cast<int>(top), SRCCOPY);
     }
   }
-  if (kept != nullptr) SelectObject(memory, kept);
-  if (memory != nullptr) DeleteDC(memory);
 }
 
 }  // namespace brindlemark

@@ -1,6 +1,7 @@
-// Button_XP's border: the classic 3D edges of styles 0 and 1 (two plain frames, or shaded rings
-// from BEVEL 2 on), the extra frame of the focused or default button, the ForeColor frame of
-// style 2, and the rounded face of style 3 for the state it is in.
+// Button_XP's borders, a painter a style (the table in refresh.cpp): the classic 3D edges of
+// styles 0 and 1 (two plain frames, or shaded rings from BEVEL 2 on), the extra frame of the
+// focused or default button, the ForeColor frame of style 2, and the rounded face of style 3 for
+// the state it is in.
 #include "controls/button_xp/button_xp.h"
 #include "controls/button_xp/primitives.h"
 
@@ -41,42 +42,60 @@ bool IsHostDefault(UserControlContainer& site) {
 
 }  // namespace
 
-void Button_XP::PaintBorder() {
+// Style 0: the plain background, the edge at rest too. Style 1 (and every value outside 0 to 4):
+// the plain background, the edge only while hovered or pressed.
+void Button_XP::PaintClassicFace(const PaintState& state) {
+  PaintPlainBackground(state);
+  PaintEdges(state, true);
+}
+
+void Button_XP::PaintHoverEdgeFace(const PaintState& state) {
+  PaintPlainBackground(state);
+  PaintEdges(state, false);
+}
+
+// `atRest`: the edge and the focus frame also when neither hovered nor pressed (style 0). While
+// the host is designed, the raised edge alone.
+void Button_XP::PaintEdges(const PaintState& state, bool atRest) {
   if (container_ == nullptr) return;
-  UserControlContainer& site = *container_;
-
-  if (!site.AmbientUserMode()) {  // the host is being designed: the plain look of each style
-    if (ButtonStyle_ == 3) {
-      PaintXPFace(0, 0);
-    } else if (ButtonStyle_ == 2) {
-      PaintBackground();
-    } else {
-      PaintRaisedEdge();
-    }
+  if (state.designing) {
+    PaintRaisedEdge();
     return;
   }
-
-  if (ButtonStyle_ == 2) {
-    if (g_IsOver != 0 || XPShowBorderAlways_ == kTrue) {
-      HDC dc = site.SurfaceDc();
-      const Size size = SurfaceSize(site);
-      if (dc != nullptr) PaintRect(dc, 0, 0, size.w, size.h, ForeColor_, 0);
-    }
-    return;
+  if (state.pressed) {
+    PaintSunkenEdge();
+  } else if (state.hovered || atRest) {
+    PaintRaisedEdge();
   }
-  if (ButtonStyle_ == 3) {
-    if (g_IsDown == 1) PaintXPFace(2, 0);
-    if (g_IsOver == 1 && g_IsDown == 0) PaintXPFace(0, 1);
-    if (g_IsOver == 0 && g_IsDown == 0) PaintXPFace(0, 0);
-    return;
-  }
-  // Styles 0, 1 and every other value; independent tests, in this order. Style 0 always shows
-  // an edge, style 1 only while hovered or pressed.
-  if (g_IsDown == 1) PaintSunkenEdge();
-  if (g_IsOver == 1 && g_IsDown == 0) PaintRaisedEdge();
-  if (g_IsOver == 0 && g_IsDown == 0 && ButtonStyle_ == 0) PaintRaisedEdge();
-  if (IsHostDefault(site) || (g_HasFocus == 1 && ButtonStyle_ == 0 && g_IsDown == 0)) {
+  if (IsHostDefault(*container_) || (atRest && state.focused && !state.pressed)) {
     PaintDefaultFrame(BEVEL_);
+  }
+}
+
+// Style 2: its background, then the ForeColor frame while hovered, or always with
+// XPShowBorderAlways; while the host is designed, no frame but the background once more.
+void Button_XP::PaintFlatFace(const PaintState& state) {
+  PaintFlatBackground(state);
+  if (container_ == nullptr) return;
+  if (state.designing) {
+    PaintFlatBackground(state);
+    return;
+  }
+  if (!state.hovered && XPShowBorderAlways_ != kTrue) return;
+  HDC dc = container_->SurfaceDc();
+  const Size size = SurfaceSize(*container_);
+  if (dc != nullptr) PaintRect(dc, 0, 0, size.w, size.h, ForeColor_, 0);
+}
+
+// Style 3: the whole rounded face, background included: pressed, hovered or plain (the plain one
+// while the host is designed).
+void Button_XP::PaintRoundedFace(const PaintState& state) {
+  if (state.designing || (!state.pressed && !state.hovered)) {
+    PaintXPFace(0, 0, state.focused);
+  } else if (state.pressed) {
+    PaintXPFace(2, 0, state.focused);
+  } else {
+    PaintXPFace(0, 1, state.focused);
   }
 }
 

@@ -22,6 +22,7 @@
 
 #include <windows.h>
 
+#include "controls/button_xp/button_style.h"
 #include "controls/button_xp/picture_looks.h"
 #include "controls/button_xp/rect.h"
 #include "forms/user_control.h"
@@ -170,9 +171,13 @@ class Button_XP final : public UserControl {
 
  private:
   friend class ButtonXpAccessible;
+  friend struct ButtonXpStoredProperties;  // persistence.cpp: the table of stored properties
   friend class PaintingProbe;  // tests reach the painters through it
   UserControlContainer& Site() const;
   void Notify(const wchar_t* name);
+  enum class Repaint : bool { kNo, kYes };
+  template <typename T, typename V>
+  void Store(T& member, V&& value, const wchar_t* name, Repaint repaint);
   void FontChanged();
   void HoldFont(FontRef font);
   void SetAccessKeyFromCaption();
@@ -180,9 +185,40 @@ class Button_XP final : public UserControl {
   void ShowCaptionAsWindowText();
   void MakeButtonRegion();
 
+  // What one repaint draws from, read once at its start: the interaction flags and the run mode.
+  struct PaintState {
+    bool pressed;    // g_IsDown
+    bool hovered;    // g_IsOver
+    bool focused;    // g_HasFocus
+    bool designing;  // the host is being designed: each style shows its plain look
+  };
+  // How one ButtonStyle paints: the painter of its face (its background and its border) and
+  // what else the style changes. refresh.cpp holds the table, a row a style (StyleOf), and
+  // reads it at every repaint.
+  struct StylePaint {
+    void (Button_XP::*face)(const PaintState&);
+    bool dottedFocus;        // the dotted focus rectangle while focused (ShowFocusRect)
+    bool faceCoversSurface;  // the face paints every pixel of a surface of its size
+    bool pressShifts;        // caption and picture one pixel right and down while pressed
+    bool hoverLifts;         // the picture lifted over a silhouette while hovered
+  };
+  static const StylePaint& PaintOf(int32_t buttonStyle);
+
   // The painters, each in the file named for it; they run only inside Refresh (refresh.cpp).
-  // background.cpp: the surface's background for the style and state.
-  void PaintBackground();
+  // border.cpp: the face of each style, its background then its border for the state and the
+  // run mode: the raised or sunken edge and the default frame (style 0 at rest too, style 1
+  // only while hovered or pressed), the ForeColor frame of style 2, the rounded face of style 3.
+  // Style 4 has the plain background alone.
+  void PaintClassicFace(const PaintState& state);
+  void PaintHoverEdgeFace(const PaintState& state);
+  void PaintFlatFace(const PaintState& state);
+  void PaintRoundedFace(const PaintState& state);
+  void PaintEdges(const PaintState& state, bool atRest);
+  // background.cpp: the surface's background: in the plain one the clear to the surface
+  // background colour, or the parent's picture (TransparentBG); in the flat one (style 2)
+  // BackColor and the hover and pressed colours, or the parent's picture when not pressed.
+  void PaintPlainBackground(const PaintState& state);
+  void PaintFlatBackground(const PaintState& state);
   // See-through background: the part of the parent's picture under the control. What the
   // picture does not cover (no picture, not a bitmap, or the control reaching past it) keeps
   // the surface's clear, the surface background colour.
@@ -195,12 +231,9 @@ class Button_XP final : public UserControl {
   // look (hover ignored), any other state only the fill in BackColor. A disabled control gets
   // the flat disabled look whatever the state. Before the first resize (g_Width or g_Height 0)
   // the fill is all it paints, and it covers nothing: the surface keeps its clear.
-  void PaintXPFace(uint8_t state, uint8_t hover);
-  // border.cpp: the border for ButtonStyle, the state and the run mode: the raised or sunken
-  // edge of styles 0 and 1 and the default frame, the ForeColor frame of style 2, the rounded
-  // face of style 3.
-  void PaintBorder();
-  // Two plain frames in the button colours (BEVEL below 2) or the shaded rings.
+  // Its focus ring shows while `focused`.
+  void PaintXPFace(uint8_t state, uint8_t hover, bool focused);
+  // border.cpp: two plain frames in the button colours (BEVEL below 2) or the shaded rings.
   void PaintRaisedEdge();
   void PaintSunkenEdge();
   // rings + 1 rings from `colour` (RGB), each `depth` darker (raised) or lighter (sunken)
@@ -222,7 +255,7 @@ class Button_XP final : public UserControl {
   // colour is then the surface's fore colour again, and g_CaptionRect keeps the pressed shift
   // (the next layout replaces it). An empty caption draws nothing and leaves the text colour.
   // The text background mode is the surface's own (the host's is transparent).
-  void DrawCaption();
+  void DrawCaption(const PaintState& state);
   // picture_draw.cpp: Picture at g_PictureRect, one pixel right and down while pressed (not in
   // style 2); in style 2 hovered and not held, 3 up and left over a grey silhouette at the
   // resting place. Bitmaps (type 1) and icons (type 3) only; g_PictureRect is put back.
@@ -231,8 +264,8 @@ class Button_XP final : public UserControl {
   // hover picture shows; or a negative stored size) nothing is drawn; nor when it or the
   // display size is beyond 4096 x 4096 pixels in area (picture_draw.cpp).
   // The looks drawn are kept for the next repaint (pictureLooks_); those it does not draw go.
-  void DrawPicture();
-  void DrawPictureLooks();
+  void DrawPicture(const PaintState& state);
+  void DrawPictureLooks(const PaintState& state);
   // normal 1: the picture itself, its MaskColor pixels left out; normal 0: the disabled look,
   // or with shadow 1 the grey silhouette. At rect's left and top, PictureWidth x PictureHeight.
   void DrawBitmapPicture(uint8_t normal, const RectI& rect, uint8_t shadow);

@@ -24,13 +24,15 @@ void DrawCaptionText(HDC dc, const std::wstring& caption, const RectI& where,
 
 }  // namespace
 
-void Button_XP::DrawCaption() {
+void Button_XP::DrawCaption(const PaintState& state) {
   if (container_ == nullptr || Caption_.empty()) return;
   UserControlContainer& site = *container_;
   HDC dc = site.SurfaceDc();
   SetTextColor(dc, SysColorToRGB(ForeColor_));
   g_SavedRect = g_CaptionRect;
-  if (g_IsDown == 1 && ButtonStyle_ != 2) g_CaptionRect = ShiftedBy(g_CaptionRect, 1);
+  if (state.pressed && PaintOf(ButtonStyle_).pressShifts) {
+    g_CaptionRect = ShiftedBy(g_CaptionRect, 1);
+  }
   if (site.Enabled()) {
     DrawCaptionText(dc, Caption_, g_CaptionRect, g_TextParams);
     g_CaptionRect = g_SavedRect;

@@ -2,6 +2,7 @@
 // as rounded together with the window shape, light and dark bevel lines inside it, the focus
 // and hover rings, the reversed gradient of the pressed look and the flat disabled look. It
 // paints everything, background included.
+#include "basics/gdi_guards.h"
 #include "controls/button_xp/button_xp.h"
 #include "controls/button_xp/gradient.h"
 #include "controls/button_xp/primitives.h"
@@ -31,15 +32,14 @@ class FaceStrokes {
  public:
   explicit FaceStrokes(HDC dc)
       : dc_(dc),
-        pen_(SelectObject(dc, GetStockObject(DC_PEN))),
-        brush_(SelectObject(dc, GetStockObject(DC_BRUSH))),
+        pen_(dc, GetStockObject(DC_PEN)),
+        brush_(dc, GetStockObject(DC_BRUSH)),
         penColour_(GetDCPenColor(dc)),
         brushColour_(GetDCBrushColor(dc)) {}
   ~FaceStrokes() {
+    // The colours first, then the brush and the pen go back (the holds, in reverse order).
     SetDCPenColor(dc_, penColour_);
     SetDCBrushColor(dc_, brushColour_);
-    if (brush_ != nullptr) SelectObject(dc_, brush_);
-    if (pen_ != nullptr) SelectObject(dc_, pen_);
   }
   FaceStrokes(const FaceStrokes&) = delete;
   FaceStrokes& operator=(const FaceStrokes&) = delete;
@@ -57,13 +57,13 @@ class FaceStrokes {
 
  private:
   HDC dc_;
-  HGDIOBJ pen_, brush_;
+  gdi::Selection pen_, brush_;
   COLORREF penColour_, brushColour_;
 };
 
 }  // namespace
 
-void Button_XP::PaintXPFace(uint8_t state, uint8_t hover) {
+void Button_XP::PaintXPFace(uint8_t state, uint8_t hover, bool focused) {
   if (container_ == nullptr) return;
   UserControlContainer& site = *container_;
   HDC dc = site.SurfaceDc();
@@ -144,7 +144,7 @@ void Button_XP::PaintXPFace(uint8_t state, uint8_t hover) {
     gradient(base, 25, 1, 1);
     PaintRect(dc, 0, 0, w, h, kDarkShadow, 0);
     cornerPixels(darkShadow);
-    if (g_HasFocus == 1) {
+    if (focused) {
       ring(focusRing, -33, 65, 50, 31);
     } else {
       lines(base, {{2, h - 2, w - 2, h - 2, -48},

@@ -4,6 +4,7 @@
 // by its steps below, or, while its picture, sizes, key and colours stay the same, by the kept
 // result of those steps (picture_looks.h). The picture's own bitmap or icon belongs to the
 // picture object.
+#include "basics/gdi_guards.h"
 #include "controls/button_xp/button_xp.h"
 #include "controls/button_xp/picture_looks.h"
 #include "controls/button_xp/primitives.h"
@@ -34,30 +35,19 @@ constexpr UINT kIconMono = DST_ICON | DSS_MONO;              // 0x83
 class WorkingDc {
  public:
   WorkingDc(HDC reference, HBITMAP bitmap, bool owned)
-      : dc_(CreateCompatibleDC(reference)), bitmap_(bitmap), owned_(owned) {
-    if (dc_ != nullptr && bitmap_ != nullptr) kept_ = SelectObject(dc_, bitmap_);
-  }
-  ~WorkingDc() {
-    Unselect();
-    if (owned_ && bitmap_ != nullptr) DeleteObject(bitmap_);
-    if (dc_ != nullptr) DeleteDC(dc_);
-  }
-  WorkingDc(const WorkingDc&) = delete;
-  WorkingDc& operator=(const WorkingDc&) = delete;
+      : dc_(reference), owned_(owned ? bitmap : nullptr), bitmap_(bitmap),
+        selection_(dc_.get(), bitmap) {}
 
-  HDC dc() const { return dc_; }
+  HDC dc() const { return dc_.get(); }
   HBITMAP bitmap() const { return bitmap_; }
   // Puts the displaced object back, so that the bitmap can be drawn from elsewhere.
-  void Unselect() {
-    if (kept_ != nullptr) SelectObject(dc_, kept_);
-    kept_ = nullptr;
-  }
+  void Unselect() { selection_.Restore(); }
 
  private:
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ kept_ = nullptr;
-  bool owned_ = false;
+  gdi::MemoryDc dc_;
+  gdi::OwnedBitmap owned_;
+  HBITMAP bitmap_;
+  gdi::Selection selection_;
 };
 
 // The most pixels a working bitmap may have: 4096 x 4096, twice a 4K screen (64 MiB at 32 bits
@@ -87,54 +77,40 @@ Himetric HimetricOf(UserControlContainer& site, int32_t width, int32_t height) {
               site.ScaleY(static_cast<float>(height), ScaleUnit::kPixels, ScaleUnit::kHimetric)))};
 }
 
-// A solid brush for DrawStateW's monochrome look, deleted with this object.
-class SolidBrush {
- public:
-  explicit SolidBrush(COLORREF colour) : brush_(CreateSolidBrush(colour)) {}
-  ~SolidBrush() {
-    if (brush_ != nullptr) DeleteObject(brush_);
-  }
-  SolidBrush(const SolidBrush&) = delete;
-  SolidBrush& operator=(const SolidBrush&) = delete;
-  HBRUSH get() const { return brush_; }
-
- private:
-  HBRUSH brush_;
-};
-
 }  // namespace
 
-void Button_XP::DrawPicture() {
+void Button_XP::DrawPicture(const PaintState& state) {
   // What this repaint does not draw is not kept: no picture frees every kept look.
   pictureLooks_.BeginRepaint();
-  DrawPictureLooks();
+  DrawPictureLooks(state);
   pictureLooks_.EndRepaint();
 }
 
-void Button_XP::DrawPictureLooks() {
+void Button_XP::DrawPictureLooks(const PaintState& state) {
   if (container_ == nullptr || Picture_ == nullptr) return;
   g_SavedRect = g_PictureRect;
-  const bool lift = g_IsOver == 1 && g_IsDown == 0 && ButtonStyle_ == 2;
-  const int32_t offset = lift ? -3 : (g_IsDown == 1 && ButtonStyle_ != 2 ? 1 : 0);
+  const StylePaint& paint = PaintOf(ButtonStyle_);
+  const bool lift = state.hovered && !state.pressed && paint.hoverLifts;
+  const int32_t offset = lift ? -3 : (state.pressed && paint.pressShifts ? 1 : 0);
   g_PictureRect = ShiftedBy(g_PictureRect, offset);  // also when disabled
 
-  void (Button_XP::*draw)(uint8_t, const RectI&, uint8_t) = nullptr;
+  void (Button_XP::*drawLook)(uint8_t, const RectI&, uint8_t) = nullptr;
   switch (Picture_->Type()) {
     case forms::kPictureBitmap:
-      draw = &Button_XP::DrawBitmapPicture;
+      drawLook = &Button_XP::DrawBitmapPicture;
       break;
     case forms::kPictureIcon:
-      draw = &Button_XP::DrawIconPicture;
+      drawLook = &Button_XP::DrawIconPicture;
       break;
     default:  // empty pictures and metafiles are not drawn
       break;
   }
-  if (draw != nullptr) {
+  if (drawLook != nullptr) {
     if (!container_->Enabled()) {
-      (this->*draw)(0, g_PictureRect, 0);
+      (this->*drawLook)(0, g_PictureRect, 0);
     } else {
-      if (lift) (this->*draw)(0, g_SavedRect, 1);  // the silhouette stays at the resting place
-      (this->*draw)(1, g_PictureRect, 0);
+      if (lift) (this->*drawLook)(0, g_SavedRect, 1);  // the silhouette stays at the resting place
+      (this->*drawLook)(1, g_PictureRect, 0);
     }
   }
   g_PictureRect = g_SavedRect;
@@ -211,7 +187,7 @@ void Button_XP::BitmapPictureSteps(HDC dc, uint8_t normal, const RectI& rect, ui
   StretchBlt(b.dc(), 0, 0, pw, ph, a.dc(), 0, 0, ow, oh, SRCCOPY);
   b.Unselect();  // DrawStateW selects bitmap B itself
   if (shadow == 1) {
-    SolidBrush grey(kSilhouette);
+    const gdi::OwnedBrush grey(CreateSolidBrush(kSilhouette));
     DrawStateW(dc, grey.get(), nullptr, reinterpret_cast<LPARAM>(b.bitmap()), 0, rect.left,
                rect.top, 0, 0, kBitmapMono);
   } else {
@@ -238,7 +214,7 @@ void Button_XP::IconPictureSteps(HDC dc, uint8_t normal, const RectI& rect, uint
   WorkingDc a(dc, CreateCompatibleBitmap(dc, ow, oh), true);
   WorkingDc b(dc, CreateCompatibleBitmap(dc, pw, ph), true);
   if (shadow == 1) {
-    SolidBrush grey(kSilhouette);
+    const gdi::OwnedBrush grey(CreateSolidBrush(kSilhouette));
     DrawStateW(a.dc(), grey.get(), nullptr, reinterpret_cast<LPARAM>(icon), 0, 0, 0, 0, 0,
                kIconMono);
   } else {

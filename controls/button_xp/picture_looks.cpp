@@ -64,19 +64,13 @@ void PictureLooks::SetKeeping(bool on) {
 }
 
 size_t PictureLooks::Kept() const {
-  return static_cast<size_t>(
-      std::count_if(looks_.begin(), looks_.end(), [](const Look& look) { return look.dc != nullptr; }));
+  return static_cast<size_t>(std::count_if(looks_.begin(), looks_.end(), [](const Look& look) {
+    return look.canvas != nullptr;
+  }));
 }
 
 void PictureLooks::Free(Look& look) {
-  if (look.dc != nullptr) {
-    if (look.displaced != nullptr) SelectObject(look.dc, look.displaced);
-    DeleteDC(look.dc);
-  }
-  if (look.bitmap != nullptr) DeleteObject(look.bitmap);
-  look.dc = nullptr;
-  look.bitmap = nullptr;
-  look.displaced = nullptr;
+  look.canvas.reset();
 }
 
 void PictureLooks::Draw(HDC surface, const PictureLookKey& key, const RectI& at,
@@ -94,21 +88,22 @@ void PictureLooks::Draw(HDC surface, const PictureLookKey& key, const RectI& at,
   }
   if (look == nullptr) {
     // A look of a picture that went, or of another key in the same place, is not reused.
-    looks_.push_back(Look{key});
+    looks_.push_back(Look{key, nullptr});
     look = &looks_.back();
     if (!Make(surface, key, steps, *look)) Free(*look);
   }
   look->used = true;
   const int64_t left = int64_t{at.left} - kMargin;
   const int64_t top = int64_t{at.top} - kMargin;
-  if (look->dc == nullptr || left < std::numeric_limits<int32_t>::min() ||
+  if (look->canvas == nullptr || left < std::numeric_limits<int32_t>::min() ||
       top < std::numeric_limits<int32_t>::min()) {
     steps(surface, at);
     return;
   }
   const auto x = static_cast<int32_t>(left), y = static_cast<int32_t>(top);
-  BitBlt(surface, x, y, look->width, look->height, look->dc, 0, 0, SRCAND);
-  BitBlt(surface, x, y, look->width, look->height, look->dc, look->width, 0, SRCINVERT);
+  HDC canvas = look->canvas->dc.get();
+  BitBlt(surface, x, y, look->width, look->height, canvas, 0, 0, SRCAND);
+  BitBlt(surface, x, y, look->width, look->height, canvas, look->width, 0, SRCINVERT);
 }
 
 bool PictureLooks::Make(HDC surface, const PictureLookKey& key,
@@ -136,17 +131,18 @@ bool PictureLooks::Make(HDC surface, const PictureLookKey& key,
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  look.bitmap = CreateDIBSection(surface, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (look.bitmap == nullptr || bits == nullptr) return false;
-  look.dc = CreateCompatibleDC(surface);
-  if (look.dc == nullptr) return false;
-  look.displaced = SelectObject(look.dc, look.bitmap);
-  if (look.displaced == nullptr) return false;
+  look.canvas = std::make_unique<Canvas>();
+  Canvas& canvas = *look.canvas;
+  canvas.bitmap.Reset(CreateDIBSection(surface, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!canvas.bitmap || bits == nullptr) return false;
+  canvas.dc = gdi::MemoryDc(surface);
+  HDC dc = canvas.dc.get();
+  if (dc == nullptr || canvas.selection.Select(dc, canvas.bitmap.get()) == nullptr) return false;
   // The surface's colours and modes, which the system's drawing calls may read from the DC.
-  SetTextColor(look.dc, key.textColour);
-  SetBkColor(look.dc, key.backColour);
-  SetBkMode(look.dc, key.backMode);
-  SetStretchBltMode(look.dc, key.stretchMode);
+  SetTextColor(dc, key.textColour);
+  SetBkColor(dc, key.backColour);
+  SetBkMode(dc, key.backMode);
+  SetStretchBltMode(dc, key.stretchMode);
 
   auto* pixels = static_cast<uint32_t*>(bits);
   const auto w = static_cast<size_t>(look.width);
@@ -159,7 +155,7 @@ bool PictureLooks::Make(HDC surface, const PictureLookKey& key,
       for (size_t x = 0; x < w; ++x) pixels[y * row + x] = fill(y * w + x);
     }
     GdiFlush();
-    steps(look.dc, place);
+    steps(dc, place);
     GdiFlush();
     std::vector<uint32_t> left(w * h);
     for (size_t y = 0; y < h; ++y) std::memcpy(&left[y * w], &pixels[y * row], w * sizeof(uint32_t));

@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "basics/gdi_guards.h"
 #include "controls/button_xp/rect.h"
 
 namespace brindlemark {
@@ -75,13 +76,17 @@ class PictureLooks {
   size_t Kept() const;
 
  private:
+  // A kept look's canvas: A in the left half of the bitmap, X in the right half.
+  struct Canvas {
+    gdi::OwnedBitmap bitmap;
+    gdi::MemoryDc dc;
+    gdi::Selection selection;  // of the bitmap into the DC, put back before either goes
+  };
   struct Look {
     PictureLookKey key;
-    // Holds `bitmap`: A in the left half, X in the right half. None for a look that could not
-    // be kept, which is remembered so as not to be tried again on every repaint.
-    HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ displaced = nullptr;
+    // None for a look that could not be kept, which is remembered so as not to be tried again
+    // on every repaint.
+    std::unique_ptr<Canvas> canvas;
     int32_t width = 0, height = 0;  // of one half, the picture's rectangle and a margin round it
     bool used = false;
   };

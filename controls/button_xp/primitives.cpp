@@ -1,6 +1,7 @@
 #include "controls/button_xp/primitives.h"
 
 #include "basics/colour_value.h"
+#include "basics/gdi_guards.h"
 #include "controls/button_xp/button_xp.h"
 
 namespace brindlemark {
@@ -30,13 +31,12 @@ void Button_XP::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_
   if (dc == nullptr) return;
   // The DC's own pen, a solid one-pixel pen, in the colour as it is (callers pass RGB): the pen
   // each line needs, without making and deleting one per line.
-  HGDIOBJ keptPen = SelectObject(dc, GetStockObject(DC_PEN));
-  if (keptPen == nullptr) return;
+  const gdi::Selection pen(dc, GetStockObject(DC_PEN));
+  if (!pen) return;
   const COLORREF keptColour = SetDCPenColor(dc, static_cast<COLORREF>(colour));
   MoveToEx(dc, x1, y1, nullptr);
   LineTo(dc, x2, y2);  // the end point stays undrawn
   SetDCPenColor(dc, keptColour);
-  SelectObject(dc, keptPen);
 }
 
 }  // namespace brindlemark

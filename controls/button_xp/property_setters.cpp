@@ -4,6 +4,7 @@
 // them.
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "controls/button_xp/button_xp.h"
 #include "forms/picture.h"
@@ -15,6 +16,15 @@ namespace {
 int16_t Bool16(int32_t value) { return value != 0 ? kTrue : kFalse; }
 
 }  // namespace
+
+// The course of most setters: store, notify under the property's name (its stored key), and
+// repaint where the property shows.
+template <typename T, typename V>
+void Button_XP::Store(T& member, V&& value, const wchar_t* name, Repaint repaint) {
+  member = std::forward<V>(value);
+  Notify(name);
+  if (repaint == Repaint::kYes) Refresh();
+}
 
 FontRef Button_XP::Font() const { return g_Font; }
 
@@ -46,15 +56,10 @@ void Button_XP::SetMousePointer(int32_t value) {
 PictureRef Button_XP::MouseIcon() const { return Site().MouseIcon(); }
 
 void Button_XP::SetShowFocusRect(int16_t value) {
-  ShowFocusRect_ = Bool16(value);
-  Notify(L"ShowFocusRect");
-  Refresh();
+  Store(ShowFocusRect_, Bool16(value), L"ShowFocusRect", Repaint::kYes);
 }
 
-void Button_XP::SetURL(std::wstring value) {
-  URL_ = std::move(value);
-  Notify(L"URL");
-}
+void Button_XP::SetURL(std::wstring value) { Store(URL_, std::move(value), L"URL", Repaint::kNo); }
 
 void Button_XP::SetCaption(std::wstring value) {
   Caption_ = std::move(value);
@@ -67,14 +72,13 @@ void Button_XP::SetCaption(std::wstring value) {
 void Button_XP::SetButtonStyle(int32_t value) {
   ButtonStyle_ = value;
   Notify(L"ButtonStyle");
-  if (value == 3) SetTransparentBG(kFalse);
+  // The rounded face paints every pixel itself: it is never see-through.
+  if (StyleOf(value) == ButtonXpStyle::kRounded) SetTransparentBG(kFalse);
   Resize();
 }
 
 void Button_XP::SetPicturePosition(int32_t value) {
-  PicturePosition_ = value;
-  Notify(L"PicturePosition");
-  Refresh();
+  Store(PicturePosition_, value, L"PicturePosition", Repaint::kYes);
 }
 
 void Button_XP::SetPicture(const PictureRef& picture) {
@@ -100,15 +104,11 @@ void Button_XP::SetPicture(const PictureRef& picture) {
 }
 
 void Button_XP::SetPictureWidth(int32_t value) {
-  PictureWidth_ = value;
-  Notify(L"PictureWidth");
-  Refresh();
+  Store(PictureWidth_, value, L"PictureWidth", Repaint::kYes);
 }
 
 void Button_XP::SetPictureHeight(int32_t value) {
-  PictureHeight_ = value;
-  Notify(L"PictureHeight");
-  Refresh();
+  Store(PictureHeight_, value, L"PictureHeight", Repaint::kYes);
 }
 
 void Button_XP::SetPictureSize(int32_t value) {
@@ -136,23 +136,19 @@ void Button_XP::SetPictureSize(int32_t value) {
 }
 
 void Button_XP::SetPictureHover(const PictureRef& picture) {
-  PictureHover_ = picture;
-  Notify(L"PictureHover");
+  Store(PictureHover_, picture, L"PictureHover", Repaint::kNo);
 }
 
 void Button_XP::SetXPColor_Pressed(uint32_t value) {
-  XPColor_Pressed_ = value;
-  Notify(L"XPColor_Pressed");
+  Store(XPColor_Pressed_, value, L"XPColor_Pressed", Repaint::kNo);
 }
 
 void Button_XP::SetXPColor_Hover(uint32_t value) {
-  XPColor_Hover_ = value;
-  Notify(L"XPColor_Hover");
+  Store(XPColor_Hover_, value, L"XPColor_Hover", Repaint::kNo);
 }
 
 void Button_XP::SetXPDefaultColors(int16_t value) {
-  XPDefaultColors_ = Bool16(value);
-  Notify(L"XPDefaultColors");
+  Store(XPDefaultColors_, Bool16(value), L"XPDefaultColors", Repaint::kNo);
 }
 
 void Button_XP::SetBackColor(uint32_t value) {
@@ -170,49 +166,35 @@ void Button_XP::SetForeColor(uint32_t value) {
 }
 
 void Button_XP::SetSoundOver(const Variant& value) {
-  SoundOver_ = VariantToText(value);
-  Notify(L"SoundOver");
+  Store(SoundOver_, VariantToText(value), L"SoundOver", Repaint::kNo);
 }
 
 void Button_XP::SetSoundClick(std::wstring value) {
-  SoundClick_ = std::move(value);
-  Notify(L"SoundClick");
+  Store(SoundClick_, std::move(value), L"SoundClick", Repaint::kNo);
 }
 
 void Button_XP::Setversion(const std::wstring&) {}
 
 void Button_XP::SetDefCurHand(int16_t value) {
-  DefCurHand_ = Bool16(value);
-  Notify(L"DefCurHand");
+  Store(DefCurHand_, Bool16(value), L"DefCurHand", Repaint::kNo);
 }
 
 void Button_XP::SetXPShowBorderAlways(int16_t value) {
-  XPShowBorderAlways_ = Bool16(value);
-  Notify(L"XPShowBorderAlways");
+  Store(XPShowBorderAlways_, Bool16(value), L"XPShowBorderAlways", Repaint::kNo);
 }
 
 void Button_XP::SetMaskColor(uint32_t value) {
-  MaskColor_ = value;
-  Notify(L"MaskColor");
-  Refresh();
+  Store(MaskColor_, value, L"MaskColor", Repaint::kYes);
 }
 
 void Button_XP::SetTransparentBG(int16_t value) {
-  TransparentBG_ = Bool16(value);
-  Notify(L"TransparentBG");
-  Refresh();
+  Store(TransparentBG_, Bool16(value), L"TransparentBG", Repaint::kYes);
 }
 
-void Button_XP::SetBEVEL(int16_t value) {
-  BEVEL_ = value;
-  Notify(L"BEVEL");
-  Refresh();
-}
+void Button_XP::SetBEVEL(int16_t value) { Store(BEVEL_, value, L"BEVEL", Repaint::kYes); }
 
 void Button_XP::SetBEVELDEPTH(int16_t value) {
-  BEVELDEPTH_ = value;
-  Notify(L"BEVELDEPTH");
-  Refresh();
+  Store(BEVELDEPTH_, value, L"BEVELDEPTH", Repaint::kYes);
 }
 
 }  // namespace brindlemark

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "basics/gdi_guards.h"
+
 namespace brindlemark::forms {
 
 int16_t ButtonOfMessage(UINT message) {
@@ -83,9 +85,8 @@ bool IsKnownPointerCode(int16_t pointerCode) {
 }
 
 int ScreenDpi(bool vertical) {
-  HDC screen = GetDC(nullptr);
-  int dpi = screen != nullptr ? GetDeviceCaps(screen, vertical ? LOGPIXELSY : LOGPIXELSX) : 96;
-  if (screen != nullptr) ReleaseDC(nullptr, screen);
+  const gdi::WindowDc screen(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen.get(), vertical ? LOGPIXELSY : LOGPIXELSX) : 96;
   return dpi > 0 ? dpi : 96;
 }
 

@@ -10,30 +10,19 @@ COLORREF SurfaceColourToRgb(uint32_t colour) {
   return ColourToRgb(colour, [](int index) { return GetSysColor(index); });
 }
 
-SurfaceImage::~SurfaceImage() {
-  if (dc_ != nullptr) {
-    if (displacedBitmap_ != nullptr) SelectObject(dc_, displacedBitmap_);
-    DeleteDC(dc_);
-  }
-  if (bitmap_ != nullptr) DeleteObject(bitmap_);
-}
-
 bool SurfaceImage::Resize(HDC reference, int width, int height, COLORREF fill) {
   width = std::max(width, 1);
   height = std::max(height, 1);
-  if (dc_ == nullptr) {
-    dc_ = CreateCompatibleDC(reference);
-    if (dc_ == nullptr) return false;
+  if (!dc_) {
+    dc_ = gdi::MemoryDc(reference);
+    if (!dc_) return false;
   }
   HBITMAP fresh = CreateCompatibleBitmap(reference, width, height);
   if (fresh == nullptr) return false;
-  HGDIOBJ previous = SelectObject(dc_, fresh);
-  if (displacedBitmap_ == nullptr) {
-    displacedBitmap_ = previous;  // the DC's own 1 x 1 bitmap, put back before the DC goes
-  } else if (bitmap_ != nullptr) {
-    DeleteObject(bitmap_);
-  }
-  bitmap_ = fresh;
+  // The first selection keeps the DC's own 1 x 1 bitmap to put back; the bitmap it displaces
+  // now is the one made before, deleted here.
+  bitmapSelection_.Select(dc_.get(), fresh);
+  bitmap_.Reset(fresh);
   width_ = width;
   height_ = height;
   Fill(fill);
@@ -41,15 +30,15 @@ bool SurfaceImage::Resize(HDC reference, int width, int height, COLORREF fill) {
 }
 
 void SurfaceImage::Fill(COLORREF colour) {
-  if (dc_ == nullptr) return;
-  SetDCBrushColor(dc_, colour);
+  if (!dc_) return;
+  SetDCBrushColor(dc_.get(), colour);
   RECT all{0, 0, width_, height_};
-  FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+  FillRect(dc_.get(), &all, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 }
 
 void SurfaceImage::CopyTo(HDC target, const RECT& area) const {
-  if (dc_ == nullptr) return;
-  BitBlt(target, area.left, area.top, area.right - area.left, area.bottom - area.top, dc_,
+  if (!dc_) return;
+  BitBlt(target, area.left, area.top, area.right - area.left, area.bottom - area.top, dc_.get(),
          area.left, area.top, SRCCOPY);
 }
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "basics/gdi_guards.h"
+
 namespace brindlemark::forms {
 
 // A colour as the control's properties carry it, as RGB: 0..0xFFFFFF is RGB, every other value
@@ -15,7 +17,6 @@ COLORREF SurfaceColourToRgb(uint32_t colour);
 class SurfaceImage {
  public:
   SurfaceImage() = default;
-  ~SurfaceImage();
   SurfaceImage(const SurfaceImage&) = delete;
   SurfaceImage& operator=(const SurfaceImage&) = delete;
 
@@ -28,14 +29,16 @@ class SurfaceImage {
   // Copies the image's `area` (client coordinates) into `target` at the same place.
   void CopyTo(HDC target, const RECT& area) const;
 
-  HDC Dc() const { return dc_; }
+  HDC Dc() const { return dc_.get(); }
   int Width() const { return width_; }
   int Height() const { return height_; }
 
  private:
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ displacedBitmap_ = nullptr;
+  // The bitmap is selected into the DC; the DC's own 1 x 1 bitmap goes back into it, then the
+  // DC goes, then the bitmap (the members in reverse order).
+  gdi::OwnedBitmap bitmap_;
+  gdi::MemoryDc dc_;
+  gdi::Selection bitmapSelection_;
   int width_ = 0;
   int height_ = 0;
 };

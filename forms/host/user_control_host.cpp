@@ -3,12 +3,11 @@
 #include <windowsx.h>
 #include <shellapi.h>
 
-#include <cmath>
 #include <exception>
-#include <vector>
 
 #include "basics/system_library.h"
 #include "forms/host/address.h"
+#include "forms/host/call_guard.h"
 #include "forms/host/input_conventions.h"
 #include "forms/font.h"
 #include "forms/picture.h"
@@ -29,76 +28,12 @@ HCURSOR CursorOfPicture(const PictureRef& picture) {
   return static_cast<HCURSOR>(LongToHandle(static_cast<LONG>(picture->Handle())));
 }
 
-// The system's lower case, beyond ASCII too: access keys match whatever the case.
-wchar_t LowerCase(wchar_t c) {
-  wchar_t text[1] = {c};
-  CharLowerBuffW(text, 1);
-  return text[0];
-}
-
 bool IsHostWindow(HWND window) {
   wchar_t name[64] = {};
   return GetClassNameW(window, name, 64) > 0 && std::wstring_view(name) == kClassName;
 }
 
-// Whether the window with the focus takes characters itself, so that a plain key is its own and
-// not an access key (an edit field does; a button does not).
-bool FocusTakesCharacters(HWND focus) {
-  if (focus == nullptr) return false;
-  const LRESULT code = SendMessageW(focus, WM_GETDLGCODE, 0, 0);
-  return (code & (DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) != 0;
-}
-
-bool FocusWantsKey(HWND focus, WPARAM key) {
-  if (focus == nullptr) return false;
-  MSG probe{};
-  probe.hwnd = focus;
-  probe.message = WM_KEYDOWN;
-  probe.wParam = key;
-  const LRESULT code =
-      SendMessageW(focus, WM_GETDLGCODE, key, reinterpret_cast<LPARAM>(&probe));
-  return (code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) != 0;
-}
-
-struct HostSearch {
-  std::function<bool(UserControlHost&)> matches;
-  UserControlHost* found = nullptr;
-};
-
-BOOL CALLBACK SearchHosts(HWND window, LPARAM parameter) {
-  auto* search = reinterpret_cast<HostSearch*>(parameter);
-  UserControlHost* host = UserControlHost::FromHwnd(window);
-  if (host != nullptr && IsWindowEnabled(window) && IsWindowVisible(window) &&
-      search->matches(*host)) {
-    search->found = host;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-UserControlHost* FindHost(HWND topLevel, std::function<bool(UserControlHost&)> matches) {
-  if (topLevel == nullptr) return nullptr;
-  HostSearch search{std::move(matches)};
-  EnumChildWindows(topLevel, SearchHosts, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
 }  // namespace
-
-// Marks a call into the control. The host is deleted only when the outermost such call has
-// returned, so a window destroyed inside a handler never frees the handler's own objects.
-class UserControlHost::CallGuard {
- public:
-  explicit CallGuard(UserControlHost& host) : host_(host) { ++host_.callDepth_; }
-  ~CallGuard() {
-    if (--host_.callDepth_ == 0 && host_.deletePending_) delete &host_;
-  }
-  CallGuard(const CallGuard&) = delete;
-  CallGuard& operator=(const CallGuard&) = delete;
-
- private:
-  UserControlHost& host_;
-};
 
 UserControlHost* UserControlHost::Create(const UserControlPlacement& placement,
                                          std::unique_ptr<UserControl> control) {
@@ -167,12 +102,7 @@ UserControlHost::UserControlHost(const UserControlPlacement& placement,
   dpiY_ = followsScreen_ ? ScreenDpi(true) : placement.dpiY;
 }
 
-UserControlHost::~UserControlHost() {
-  if (image_.Dc() != nullptr && displacedFont_ != nullptr) {
-    SelectObject(image_.Dc(), displacedFont_);
-  }
-  if (surfaceHfont_ != nullptr) DeleteObject(surfaceHfont_);
-}
+UserControlHost::~UserControlHost() = default;
 
 void UserControlHost::Destroy() {
   if (hwnd_ != nullptr) DestroyWindow(hwnd_);
@@ -227,60 +157,6 @@ void UserControlHost::SetAmbientUserMode(bool userMode) {
   control_->AmbientChanged(L"UserMode");
 }
 
-// --- access keys ---
-
-UserControlHost* UserControlHost::FindAccessKeyOwner(HWND topLevel, wchar_t key) {
-  const wchar_t lower = LowerCase(key);
-  return FindHost(topLevel, [lower](UserControlHost& host) {
-    for (wchar_t accessKey : host.accessKeys_) {
-      if (LowerCase(accessKey) == lower) return true;
-    }
-    return false;
-  });
-}
-
-bool UserControlHost::TranslateAccessKey(const MSG& message) {
-  if (message.hwnd == nullptr) return false;
-  HWND topLevel = GetAncestor(message.hwnd, GA_ROOT);
-  if (topLevel == nullptr) return false;
-  HWND focus = GetFocus();
-  UserControlHost* target = nullptr;
-  int16_t keyAscii = 0;
-  switch (message.message) {
-    case WM_SYSCHAR:
-      target = FindAccessKeyOwner(topLevel, static_cast<wchar_t>(message.wParam));
-      keyAscii = static_cast<int16_t>(message.wParam);
-      break;
-    case WM_CHAR:
-      if (message.wParam < 32 || FocusTakesCharacters(focus)) return false;
-      target = FindAccessKeyOwner(topLevel, static_cast<wchar_t>(message.wParam));
-      keyAscii = static_cast<int16_t>(message.wParam);
-      break;
-    case WM_KEYDOWN:
-      if (message.wParam == VK_RETURN) {
-        if (FocusWantsKey(focus, message.wParam)) return false;
-        target = FindHost(topLevel, [](UserControlHost& host) { return host.default_; });
-        keyAscii = 13;
-      } else if (message.wParam == VK_ESCAPE) {
-        if (FocusWantsKey(focus, message.wParam)) return false;
-        target = FindHost(topLevel, [](UserControlHost& host) { return host.cancel_; });
-        keyAscii = 27;
-      }
-      break;
-    default:
-      break;
-  }
-  if (target == nullptr) return false;
-  target->RaiseAccessKey(keyAscii);
-  return true;
-}
-
-void UserControlHost::RaiseAccessKey(int16_t keyAscii) {
-  if (terminated_ || !initialized_) return;
-  CallGuard guard(*this);
-  control_->AccessKeyPress(keyAscii);
-}
-
 // --- window ---
 
 LRESULT CALLBACK UserControlHost::WindowProc(HWND window, UINT message, WPARAM wParam,
@@ -306,7 +182,7 @@ LRESULT CALLBACK UserControlHost::WindowProc(HWND window, UINT message, WPARAM w
 
 LRESULT UserControlHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   HWND window = hwnd_;
-  if (initialized_ && !terminated_) {
+  if (Live()) {
     if (std::optional<LRESULT> answer = control_->WindowMessage(message, wParam, lParam)) {
       return *answer;
     }
@@ -317,7 +193,7 @@ LRESULT UserControlHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
       return 0;
     case WM_SIZE:
       OnSize();
-      if (initialized_ && !terminated_) control_->Resize();
+      if (Live()) control_->Resize();
       return 0;
     case WM_ERASEBKGND:
       return 1;  // the image covers the whole client area
@@ -336,10 +212,8 @@ LRESULT UserControlHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
       break;
     case WM_PAINT: {
       paintPending_ = false;
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(window, &paint);
-      if (dc != nullptr) image_.CopyTo(dc, paint.rcPaint);
-      EndPaint(window, &paint);
+      const gdi::PaintDc paint(window);
+      if (paint) image_.CopyTo(paint.get(), paint.Area());
       return 0;
     }
     case WM_PRINTCLIENT: {
@@ -355,29 +229,29 @@ LRESULT UserControlHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
       }
       break;
     case WM_SETFOCUS:
-      if (initialized_ && !terminated_) control_->EnterFocus();
+      if (Live()) control_->EnterFocus();
       return 0;
     case WM_KILLFOCUS:
-      if (initialized_ && !terminated_) control_->ExitFocus();
+      if (Live()) control_->ExitFocus();
       return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-      if (initialized_ && !terminated_) {
+      if (Live()) {
         control_->KeyDown(static_cast<int16_t>(wParam), ShiftFromKeyboard());
       }
       if (message == WM_KEYDOWN) return 0;
       break;  // Alt combinations still reach the system (Alt+F4, the menu)
     case WM_KEYUP:
     case WM_SYSKEYUP:
-      if (initialized_ && !terminated_) {
+      if (Live()) {
         control_->KeyUp(static_cast<int16_t>(wParam), ShiftFromKeyboard());
       }
       if (message == WM_KEYUP) return 0;
       break;
     case WM_CHAR:
-      if (initialized_ && !terminated_) control_->KeyPress(static_cast<int16_t>(wParam));
+      if (Live()) control_->KeyPress(static_cast<int16_t>(wParam));
       return 0;
     case WM_SYSCHAR: {
       // A message loop that does not translate access keys itself still gets them here, while
@@ -388,7 +262,7 @@ LRESULT UserControlHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
     }
     case WM_TIMER:
       if (wParam == kTimerId) {
-        if (initialized_ && !terminated_ && timerRunning_) control_->TimerTick();
+        if (Live() && timerRunning_) control_->TimerTick();
         return 0;
       }
       break;
@@ -428,7 +302,7 @@ bool UserControlHost::HandleMouse(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
       return false;
   }
-  if (!initialized_ || terminated_) return true;
+  if (!Live()) return true;
   const int16_t shift = ShiftFromMouseKeys(wParam);
   const float x = PixelsToScale(GET_X_LPARAM(lParam), false);
   const float y = PixelsToScale(GET_Y_LPARAM(lParam), true);
@@ -488,145 +362,16 @@ bool UserControlHost::HandleSetCursor() {
   return true;
 }
 
-void UserControlHost::OnSize() {
-  RECT client{};
-  GetClientRect(hwnd_, &client);
-  clientWidth_ = client.right;
-  clientHeight_ = client.bottom;
-  HDC windowDc = GetDC(hwnd_);
-  const bool first = image_.Dc() == nullptr;
-  image_.Resize(windowDc, client.right, client.bottom, SurfaceColourToRgb(backColour_));
-  ReleaseDC(hwnd_, windowDc);
-  if (first && image_.Dc() != nullptr) {
-    // Text is drawn over the face, not in boxes of the back colour.
-    SetBkMode(image_.Dc(), TRANSPARENT);
-    SetBkColor(image_.Dc(), SurfaceColourToRgb(backColour_));
-    SetTextColor(image_.Dc(), SurfaceColourToRgb(foreColour_));
-    SelectSurfaceFont();
-  }
-  ShowImage();
-}
-
-void UserControlHost::RenewMetrics() {
-  if (followsScreen_) ApplyDpi(ScreenDpi(false), ScreenDpi(true));
-}
-
-void UserControlHost::SetDpi(int dpiX, int dpiY) {
-  if (dpiX <= 0 || dpiY <= 0) return;
-  followsScreen_ = false;
-  ApplyDpi(dpiX, dpiY);
-}
-
-void UserControlHost::ApplyDpi(int dpiX, int dpiY) {
-  if (dpiX == dpiX_ && dpiY == dpiY_) return;
-  dpiX_ = dpiX;
-  dpiY_ = dpiY;
-  SelectSurfaceFont();
-  if (initialized_ && !terminated_) {
-    CallGuard guard(*this);
-    control_->Resize();
-  }
-}
-
-// The image's colours were turned into RGB when they were set; a system colour's RGB may be
-// another one now.
-void UserControlHost::ColoursChanged() {
-  if (HDC dc = image_.Dc()) {
-    SetBkColor(dc, SurfaceColourToRgb(backColour_));
-    SetTextColor(dc, SurfaceColourToRgb(foreColour_));
-  }
-  if (initialized_ && !terminated_) {
-    CallGuard guard(*this);
-    control_->AmbientChanged(L"");
-  }
-}
-
 void UserControlHost::OnDestroy() {
   alive_.reset();  // Liveness() expires before anything else goes
   if (timerRunning_) KillTimer(hwnd_, kTimerId);
   timerRunning_ = false;
   if (GetCapture() == hwnd_) ReleaseCapture();
-  if (initialized_ && !terminated_) {
+  if (Live()) {
     terminated_ = true;
     control_->Terminate();
   }
   terminated_ = true;
-}
-
-// One invalidation per paint: while the window still waits for the paint of an earlier one,
-// that paint shows the image as it is by then (an invalidation costs a server call under Wine).
-void UserControlHost::ShowImage() {
-  if (hwnd_ == nullptr || paintPending_) return;
-  InvalidateRect(hwnd_, nullptr, FALSE);
-  paintPending_ = true;
-}
-
-// With the persistent image on, the window is invalidated once, when it is switched off.
-void UserControlHost::ImageChanged() {
-  if (!persistentImage_) ShowImage();
-}
-
-// --- drawing surface ---
-
-HDC UserControlHost::SurfaceDc() {
-  // Drawing always goes into the image. With the persistent image off, what is drawn next is
-  // shown at the next paint; with it on, only once it is switched off.
-  ImageChanged();
-  return image_.Dc();
-}
-
-// The client size as of the last WM_SIZE, which comes before the control's Resize.
-float UserControlHost::ScaleWidth() {
-  return hwnd_ != nullptr ? PixelsToScale(clientWidth_, false) : 0.0f;
-}
-
-float UserControlHost::ScaleHeight() {
-  return hwnd_ != nullptr ? PixelsToScale(clientHeight_, true) : 0.0f;
-}
-
-void UserControlHost::SetSurfaceScaleUnit(ScaleUnit unit) {
-  if (PixelsPerUnit(unit, 96, false) == 0.0f) {
-    throw ContainerRefusal("Invalid property value");
-  }
-  scaleUnit_ = unit;
-}
-
-void UserControlHost::SetPersistentImage(bool on) {
-  const bool wasOn = persistentImage_;
-  persistentImage_ = on;
-  if (wasOn && !on) ShowImage();  // the finished image
-}
-
-void UserControlHost::Clear() {
-  image_.Fill(SurfaceColourToRgb(backColour_));
-  ImageChanged();
-}
-
-void UserControlHost::SetSurfaceBackColor(uint32_t colour) {
-  backColour_ = colour;
-  if (image_.Dc() != nullptr) SetBkColor(image_.Dc(), SurfaceColourToRgb(colour));
-  Clear();
-}
-
-void UserControlHost::SetSurfaceForeColor(uint32_t colour) {
-  foreColour_ = colour;
-  if (image_.Dc() != nullptr) SetTextColor(image_.Dc(), SurfaceColourToRgb(colour));
-}
-
-void UserControlHost::SetSurfaceFont(FontRef font) {
-  surfaceFont_ = std::move(font);
-  SelectSurfaceFont();
-}
-
-void UserControlHost::SelectSurfaceFont() {
-  HDC dc = image_.Dc();
-  if (dc == nullptr) return;
-  HFONT fresh = surfaceFont_ != nullptr ? surfaceFont_->CreateFontHandle(dpiY_) : nullptr;
-  HGDIOBJ previous =
-      SelectObject(dc, fresh != nullptr ? static_cast<HGDIOBJ>(fresh) : GetStockObject(DEFAULT_GUI_FONT));
-  if (displacedFont_ == nullptr) displacedFont_ = previous;
-  if (surfaceHfont_ != nullptr) DeleteObject(surfaceHfont_);
-  surfaceHfont_ = fresh;
 }
 
 bool UserControlHost::Enabled() { return hwnd_ != nullptr && IsWindowEnabled(hwnd_) != FALSE; }
@@ -642,35 +387,6 @@ void UserControlHost::SetMousePointer(int16_t code) {
   pointerCode_ = code;
 }
 
-float UserControlHost::OuterWidth() {
-  RECT outer{};
-  if (hwnd_ != nullptr) GetWindowRect(hwnd_, &outer);
-  return static_cast<float>(outer.right - outer.left) * TwipsPerPixel(dpiX_);
-}
-
-float UserControlHost::OuterHeight() {
-  RECT outer{};
-  if (hwnd_ != nullptr) GetWindowRect(hwnd_, &outer);
-  return static_cast<float>(outer.bottom - outer.top) * TwipsPerPixel(dpiY_);
-}
-
-void UserControlHost::SetOuterWidth(float twips) {
-  if (hwnd_ == nullptr) return;
-  RECT outer{};
-  GetWindowRect(hwnd_, &outer);
-  // The window answers with WM_SIZE at once, which raises Resize before this returns.
-  SetWindowPos(hwnd_, nullptr, 0, 0, TwipsToPixels(twips, false), outer.bottom - outer.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void UserControlHost::SetOuterHeight(float twips) {
-  if (hwnd_ == nullptr) return;
-  RECT outer{};
-  GetWindowRect(hwnd_, &outer);
-  SetWindowPos(hwnd_, nullptr, 0, 0, outer.right - outer.left, TwipsToPixels(twips, true),
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 // --- talking to the host window ---
 
 void UserControlHost::PropertyChanged(std::wstring_view name) {
@@ -680,38 +396,6 @@ void UserControlHost::PropertyChanged(std::wstring_view name) {
 void UserControlHost::RaiseEvent(std::wstring_view name,
                                  std::span<const EventArgument> arguments) {
   if (eventHandler_) eventHandler_(name, arguments);
-}
-
-float UserControlHost::HostLeft() {
-  if (hwnd_ == nullptr) return 0;
-  RECT outer{};
-  GetWindowRect(hwnd_, &outer);
-  MapWindowPoints(HWND_DESKTOP, parent_, reinterpret_cast<POINT*>(&outer), 2);
-  return ScaleX(static_cast<float>(outer.left), ScaleUnit::kPixels, parentScaleUnit_);
-}
-
-float UserControlHost::HostTop() {
-  if (hwnd_ == nullptr) return 0;
-  RECT outer{};
-  GetWindowRect(hwnd_, &outer);
-  MapWindowPoints(HWND_DESKTOP, parent_, reinterpret_cast<POINT*>(&outer), 2);
-  return ScaleY(static_cast<float>(outer.top), ScaleUnit::kPixels, parentScaleUnit_);
-}
-
-float UserControlHost::ScaleX(float value, ScaleUnit from, ScaleUnit to) {
-  const int dpi = dpiX_;
-  const float fromPixels = PixelsPerUnit(from, dpi, false);
-  const float toPixels = PixelsPerUnit(to, dpi, false);
-  if (fromPixels == 0.0f || toPixels == 0.0f) throw ContainerRefusal("Invalid property value");
-  return value * fromPixels / toPixels;
-}
-
-float UserControlHost::ScaleY(float value, ScaleUnit from, ScaleUnit to) {
-  const int dpi = dpiY_;
-  const float fromPixels = PixelsPerUnit(from, dpi, true);
-  const float toPixels = PixelsPerUnit(to, dpi, true);
-  if (fromPixels == 0.0f || toPixels == 0.0f) throw ContainerRefusal("Invalid property value");
-  return value * fromPixels / toPixels;
 }
 
 // --- timer ---
@@ -771,17 +455,6 @@ void UserControlHost::SetMouseCapture() {
 
 void UserControlHost::ReleaseMouseCapture() {
   if (hwnd_ != nullptr && GetCapture() == hwnd_) ReleaseCapture();
-}
-
-// --- units ---
-
-float UserControlHost::PixelsToScale(int pixels, bool vertical) const {
-  const float perUnit = PixelsPerUnit(scaleUnit_, Dpi(vertical), vertical);
-  return perUnit == 0.0f ? static_cast<float>(pixels) : static_cast<float>(pixels) / perUnit;
-}
-
-int UserControlHost::TwipsToPixels(float twips, bool vertical) const {
-  return static_cast<int>(std::lround(twips / TwipsPerPixel(Dpi(vertical))));
 }
 
 }  // namespace brindlemark::forms

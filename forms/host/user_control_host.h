@@ -10,6 +10,11 @@
 // control is ever freed under a running handler; Liveness() expires at once.
 //
 // Hyperlink navigation opens web addresses only ("http:" and "https:"); see NavigateTo.
+//
+// One class, its concerns in files of their own: user_control_host.cpp the window, the life
+// cycle and the dispatch of messages to the control's events, with the timer, navigation and
+// capture; access_key_routing.cpp which control a key belongs to; drawing_surface.cpp the image
+// the control draws into; scaling.cpp the DPI, units and sizes.
 #pragma once
 
 #include <windows.h>
@@ -21,6 +26,7 @@
 #include <string>
 #include <string_view>
 
+#include "basics/gdi_guards.h"
 #include "forms/user_control.h"
 #include "forms/host/surface_image.h"
 
@@ -228,8 +234,14 @@ class UserControlHost final : public UserControlContainer {
   void ApplyDpi(int dpiX, int dpiY);
   void ColoursChanged();
   int Dpi(bool vertical) const { return vertical ? dpiY_ : dpiX_; }
+  float Scale(float value, ScaleUnit from, ScaleUnit to, bool vertical) const;
   float PixelsToScale(int pixels, bool vertical) const;
   int TwipsToPixels(float twips, bool vertical) const;
+  RECT OuterRect() const;
+  RECT PlaceInParent() const;
+  void SetOuterPixels(int width, int height);
+  // The control may be called: Initialize has run and Terminate has not.
+  bool Live() const { return initialized_ && !terminated_; }
 
   HWND hwnd_ = nullptr;
   HWND parent_ = nullptr;
@@ -253,8 +265,10 @@ class UserControlHost final : public UserControlContainer {
   uint32_t backColour_ = 0x8000000F;
   uint32_t foreColour_ = 0x80000012;
   FontRef surfaceFont_;
-  HFONT surfaceHfont_ = nullptr;
-  HGDIOBJ displacedFont_ = nullptr;
+  // The surface font made at the DPI, selected into the image's DC; the DC's own font goes
+  // back before the font is deleted (the members go in reverse order).
+  gdi::OwnedFont surfaceHfont_;
+  gdi::Selection surfaceFontSelection_;
   int16_t pointerCode_ = 0;
   PictureRef mouseIcon_;
   std::wstring accessKeys_;

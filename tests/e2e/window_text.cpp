@@ -2,7 +2,8 @@
 // one line each (UTF-8), for the end-to-end runs to read a running program. Without an option,
 // the texts of its child windows that have one (what a message box says); with --controls, every
 // child as "id<TAB>class<TAB>state<TAB>text" (state "enabled" or "disabled", ",read-only" for an
-// edit that takes no typing); with --list, each row of every list-view, its cells separated by
+// edit that takes no typing, ",open at N" for a drop-down list that is open with entry N
+// highlighted, -1 for none); with --list, each row of every list-view, its cells separated by
 // tabs, then "selected" for the selected row (read through memory of the window's process, as
 // a list-view's texts do not cross processes). (Wine 8 gives another process's menu no items:
 // the menu's texts are checked by the window's own tests.)
@@ -53,6 +54,9 @@ BOOL CALLBACK PrintControl(HWND child, LPARAM) {
   std::wstring state = IsWindowEnabled(child) ? L"enabled" : L"disabled";
   if (lstrcmpiW(className, L"Edit") == 0 && (GetWindowLongW(child, GWL_STYLE) & ES_READONLY) != 0) {
     state += L",read-only";
+  }
+  if (lstrcmpiW(className, L"ComboBox") == 0 && SendMessageW(child, CB_GETDROPPEDSTATE, 0, 0)) {
+    state += L",open at " + std::to_wstring(SendMessageW(child, CB_GETCURSEL, 0, 0));
   }
   std::printf("%d\t%s\t%s\t%s\n", GetDlgCtrlID(child), Utf8(className).c_str(),
               Utf8(state).c_str(), Utf8(TextOf(child)).c_str());

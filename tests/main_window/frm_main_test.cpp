@@ -30,6 +30,7 @@
 #include "slots/slot_block.h"
 #include "slots/system_error.h"
 #include "teams/team_catalogue.h"
+#include "teams/team_list_file.h"
 #include "tests/portable/game_program.h"
 #include "tests/journal/journal_folder.h"
 #include "tests/portable/test_files.h"
@@ -690,6 +691,132 @@ TEST_F(FrmMainTest, ChoosingATeamSetsItsTextBox) {
   Pump();
   EXPECT_EQ(TextOf(form_.txt(3)), L"1263");
   EXPECT_EQ(TextOf(form_.ComboBox(4)), L"PENAROL");
+}
+
+// A team found as the player types into a list's field: the list drops down and highlights the
+// whole name, else the first that starts with the text, else the first that holds it (a team of
+// a team list file too), while the field keeps each key typed and the caret after it; no box
+// changes until a team is taken: Return takes the highlighted one (after the arrow keys too), a
+// click an entry, and Escape closes the list with box and text as they were. Backspace and
+// Delete edit the text as in any field; Tab into a list selects its text.
+TEST_F(FrmMainTest, ListsFindATeamAsThePlayerTypes) {
+  const auto teams = dir_ / "teams.txt";
+  const std::string teamsText = "1500 BARCELONA\r\n1501 REAL MADRID\r\n";
+  WriteFile(teams, {teamsText.begin(), teamsText.end()});
+  TeamListPlaces places;
+  places.files = {teams.wstring()};
+  LoadedTeamLists loaded = LoadTeamLists(places);
+  ASSERT_TRUE(loaded.list);
+  UseTeamList(std::move(loaded.list));
+  struct BuiltInAgain {
+    ~BuiltInAgain() { UseTeamList(nullptr); }
+  } builtInAgain;
+  const auto game = dir_ / "pes2012.exe";
+  WriteFile(game, GameBytes({{100, 121, 327, 1264}}));
+  ShowAndActivate();  // Tab passes by controls that are not on screen
+  Open(game);
+
+  HWND list = form_.ComboBox(4);
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof(info);
+  ASSERT_TRUE(GetComboBoxInfo(list, &info));
+  HWND field = info.hwndItem;
+  // A key as the keyboard sends it, through the program's own keyboard handling.
+  auto press = [&](WPARAM key) {
+    const auto scan = static_cast<LPARAM>(MapVirtualKeyW(static_cast<UINT>(key), MAPVK_VK_TO_VSC));
+    PostMessageW(GetFocus(), WM_KEYDOWN, key, (scan << 16) | 1);
+    PostMessageW(GetFocus(), WM_KEYUP, key, (scan << 16) | 1 | (LPARAM{3} << 30));
+    Pump();
+  };
+  // The field's text, its selection, whether the list is open, and the entry highlighted:
+  // "por 3..3 open 3".
+  auto seen = [&] {
+    DWORD start = 0, end = 0;
+    SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return Narrow(TextOf(field)) + " " + std::to_string(start) + ".." + std::to_string(end) +
+           (SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0) ? " open " : " closed ") +
+           std::to_string(SendMessageW(list, CB_GETCURSEL, 0, 0));
+  };
+  auto typeOver = [&](const std::wstring& text) {
+    SetFocus(field);
+    SendMessageW(field, EM_SETSEL, 0, -1);
+    Pump();
+    Type(field, text);
+  };
+
+  // Tab from the box into the list selects the field's text (not only on its first focus), so
+  // that the keys typed replace CLUB AMERICA: PENAROL starts with "p", S.S.C. NAPOLI holds
+  // "po", FC PORTO "por"; the box keeps 1264 until Return takes FC PORTO.
+  SetFocus(list);
+  SetFocus(form_.txt(3));
+  Pump();
+  press(VK_TAB);
+  ASSERT_EQ(GetFocus(), field);
+  const std::pair<wchar_t, std::string> keys[] = {
+      {L'p', "p 1..1 open 7"}, {L'o', "po 2..2 open 2"}, {L'r', "por 3..3 open 3"}};
+  for (const auto& [key, expected] : keys) {
+    Type(field, std::wstring(1, key));
+    EXPECT_EQ(seen(), expected);
+    EXPECT_EQ(TextOf(form_.txt(3)), L"1264");
+  }
+  press(VK_RETURN);
+  EXPECT_EQ(TextOf(form_.txt(3)), L"192");
+  EXPECT_EQ(seen(), "FC PORTO 0..8 closed 3");
+  EXPECT_EQ(BlockOnDisk(game), (SlotBlock{{100, 121, 327, 1264}})) << "taking a team saved it";
+
+  // "milan" by what it holds; Down moves the highlight and chooses nothing; Escape closes the
+  // list, the text typed back in the field, the list's selection the box's team again; leaving
+  // the field then shows the box's team.
+  typeOver(L"milan");
+  EXPECT_EQ(seen(), "milan 5..5 open 1");
+  press(VK_DOWN);
+  EXPECT_EQ(SendMessageW(list, CB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(TextOf(form_.txt(3)), L"192") << "an arrow key in the open list chose";
+  press(VK_ESCAPE);
+  EXPECT_EQ(seen(), "milan 5..5 closed 3");
+  EXPECT_EQ(TextOf(form_.txt(3)), L"192");
+  SetFocus(form_.txt(0));
+  Pump();
+  EXPECT_EQ(TextOf(field), L"FC PORTO");
+
+  // Arrow keys in the open list, then Return: the entry they reached.
+  typeOver(L"mil");
+  press(VK_DOWN);
+  press(VK_RETURN);
+  EXPECT_EQ(TextOf(form_.txt(3)), L"327");
+  EXPECT_EQ(TextOf(field), L"S.S.C. NAPOLI");
+
+  // Backspace and Delete: a text no name holds highlights nothing; "s" the first that starts
+  // with it; the field emptied highlights nothing and the box keeps its team.
+  typeOver(L"sx");
+  EXPECT_EQ(seen(), "sx 2..2 open -1");
+  press(VK_RETURN);
+  EXPECT_EQ(TextOf(form_.txt(3)), L"327") << "Return took a text that names no team";
+  typeOver(L"sx");
+  Type(field, L"\b");
+  EXPECT_EQ(seen(), "s 1..1 open 2");
+  press(VK_HOME);
+  press(VK_DELETE);
+  EXPECT_EQ(seen(), " 0..0 open -1");
+  EXPECT_EQ(TextOf(form_.txt(3)), L"327");
+
+  // The team list file's teams: by their start, and by what they hold.
+  typeOver(L"barc");
+  EXPECT_EQ(seen(), "barc 4..4 open 8");
+  press(VK_RETURN);
+  EXPECT_EQ(TextOf(form_.txt(3)), L"1500");
+  typeOver(L"madrid");
+  EXPECT_EQ(seen(), "madrid 6..6 open 9");
+
+  // A click on an entry of the open list takes it.
+  RECT item{};
+  ASSERT_NE(SendMessageW(info.hwndList, LB_GETITEMRECT, 9, reinterpret_cast<LPARAM>(&item)), LB_ERR);
+  const LPARAM at = MAKELPARAM(item.left + 5, (item.top + item.bottom) / 2);
+  SendMessageW(info.hwndList, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(info.hwndList, WM_LBUTTONUP, 0, at);
+  Pump();
+  EXPECT_EQ(TextOf(form_.txt(3)), L"1501");
+  EXPECT_EQ(seen(), "REAL MADRID 0..11 closed 9");
 }
 
 // Typing 5000, which no team has, and saving writes 5000 into slot 4 and nothing else; the
