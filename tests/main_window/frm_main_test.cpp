@@ -1555,6 +1555,31 @@ TEST_F(FrmMainTest, HistoryRestoresAnEarlierStateAsASaveWould) {
   EXPECT_FALSE(prompts_.histories.back().restoreOffered);
 }
 
+// History says under its list what there is to say: no record yet, or why the journal cannot
+// be read; nothing is offered to restore then.
+TEST_F(FrmMainTest, HistorySaysWhenThereIsNothingToShow) {
+  const auto game = dir_ / "pes2012.exe";
+  WriteFile(game, GameBytes({{100, 121, 327, 192}}));
+  test::ScopedJournalFolder journal(dir_ / "journal");
+  Open(game);
+  form_.mnuHistory_Click();
+  ASSERT_EQ(prompts_.histories.size(), 1u);
+  EXPECT_TRUE(prompts_.histories[0].entries.empty());
+  EXPECT_EQ(prompts_.histories[0].note, L"No change of this file has been recorded yet.");
+
+  // journal.txt is a folder: not a journal, and never used as one.
+  std::filesystem::create_directories(dir_ / "journal" / "journal.txt");
+  form_.mnuHistory_Click();
+  ASSERT_EQ(prompts_.histories.size(), 2u);
+  EXPECT_TRUE(prompts_.histories[1].entries.empty());
+  const std::wstring note = prompts_.histories[1].note;
+  EXPECT_EQ(note.rfind(L"The journal cannot be read: journal.txt in \"", 0), 0u) << Narrow(note);
+  EXPECT_NE(note.find(L"is not a Brindlemark journal; it was left alone (it is a folder"),
+            std::wstring::npos)
+      << Narrow(note);
+  EXPECT_TRUE(prompts_.messages.empty());
+}
+
 // A journal that cannot be made does not stop Save: the bytes are written, and "Ready!!!" says
 // that this Save cannot be undone, and why; Undo is not offered.
 TEST_F(FrmMainTest, AJournalThatCannotBeMadeStillLetsSaveWrite) {
