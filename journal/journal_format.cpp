@@ -140,6 +140,39 @@ std::optional<std::wstring> ParseWriteFields(Fields& fields, JournalRecord& reco
   return std::nullopt;
 }
 
+constexpr std::string_view kMadePrefix = "# made ";
+
+using Maker = JournalRecord::Maker;
+constexpr std::pair<std::string_view, Maker> kMakerWords[] = {{"editor", Maker::kEditor},
+                                                              {"tool", Maker::kTool}};
+
+// A "made" note: its record gets its maker; the reason it does not hold, if it does not.
+std::optional<std::wstring> TakeMadeNote(std::string_view line,
+                                         const std::unordered_map<std::string, std::size_t>& byId,
+                                         std::vector<JournalRecord>& records) {
+  Fields fields(line.substr(kMadePrefix.size()));
+  auto id = fields.Value("id");
+  auto by = fields.Value("by");
+  auto as = fields.Value("as");
+  std::optional<Maker> maker;
+  for (const auto& [word, value] : kMakerWords) {
+    if (by && *by == word) maker = value;
+  }
+  const bool knownAs = as && (*as == "change" || *as == "undo" || *as == "restore");
+  if (!id || !IsHexId(*id) || !maker || !knownAs || !fields.Rest().empty()) {
+    return std::wstring(L"is a \"made\" note that is not whole");
+  }
+  auto known = byId.find(std::string(*id));
+  if (known == byId.end()) {
+    return std::wstring(L"names the maker of a record that the journal does not hold");
+  }
+  JournalRecord& record = records[known->second];
+  record.maker = *maker;
+  // Only a write puts back an earlier record's bytes as a restore.
+  record.restore = *as == "restore" && record.kind == JournalRecord::Kind::kWrite;
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool JournalRecord::SameWrite(const JournalRecord& other) const {
@@ -170,6 +203,18 @@ std::string FormatDoneLine(std::string_view id, std::string_view time) {
   return Formatted("done id={} time={}\n", {id, time});
 }
 
+std::string FormatMadeLine(const JournalRecord& record) {
+  std::string_view by;
+  for (const auto& [word, value] : kMakerWords) {
+    if (record.maker == value) by = word;
+  }
+  if (by.empty()) return {};
+  const std::string_view as = record.restore                               ? "restore"
+                              : record.kind == JournalRecord::Kind::kUndo ? "undo"
+                                                                          : "change";
+  return Formatted("{}id={} by={} as={}\n", {kMadePrefix, record.id, by, as});
+}
+
 bool HasJournalHeader(std::string_view text, std::string* otherFormat) {
   std::string_view first = text.substr(0, text.find('\n'));
   if (!first.empty() && first.back() == '\r') first.remove_suffix(1);
@@ -190,6 +235,7 @@ void ParseJournalText(std::string_view text, std::wstring_view fileName, bool fr
   std::size_t named = 0;
   std::size_t unnamed = 0;
   const auto damaged = [&](std::size_t line, std::wstring what) {
+    if (line > 0) ++into.skippedLines;
     if (named == kJournalDamageNamed) {
       ++unnamed;
       return;
@@ -232,6 +278,12 @@ void ParseJournalText(std::string_view text, std::wstring_view fileName, bool fr
       break;
     }
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.starts_with(kMadePrefix)) {
+      if (auto wrong = TakeMadeNote(line, byId, into.records)) {
+        damaged(lineNumber, std::move(*wrong));
+      }
+      continue;
+    }
     if (line.empty() || line[0] == '#') continue;
 
     Fields fields(line);
@@ -286,7 +338,8 @@ void ParseJournalText(std::string_view text, std::wstring_view fileName, bool fr
   if (unnamed > 0) {
     into.damage.push_back({file, 0,
                            Formatted("{} more lines that do not hold were skipped as well",
-                                     {DecimalDigits(unnamed)})});
+                                     {DecimalDigits(unnamed)}),
+                           true});
   }
 }
 
@@ -332,6 +385,32 @@ std::string JournalTimeText(std::int64_t millisecondsSinceEpoch) {
   digits(milliseconds % 1000, 3);
   text += 'Z';
   return text;
+}
+
+std::optional<std::int64_t> JournalTimeMilliseconds(std::string_view text) {
+  if (!IsTime(text)) return std::nullopt;
+  const auto number = [&](std::size_t at, std::size_t width) {
+    std::int64_t value = 0;
+    for (std::size_t i = at; i < at + width; ++i) value = value * 10 + (text[i] - '0');
+    return value;
+  };
+  const std::int64_t year = number(0, 4);
+  const std::int64_t month = number(5, 2);
+  const std::int64_t day = number(8, 2);
+  const std::int64_t hour = number(11, 2);
+  const std::int64_t minute = number(14, 2);
+  const std::int64_t second = number(17, 2);
+  if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60) {
+    return std::nullopt;
+  }
+  // The civil date to days since 1970-01-01 (proleptic Gregorian), as JournalTimeText reverses.
+  const std::int64_t y = month <= 2 ? year - 1 : year;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const std::int64_t yearOfEra = y - era * 400;
+  const std::int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+  const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  const std::int64_t days = era * 146097 + dayOfEra - 719468;
+  return ((days * 24 + hour) * 60 + minute) * 60000 + second * 1000 + number(20, 3);
 }
 
 }  // namespace brindlemark

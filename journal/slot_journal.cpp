@@ -208,11 +208,16 @@ Expected<JournalTicket, JournalFailure> SlotJournal::Append(const JournalWrite& 
   record.found = write.found;
   record.wrote = write.wrote;
   record.path = std::move(*path);
+  record.maker = write.maker;
+  record.restore = write.restore;
   const std::string line = FormatWriteLine(record);
   if (line.size() > kJournalLineLimit) {
     return Fail(JournalFailure{L"the game file's path is too long for a journal record", 0});
   }
-  if (auto added = AppendText(line, true, waiting); !added) return Fail(added.error());
+  // The record and its note in one write.
+  if (auto added = AppendText(line + FormatMadeLine(record), true, waiting); !added) {
+    return Fail(added.error());
+  }
   return JournalTicket{record.id};
 }
 
@@ -378,6 +383,9 @@ Expected<JournalContents, JournalFailure> SlotJournal::Read(const LockWaiting& w
   if (currentFile) {
     if (auto read = readOne(*currentFile, current, kCurrentWords); !read) return Fail(read.error());
   }
+  // Records are dropped only by setting them aside, which makes journal-old.txt.
+  contents.fromTheStart = !olderFile && olderFile.error().kind == Kind::kMissing &&
+                          !contents.readInPart;
   return contents;
 }
 

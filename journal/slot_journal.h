@@ -59,6 +59,9 @@ struct JournalWrite {
   FileIdentity identity;   // of the open file
   SlotBytes found{};       // the slot bytes read under the write's lock
   SlotBytes wrote{};       // the slot bytes about to be written
+  // What makes it, for its "made" note (none for kUnknown), and whether it is a restore.
+  JournalRecord::Maker maker = JournalRecord::Maker::kUnknown;
+  bool restore = false;
 };
 
 // Names the record an append made, for marking it complete.

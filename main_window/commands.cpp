@@ -110,6 +110,7 @@ bool frmMain::OpenChosen(const std::wstring& path, bool readOnly) {
   }
   SetEditable(!readOnly);
   EnableMenuItem(GetMenu(window_), kMnuReload, MF_BYCOMMAND | MF_ENABLED);
+  EnableMenuItem(GetMenu(window_), kMnuHistory, MF_BYCOMMAND | MF_ENABLED);
   wait.emplace(window_, chosen);
   RefreshUndo(&wait->Waiting());
   wait.reset();
@@ -339,6 +340,7 @@ bool frmMain::Save() {
   for (size_t i = 0; i < all.size(); ++i) all[i] = g_Slots.slots[i];
   JournaledChange how;
   how.expected = g_OnDisk;
+  how.maker = JournalRecord::Maker::kEditor;
   std::optional<LockWaitView> wait(std::in_place, window_, g_GamePath);
   how.waiting = wait->Waiting();
   auto written = ChangeSlotsJournaled(g_GamePath, all, SlotJournal::AtDefaultFolder(), how);

@@ -84,6 +84,7 @@ bool frmMain::Create(HINSTANCE instance, int dpi) {
   // Offered once the open file holds what its last journaled change wrote (RefreshUndo).
   AppendMenuW(menu, MF_STRING | MF_GRAYED, kMnuUndo, UndoItemText(false));
   AppendMenuW(menu, MF_STRING | MF_GRAYED, kMnuReload, L"Reload");  // once a file is open
+  AppendMenuW(menu, MF_STRING | MF_GRAYED, kMnuHistory, L"History\u2026");  // so too
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuW(menu, MF_STRING, kMnuAbout, L"About Brindlemark");
   AppendMenuW(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(menu), L"Menu");
@@ -317,6 +318,8 @@ void frmMain::OnCommand(UINT id, UINT code) {
     mnuUndo_Click();
   } else if (id == kMnuReload && code == 0) {
     mnuReload_Click();
+  } else if (id == kMnuHistory && code == 0) {
+    mnuHistory_Click();
   } else if (id == kMnuAbout && code == 0) {
     mnuAbout_Click();
   } else if (id >= kTextId && id < kTextId + 4 && code == EN_CHANGE) {

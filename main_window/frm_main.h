@@ -6,11 +6,13 @@
 #include <shellapi.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "basics/gdi_guards.h"
 #include "controls/button_xp/load_button_xp.h"
+#include "main_window/history_dialog.h"
 #include "main_window/layout.h"
 #include "main_window/team_lists.h"
 #include "slots/slot_block.h"
@@ -30,6 +32,9 @@ class FrmMainPrompts {
   // IDNO, IDCANCEL, ...).
   virtual int ShowMessage(HWND owner, std::wstring_view text, std::wstring_view caption,
                           UINT type) = 0;
+  // Menu, History's window (main_window/history_dialog.h): the id of the record whose slots
+  // the player chose to restore, or none.
+  virtual std::optional<std::string> ChooseFromHistory(HWND owner, const HistoryView& view) = 0;
 };
 
 // The real ones: a Scn_Common_Dialog for each request, and MessageBoxW.
@@ -39,6 +44,7 @@ class DesktopPrompts final : public FrmMainPrompts {
                             bool& readOnly) override;
   int ShowMessage(HWND owner, std::wstring_view text, std::wstring_view caption,
                   UINT type) override;
+  std::optional<std::string> ChooseFromHistory(HWND owner, const HistoryView& view) override;
 };
 
 class frmMain {
@@ -53,6 +59,7 @@ class frmMain {
   static constexpr UINT kMnuAbout = 1002;
   static constexpr UINT kMnuUndo = 1003;
   static constexpr UINT kMnuReload = 1004;
+  static constexpr UINT kMnuHistory = 1005;
   // Menu, Undo Save's text: "Undo Save" or "Redo Save", with its shortcut.
   static const wchar_t* UndoItemText(bool redo);
 
@@ -85,6 +92,9 @@ class frmMain {
   bool Save();
   void mnuUndo_Click();
   void mnuReload_Click();
+  // Menu, History: the journal's changes of the open file; one chosen puts back the slots as
+  // they were before it (main_window/undo_save.cpp).
+  void mnuHistory_Click();
   // Opens a file as if it was chosen in Menu, Open's dialog: the same reading, checks, question
   // and reports. True when its slots are shown.
   bool OpenChosen(const std::wstring& path, bool readOnly);
@@ -186,6 +196,10 @@ class frmMain {
   void SetEditable(bool editable);
   // `waiting`: the command's lock waits, when it is part of one (main_window/lock_wait.h).
   void RefreshUndo(const LockWaiting* waiting = nullptr);
+  // What Menu, History shows of the open file, read from the journal.
+  HistoryView ReadHistory();
+  // The slots put back as they were before the record `id`, as Save writes (History's Restore).
+  void RestoreChosen(const HistoryEntry& entry);
   // Asks "Save the changes to ...?" when a box holds a change, again after a Save that failed
   // or was refused: true when the caller may go on (saved, or not to be saved), false when the
   // window stays as it is.

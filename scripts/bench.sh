@@ -9,6 +9,7 @@
 #     scripts/repaint-bench.sh runs it);
 #   the team lists at 4,096 teams: read, the four lists filled, a drop-down, the lookups, a team
 #     found key by key as it is typed into a list (bench/team_lists_bench.cpp);
+#   Menu, History on a journal of 4 MiB until its window is painted (bench/history_bench.cpp);
 #   `brindlemark-slots set` of the release build as a process against `dd conv=notrunc,fsync`.
 #   scripts/bench.sh [--runs N] [--repaints N]
 set -euo pipefail
@@ -58,6 +59,9 @@ wine "build/package/bench/brindlemark-repaint-bench.exe" "${repaints[@]}" </dev/
 echo "== load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "== the team lists at 4,096 teams under Wine"
 wine "build/package/bench/team_lists_bench.exe" </dev/null | tr -d '\r' | tee -a "$results"
+echo "== load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "== Menu, History on a journal of 4 MiB under Wine"
+wine "build/package/bench/history_bench.exe" </dev/null | tr -d '\r' | tee -a "$results"
 echo "== load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "== the command-line tool"
 build/release/bench/cli_set_bench "${runs[@]}" build/release/tools/brindlemark-slots |

@@ -8,6 +8,7 @@
 #include "basics/decimal_text.h"
 #include "basics/display_text.h"
 #include "basics/licence.h"
+#include "basics/local_time.h"
 #include "journal/journaled_change.h"
 #include "slots/slot_block.h"
 #include "slots/system_error.h"
@@ -31,7 +32,8 @@ constexpr std::wstring_view kHelp =
     L"Usage: brindlemark-slots show FILE [--json]\n"
     L"       brindlemark-slots set FILE SLOT=VALUE... [--force] [--json]\n"
     L"       brindlemark-slots undo FILE [--force] [--json]\n"
-    L"       brindlemark-slots history FILE [--json]\n"
+    L"       brindlemark-slots restore FILE ID [--force] [--json]\n"
+    L"       brindlemark-slots history FILE [--utc] [--json]\n"
     L"       brindlemark-slots teams [--check LIST] [--json]\n"
     L"       brindlemark-slots -h | --help | --version\n"
     L"\n"
@@ -54,10 +56,16 @@ constexpr std::wstring_view kHelp =
     L"         of the editor) found, and prints each slot it changed as set does; a second\n"
     L"         undo redoes. It refuses when the slots are no longer what that change wrote,\n"
     L"         or another file is at the path.\n"
-    L"  history prints the changes of FILE that the journal holds, newest first: time,\n"
-    L"         \"write\", \"undo\" or \"redo\" (an undo of an undo), \"complete\" or\n"
-    L"         \"incomplete\" (never read back) and the record's id, then one line for each\n"
-    L"         slot it changed, old -> new as set prints.\n"
+    L"  restore puts back the slots as they were before the change ID of FILE (an id that\n"
+    L"         history prints), and prints each slot it changed as set does; undo undoes it.\n"
+    L"         It refuses as undo does, and when ID is no change of FILE.\n"
+    L"  history prints the changes of FILE that the journal holds, newest first: local\n"
+    L"         time with its offset from UTC (with --utc, the journal's UTC time), \"write\",\n"
+    L"         \"undo\", \"redo\" (an undo of an undo) or \"restore\", \"complete\" or\n"
+    L"         \"incomplete\" (never read back), the record's id and what made it (\"editor\",\n"
+    L"         \"tool\" or \"unknown\"), and \"original\" for the journal's first change of\n"
+    L"         FILE (before it, the original values); then one line for each slot it\n"
+    L"         changed, old -> new as set prints.\n"
     L"  teams  prints every team in order: identifier, name and where it comes from\n"
     L"         (\"built-in\", or the team list file and its line); the problems of the team\n"
     L"         lists go to stderr. The built-in teams come first, then those of teams.txt in\n"
@@ -69,10 +77,11 @@ constexpr std::wstring_view kHelp =
     L"         problems on stderr, and exits with status 1 when it has any.\n"
     L"  FILE   is always the name of a file, \"-\" included (never standard input); an empty\n"
     L"         FILE is a usage error.\n"
-    L"  --force  set and undo also change a file that is not a Windows program with the\n"
-    L"         slots in its data (show warns of such a file, set and undo refuse it).\n"
-    L"  --json one JSON object for show, set, undo and history, a JSON array for teams; set's\n"
-    L"         and undo's object holds \"slots\" (all four, as show) and \"changes\".\n"
+    L"  --force  set, undo and restore also change a file that is not a Windows program\n"
+    L"         with the slots in its data (show warns of such a file, the others refuse it).\n"
+    L"  --json one JSON object for show, set, undo, restore and history, a JSON array for\n"
+    L"         teams; the object of set, undo and restore holds \"slots\" (all four, as show)\n"
+    L"         and \"changes\"; a record of history holds its UTC \"time\" and \"local\" time.\n"
     L"  --     ends the options, for a FILE whose name starts with \"-\".\n"
     L"\n"
     L"Every set and undo is recorded in the journal before the file is written (on Linux\n"
@@ -83,7 +92,8 @@ constexpr std::wstring_view kHelp =
     L"\n"
     L"Exit status: 0 done, 1 the output could not be written, 2 usage error,\n"
     L"3 a VALUE that does not convert, 4 the file cannot be read or written,\n"
-    L"5 refused: not the game's kind of file (without --force), or nothing to undo;\n"
+    L"5 refused: not the game's kind of file (without --force), nothing to undo, or no\n"
+    L"such change to restore;\n"
     L"teams --check exits with 1 when the team list has problems.\n";
 
 struct Command {
@@ -91,6 +101,7 @@ struct Command {
   std::vector<std::wstring> operands;  // after the command name
   bool json = false;
   bool force = false;
+  bool utc = false;                   // history --utc
   std::optional<std::wstring> check;  // teams --check LIST
 };
 
@@ -121,6 +132,8 @@ Parsed Parse(std::span<const std::wstring> args) {
         parsed.command.json = true;
       } else if (arg == L"--force") {
         parsed.command.force = true;
+      } else if (arg == L"--utc") {
+        parsed.command.utc = true;
       } else if (arg == L"--help" || arg == L"-h") {
         parsed.help = true;
       } else if (arg == L"--version") {
@@ -134,7 +147,7 @@ Parsed Parse(std::span<const std::wstring> args) {
   }
   if (!parsed.usageError.empty() || parsed.help || parsed.version) return parsed;
   if (positional.empty()) {
-    parsed.usageError = L"no command given (show, set, undo, history or teams)";
+    parsed.usageError = L"no command given (show, set, undo, restore, history or teams)";
     return parsed;
   }
   parsed.command.name = positional.front();
@@ -143,6 +156,8 @@ Parsed Parse(std::span<const std::wstring> args) {
   const size_t count = parsed.command.operands.size();
   if (name == L"show" || name == L"undo" || name == L"history") {
     if (count != 1) parsed.usageError = name + L" needs exactly one FILE";
+  } else if (name == L"restore") {
+    if (count != 2) parsed.usageError = L"restore needs a FILE and the ID of one of its changes";
   } else if (name == L"set") {
     if (count == 0) {
       parsed.usageError = L"set needs a FILE and at least one SLOT=VALUE";
@@ -153,10 +168,14 @@ Parsed Parse(std::span<const std::wstring> args) {
     if (count != 0) parsed.usageError = L"teams takes no FILE or other argument";
   } else {
     parsed.usageError =
-        L"unknown command \"" + name + L"\" (show, set, undo, history or teams)";
+        L"unknown command \"" + name + L"\" (show, set, undo, restore, history or teams)";
   }
-  if (parsed.usageError.empty() && parsed.command.force && name != L"set" && name != L"undo") {
-    parsed.usageError = L"--force is for set and undo only";
+  if (parsed.usageError.empty() && parsed.command.force && name != L"set" && name != L"undo" &&
+      name != L"restore") {
+    parsed.usageError = L"--force is for set, undo and restore only";
+  }
+  if (parsed.usageError.empty() && parsed.command.utc && name != L"history") {
+    parsed.usageError = L"--utc is for history only";
   }
   if (parsed.usageError.empty() && parsed.command.check && name != L"teams") {
     parsed.usageError = L"--check is for teams only";
@@ -462,6 +481,7 @@ int Set(const Command& command, std::wstring& out, std::wstring& err,
   const GamePath path = PathFromArgument(command.operands[0]);
   JournaledChange how;
   how.refuseOtherKinds = !command.force;
+  how.maker = JournalRecord::Maker::kTool;
   auto done = ChangeSlotsJournaled(path, changes, SlotJournal::AtDefaultFolder(), how);
   if (!done) return FileFailure(err, done.error());
   ReportChange(*done, changes, path, command.json, out, err);
@@ -480,7 +500,8 @@ int Undo(const Command& command, std::wstring& out, std::wstring& err) {
     return Error(err, kExitFileError, L"nothing can be undone without the journal: " +
                                           Sentence(journal.error().message));
   }
-  auto done = UndoLastChange(path, *journal, std::nullopt, !command.force);
+  auto done = UndoLastChange(path, *journal, std::nullopt, !command.force, {},
+                             JournalRecord::Maker::kTool);
   if (!done) {
     if (done.error().refusal) return Error(err, kExitRefused, done.error().message);
     if (done.error().file) return FileFailure(err, *done.error().file);
@@ -488,6 +509,46 @@ int Undo(const Command& command, std::wstring& out, std::wstring& err) {
   }
   DamageNotes(err, done->damage);
   const ChangeDone& change = done->change;
+  ReportChange(change, Differing(change.before, change.after), path, command.json, out, err);
+  return kExitOk;
+}
+
+// An ID as the journal writes them (ASCII); any other character cannot be one of its ids.
+std::string RecordIdText(std::wstring_view text) {
+  std::string id;
+  for (wchar_t c : text) id.push_back(c > 0 && c < 0x7F ? static_cast<char>(c) : '?');
+  return id;
+}
+
+int Restore(const Command& command, std::wstring& out, std::wstring& err) {
+  const GamePath path = PathFromArgument(command.operands[0]);
+  auto journal = SlotJournal::AtDefaultFolder();
+  if (!journal) {
+    return Error(err, kExitFileError, L"nothing can be restored without the journal: " +
+                                          Sentence(journal.error().message));
+  }
+  auto done = RestoreBefore(path, *journal, RecordIdText(command.operands[1]), std::nullopt,
+                            !command.force, {}, JournalRecord::Maker::kTool);
+  if (!done) {
+    if (done.error().refusal) {
+      std::wstring message = done.error().message;
+      using Kind = UndoRefusal::Kind;
+      const Kind kind = done.error().refusal->kind;
+      if (kind == Kind::kNoSuchRecord || kind == Kind::kNotOfThisFile) {
+        message += L" \"" + std::wstring(kProgram) + L" history FILE\" lists its changes.";
+      }
+      return Error(err, kExitRefused, message);
+    }
+    if (done.error().file) return FileFailure(err, *done.error().file);
+    return Error(err, kExitFileError, done.error().message);
+  }
+  DamageNotes(err, done->damage);
+  const ChangeDone& change = done->change;
+  if (!done->written) {
+    Note(err, L"the slots hold what they held before that change already: nothing was written");
+    PrintChanges(change.before, change.after, {}, command.json, out);
+    return kExitOk;
+  }
   ReportChange(change, Differing(change.before, change.after), path, command.json, out, err);
   return kExitOk;
 }
@@ -503,13 +564,37 @@ std::wstring_view RoleWord(RecordRole role) {
 
 std::wstring Ascii(std::string_view text) { return std::wstring(text.begin(), text.end()); }
 
-void PrintRecord(const JournalRecord& record, RecordRole role, bool json, std::wstring& out) {
+std::wstring_view MakerWord(JournalRecord::Maker maker) {
+  switch (maker) {
+    case JournalRecord::Maker::kEditor: return L"editor";
+    case JournalRecord::Maker::kTool: return L"tool";
+    case JournalRecord::Maker::kUnknown: break;
+  }
+  return L"unknown";
+}
+
+// A record's time in the user's local time with its offset ("2027-01-02 11:03:34 +01:00"), or
+// as the journal holds it (UTC) where the system cannot say.
+std::wstring LocalTimeOf(const JournalRecord& record) {
+  const auto milliseconds = JournalTimeMilliseconds(record.time);
+  const auto local = milliseconds ? LocalTimeAt(*milliseconds) : std::nullopt;
+  return local ? LocalTimeText(*local) : Ascii(record.time);
+}
+
+void PrintRecord(const HistoryEntry& entry, bool json, bool utc, std::wstring& out) {
+  const JournalRecord& record = entry.record;
   const SlotBlock found = DecodeSlotBlock(record.found);
   const SlotBlock wrote = DecodeSlotBlock(record.wrote);
+  const std::wstring_view kind = record.restore ? L"restore" : RoleWord(entry.role);
   if (json) {
+    const std::wstring_view maker = MakerWord(record.maker);
     out += L"{\"id\":\"" + Ascii(record.id) + L"\",\"time\":\"" + Ascii(record.time) +
-           L"\",\"kind\":\"" + std::wstring(RoleWord(role)) + L"\",\"complete\":" +
-           (record.complete ? L"true" : L"false") + L",\"slots\":[";
+           L"\",\"local\":\"" + LocalTimeOf(record) + L"\",\"kind\":\"" + std::wstring(kind) +
+           L"\",\"by\":" +
+           (record.maker == JournalRecord::Maker::kUnknown ? std::wstring(L"null")
+                                                           : L"\"" + std::wstring(maker) + L"\"") +
+           L",\"complete\":" + (record.complete ? L"true" : L"false") + L",\"original\":" +
+           (entry.original ? L"true" : L"false") + L",\"slots\":[";
     for (size_t i = 0; i < found.slots.size(); ++i) {
       out += i == 0 ? L"" : L",";
       out += L"{\"slot\":" + DecimalText(i + 1) + L",\"old\":{" + JsonTeamFields(found.slots[i]) +
@@ -518,8 +603,9 @@ void PrintRecord(const JournalRecord& record, RecordRole role, bool json, std::w
     out += L"]}";
     return;
   }
-  out += Ascii(record.time) + L'\t' + std::wstring(RoleWord(role)) + L'\t' +
-         (record.complete ? L"complete" : L"incomplete") + L'\t' + Ascii(record.id) + L'\n';
+  out += (utc ? Ascii(record.time) : LocalTimeOf(record)) + L'\t' + std::wstring(kind) + L'\t' +
+         (record.complete ? L"complete" : L"incomplete") + L'\t' + Ascii(record.id) + L'\t' +
+         std::wstring(MakerWord(record.maker)) + (entry.original ? L"\toriginal\n" : L"\n");
   std::wstring slots;
   PrintChanges(found, wrote, Differing(found, wrote), false, slots);
   if (slots.empty()) slots = L"(no slot changed)\n";
@@ -546,14 +632,13 @@ int History(const Command& command, std::wstring& out, std::wstring& err) {
   auto names = JournalNamesOf(path, contents->records);
   if (!names) return Error(err, kExitFileError, Sentence(names.error().message));
   DamageNotes(err, contents->damage);
-  const std::vector<JournalRecord> records = FileHistory(contents->records, *names);
-  const std::vector<RecordRole> roles = FileHistoryRoles(contents->records, *names);
+  const std::vector<HistoryEntry> records = HistoryOfFile(*contents, *names);
   if (command.json) {
     out += L"{\"file\":" + JsonString(JournalPathForDisplay(names->shown)) + L",\"journal\":" +
            JsonString(PathForDisplay(journal->Folder())) + L",\"records\":[";
     for (size_t i = 0; i < records.size(); ++i) {
       out += i == 0 ? L"" : L",";
-      PrintRecord(records[i], roles[i], true, out);
+      PrintRecord(records[i], true, false, out);
     }
     out += L"],\"damage\":[";
     for (size_t i = 0; i < contents->damage.size(); ++i) {
@@ -565,7 +650,7 @@ int History(const Command& command, std::wstring& out, std::wstring& err) {
   if (records.empty()) {
     Note(err, L"the journal holds no change of \"" + JournalPathForDisplay(names->shown) + L"\"");
   }
-  for (size_t i = 0; i < records.size(); ++i) PrintRecord(records[i], roles[i], false, out);
+  for (const HistoryEntry& entry : records) PrintRecord(entry, false, command.utc, out);
   return kExitOk;
 }
 
@@ -629,6 +714,7 @@ int RunCommand(const Command& command, const LoadedTeamLists& loaded, std::wstri
   if (command.name == L"show") return Show(command, out, err);
   if (command.name == L"set") return Set(command, out, err, settings);
   if (command.name == L"undo") return Undo(command, out, err);
+  if (command.name == L"restore") return Restore(command, out, err);
   if (command.name == L"history") return History(command, out, err);
   return Teams(command, loaded, out, err);
 }

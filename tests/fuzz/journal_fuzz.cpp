@@ -52,6 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!available) std::abort();
   }
   if (FileHistory(contents.records, file.file).size() > contents.records.size()) std::abort();
+  // A restore writes only what a record of this file found, over what the file holds now.
+  const auto history = HistoryOfFile(contents, file.file);
+  if (history.size() > contents.records.size()) std::abort();
+  for (const HistoryEntry& entry : history) {
+    auto restore = PlanRestore(contents.records, file, entry.record.id);
+    if (restore && (restore->write != entry.record.found || restore->expect != now)) std::abort();
+  }
 
   // Any bytes as a path survive the journal's escaping.
   std::string back;

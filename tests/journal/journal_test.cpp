@@ -133,7 +133,14 @@ TEST(JournalFormat, TimesInUtc) {
       {1736849702123, "2025-01-14T10:15:02.123Z"},
       {4107542400000, "2100-03-01T00:00:00.000Z"},
   };
-  for (const auto& [milliseconds, text] : cases) EXPECT_EQ(JournalTimeText(milliseconds), text);
+  for (const auto& [milliseconds, text] : cases) {
+    EXPECT_EQ(JournalTimeText(milliseconds), text);
+    EXPECT_EQ(JournalTimeMilliseconds(text), milliseconds) << text;
+  }
+  for (const char* other : {"2025-01-14T10:15:02.123", "2025-13-14T10:15:02.123Z",
+                            "2025-01-14T24:15:02.123Z", "2025-01-14 10:15:02.123Z", ""}) {
+    EXPECT_EQ(JournalTimeMilliseconds(other), std::nullopt) << other;
+  }
 }
 
 // A journal is outside input: each line that does not hold is skipped and named by its line,
@@ -142,6 +149,7 @@ TEST(JournalFormat, DamagedLinesAreSkippedAndNamed) {
   const std::string good = FormatWriteLine(Record("1111111111111111", "/g.exe"));
   const std::string done = FormatDoneLine("1111111111111111", "2025-01-14T10:15:03.000Z");
   const std::string other = FormatWriteLine(Record("2222222222222222", "/h.exe"));
+  const std::string made = "# made id=1111111111111111 by=editor as=change\n";
   const auto replaced = [](std::string line, std::string_view from, std::string_view to) {
     return line.replace(line.find(from), from.size(), to);
   };
@@ -179,6 +187,14 @@ TEST(JournalFormat, DamagedLinesAreSkippedAndNamed) {
        {"its \"path\" field"}},
       {"a done line for no record", Journal({done}), 0,
        {"line 2: marks as done a write that the journal does not hold"}},
+      {"a note of what made a record, and a comment", Journal({good, made, "# my comment\n", done}), 1,
+       {}},
+      {"a note of another maker", Journal({good, replaced(made, "editor", "script")}), 1,
+       {"line 3: is a \"made\" note that is not whole"}},
+      {"a note with more after it", Journal({good, replaced(made, "\n", " x\n")}), 1,
+       {"line 3: is a \"made\" note that is not whole"}},
+      {"a note for no record", Journal({made, good}), 1,
+       {"line 2: names the maker of a record that the journal does not hold"}},
       {"an id used twice for other writes", Journal({good, replaced(other, "2222222222222222", "1111111111111111")}),
        1, {"line 3: repeats the id of the record at journal.txt line 2"}},
       {"a line too long to be a record",
@@ -203,6 +219,7 @@ TEST(JournalFormat, DamagedLinesAreSkippedAndNamed) {
   for (int i = 0; i < 5000; ++i) broken += "x\n";
   const JournalContents many = Parse(broken);
   EXPECT_EQ(many.records.size(), 1u);
+  EXPECT_EQ(many.skippedLines, 5000u);
   ASSERT_EQ(many.damage.size(), kJournalDamageNamed + 1);
   EXPECT_EQ(many.damage.back().Text(),
             L"journal.txt: 4900 more lines that do not hold were skipped as well");
@@ -214,6 +231,34 @@ TEST(JournalFormat, DamagedLinesAreSkippedAndNamed) {
   EXPECT_EQ(whole.records[0].completedTime, "2025-01-14T10:15:03.000Z");
   EXPECT_FALSE(whole.records[1].complete);
   EXPECT_EQ(whole.records[1].line, 4u);  // the header is line 1
+}
+
+// What made a record is the note after it: the editor or the tool, and whether it was a restore
+// (which only a write can be). A record without a note, as earlier versions write them all, is
+// of an unknown maker; a note is a comment line, which every version's reader skips.
+TEST(JournalFormat, NotesSayWhatMadeARecord) {
+  using Maker = JournalRecord::Maker;
+  JournalRecord restore = Record("1111111111111111", "/g.exe");
+  restore.maker = Maker::kTool;
+  restore.restore = true;
+  JournalRecord undo = Record("2222222222222222", "/g.exe");
+  undo.kind = JournalRecord::Kind::kUndo;
+  undo.maker = Maker::kEditor;
+  EXPECT_EQ(FormatMadeLine(restore), "# made id=1111111111111111 by=tool as=restore\n");
+  EXPECT_EQ(FormatMadeLine(undo), "# made id=2222222222222222 by=editor as=undo\n");
+  EXPECT_EQ(FormatMadeLine(Record("3333333333333333", "/g.exe")), "") << "an unknown maker";
+  const std::string forged = "# made id=2222222222222222 by=editor as=restore\n";
+  const JournalContents read = Parse(Journal(
+      {FormatWriteLine(restore), FormatMadeLine(restore), FormatWriteLine(undo), forged,
+       FormatWriteLine(Record("3333333333333333", "/g.exe"))}));
+  ASSERT_EQ(read.records.size(), 3u) << Damage(read);
+  EXPECT_TRUE(read.damage.empty()) << Damage(read);
+  EXPECT_EQ(read.records[0].maker, Maker::kTool);
+  EXPECT_TRUE(read.records[0].restore);
+  EXPECT_EQ(read.records[1].maker, Maker::kEditor);
+  EXPECT_FALSE(read.records[1].restore) << "an undo line noted as a restore";
+  EXPECT_EQ(read.records[2].maker, Maker::kUnknown);
+  EXPECT_FALSE(read.records[2].restore);
 }
 
 class JournalOnDisk : public ::testing::Test {
@@ -247,7 +292,9 @@ TEST_F(JournalOnDisk, SaveUndoRedoRoundTrip) {
   auto path = JournalPathOf(Game());
   ASSERT_TRUE(path) << Narrow(path.error().message);
 
-  auto save = journal.Append(Write(opened, saved));
+  JournalWrite saving = Write(opened, saved);
+  saving.maker = JournalRecord::Maker::kEditor;
+  auto save = journal.Append(saving);
   ASSERT_TRUE(save) << Narrow(save.error().message);
   ASSERT_TRUE(fs::exists(Current())) << "the folder and file are made on first use";
   auto before = journal.Read();
@@ -267,6 +314,8 @@ TEST_F(JournalOnDisk, SaveUndoRedoRoundTrip) {
   EXPECT_EQ(record.identity, identity_);
   EXPECT_EQ(record.found, Slots(opened));
   EXPECT_EQ(record.wrote, Slots(saved));
+  EXPECT_EQ(record.maker, JournalRecord::Maker::kEditor);
+  EXPECT_TRUE(read->fromTheStart) << "nothing was ever set aside";
   EXPECT_TRUE(UndoAvailable(read->records, Now(*path, Slots(saved))));
   auto undo = PlanUndo(read->records, Now(*path, Slots(saved)));
   ASSERT_TRUE(undo);
@@ -375,6 +424,7 @@ TEST_F(JournalOnDisk, StaysBounded) {
   auto read = journal.Read();
   ASSERT_TRUE(read);
   EXPECT_TRUE(read->damage.empty()) << Damage(*read);
+  EXPECT_FALSE(read->fromTheStart) << "records were set aside and dropped";
   ASSERT_GE(read->records.size(), 10u);
   EXPECT_LT(read->records.size(), 200u);
   EXPECT_EQ(read->records.back().wrote, Slots({{200, 0, 0, 0}}));

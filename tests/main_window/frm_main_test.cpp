@@ -111,7 +111,18 @@ class FakePrompts final : public FrmMainPrompts {
     }
     return (type & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL;
   }
+  // Records what History shows; restores the row of `historyRows` next (none: Close).
+  std::optional<std::string> ChooseFromHistory(HWND, const HistoryView& view) override {
+    histories.push_back(view);
+    if (historyRows.empty()) return std::nullopt;
+    const size_t row = historyRows.front();
+    historyRows.pop_front();
+    if (row >= view.entries.size()) return std::nullopt;
+    return view.entries[row].record.id;
+  }
 
+  std::deque<size_t> historyRows;
+  std::vector<HistoryView> histories;
   std::deque<Answer> answers;
   bool movesCurrentFolder = false;
   std::deque<int> choices;
@@ -323,7 +334,7 @@ TEST_F(FrmMainTest, LayoutAt96Dpi) {
   EXPECT_EQ(std::wstring(caption), L"Menu");
   HMENU menu = GetSubMenu(bar, 0);
   ASSERT_NE(menu, nullptr);
-  ASSERT_EQ(GetMenuItemCount(menu), 5);
+  ASSERT_EQ(GetMenuItemCount(menu), 6);
   // Open keeps no shortcut; Undo Save has Ctrl+Z.
   GetMenuStringW(menu, 0, caption, 32, MF_BYPOSITION);
   EXPECT_EQ(std::wstring(caption), L"Open");
@@ -336,10 +347,14 @@ TEST_F(FrmMainTest, LayoutAt96Dpi) {
   EXPECT_EQ(std::wstring(caption), L"Reload");
   EXPECT_EQ(GetMenuItemID(menu, 2), frmMain::kMnuReload);
   EXPECT_NE(GetMenuState(menu, 2, MF_BYPOSITION) & MF_GRAYED, 0u) << "Reload before any Open";
-  EXPECT_EQ(GetMenuState(menu, 3, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
-  GetMenuStringW(menu, 4, caption, 32, MF_BYPOSITION);
+  GetMenuStringW(menu, 3, caption, 32, MF_BYPOSITION);
+  EXPECT_EQ(std::wstring(caption), L"History\u2026");
+  EXPECT_EQ(GetMenuItemID(menu, 3), frmMain::kMnuHistory);
+  EXPECT_NE(GetMenuState(menu, 3, MF_BYPOSITION) & MF_GRAYED, 0u) << "History before any Open";
+  EXPECT_EQ(GetMenuState(menu, 4, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
+  GetMenuStringW(menu, 5, caption, 32, MF_BYPOSITION);
   EXPECT_EQ(std::wstring(caption), L"About Brindlemark");
-  EXPECT_EQ(GetMenuItemID(menu, 4), frmMain::kMnuAbout);
+  EXPECT_EQ(GetMenuItemID(menu, 5), frmMain::kMnuAbout);
 
   // Our own 265 x 184 picture is loaded into Image1 (and drawn stretched to its 185 x 183).
   const SIZE picture = PictureBox::PictureSize(form_.Image1());
@@ -1435,6 +1450,134 @@ TEST_F(FrmMainTest, UndoSaveRefusesWhatItDidNotWrite) {
   PutSlots(game, {{1254, 121, 327, 192}});
   Open(game, true);
   EXPECT_FALSE(UndoOffered(form_)) << "offered for a file opened read-only";
+}
+
+// History after three Saves: the file's records newest first with their teams, the oldest
+// marked as holding the original values. A restore puts back the slots as they were before the
+// chosen change (the middle state, then the original bytes, every one of them) through a
+// journaled write shown as a Save's is, which Undo Save undoes; typed changes are asked about
+// first, and nothing is restored over another program's change.
+TEST_F(FrmMainTest, HistoryRestoresAnEarlierStateAsASaveWould) {
+  const auto game = dir_ / "pes2012.exe";
+  test::ScopedJournalFolder journal(dir_ / "journal");  // this test's records alone
+  const auto original = GameBytes({{100, 121, 327, 192}});
+  WriteFile(game, original);
+  Open(game);
+  Replace(form_.txt(1), L"1254");
+  ASSERT_TRUE(form_.Save());
+  Replace(form_.txt(3), L"1264");
+  ASSERT_TRUE(form_.Save());
+  Replace(form_.txt(0), L"192");
+  ASSERT_TRUE(form_.Save());
+  prompts_.messages.clear();
+
+  prompts_.historyRows = {1};  // the second Save: back to what it found
+  form_.mnuHistory_Click();
+  ASSERT_EQ(prompts_.histories.size(), 1u);
+  const HistoryView shown = prompts_.histories[0];
+  EXPECT_EQ(shown.fileName, L"pes2012.exe");
+  EXPECT_TRUE(shown.restoreOffered);
+  EXPECT_EQ(shown.note, L"");
+  std::vector<std::wstring> rows;
+  for (const HistoryEntry& entry : shown.entries) {
+    rows.push_back(HistoryChangeText(entry) + L" | " + HistoryTeamsText(entry.record));
+  }
+  EXPECT_EQ(rows, (std::vector<std::wstring>{
+                      L"Save | Team 1: 100 MANCHESTER UNITED \u2192 192 FC PORTO",
+                      L"Save | Team 4: 192 FC PORTO \u2192 1264 CLUB AMERICA",
+                      L"Save (before it: original values) | Team 2: 121 A.C. MILAN \u2192 1254 SANTOS"}));
+  EXPECT_EQ(BlockOnDisk(game), (SlotBlock{{100, 1254, 327, 192}}));
+  EXPECT_EQ(form_.Slots(), (SlotBlock{{100, 1254, 327, 192}}));
+  EXPECT_EQ(TextOf(form_.txt(0)), L"100");
+  EXPECT_EQ(TextOf(form_.ComboBox(1)), L"MANCHESTER UNITED");
+  EXPECT_EQ(TextOf(form_.txt(3)), L"192");
+  EXPECT_EQ(TextOf(form_.ComboBox(4)), L"FC PORTO");
+  EXPECT_FALSE(form_.HasUnsavedChanges());
+  EXPECT_TRUE(UndoOffered(form_));
+  EXPECT_EQ(UndoItem(form_), L"Undo Save\tCtrl+Z");
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].text,
+            L"The four slots of \"pes2012.exe\" hold again what they held before the change of " +
+                HistoryTimeText(shown.entries[1].record) +
+                L". Menu, Undo Save puts back what they held until now.");
+  EXPECT_EQ(prompts_.messages[0].type, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
+
+  // The original values: the oldest row; the restore before shows as a record of its own.
+  prompts_.messages.clear();
+  prompts_.historyRows = {3};
+  form_.mnuHistory_Click();
+  ASSERT_EQ(prompts_.histories.size(), 2u);
+  const HistoryView again = prompts_.histories[1];
+  ASSERT_EQ(again.entries.size(), 4u);
+  EXPECT_EQ(HistoryChangeText(again.entries[0]), L"Restore");
+  EXPECT_TRUE(again.entries[3].original);
+  EXPECT_EQ(ReadFile(game), original) << "the original values are not every byte as it was";
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_NE(prompts_.messages[0].text.find(L"hold their original values again"), std::wstring::npos)
+      << Narrow(prompts_.messages[0].text);
+
+  // Undo Save undoes the restore.
+  prompts_.messages.clear();
+  form_.mnuUndo_Click();
+  EXPECT_EQ(BlockOnDisk(game), (SlotBlock{{100, 1254, 327, 192}}));
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].text, L"The restore of \"pes2012.exe\" is undone: its four slots "
+                                       L"hold again what they held before it.");
+
+  // Typed changes are asked about as Open asks: Cancel restores nothing and keeps them.
+  Replace(form_.txt(2), L"1252");
+  prompts_.messages.clear();
+  prompts_.choices = {IDCANCEL};
+  prompts_.historyRows = {0};
+  form_.mnuHistory_Click();
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].text, SaveChangesQuestion(game.wstring()));
+  EXPECT_EQ(BlockOnDisk(game), (SlotBlock{{100, 1254, 327, 192}}));
+  EXPECT_EQ(TextOf(form_.txt(2)), L"1252");
+  Replace(form_.txt(2), L"327");
+
+  // Another program changed the slots since: nothing is restored, and the player hears why.
+  PutSlots(game, {{7, 1254, 327, 192}});
+  const auto changed = ReadFile(game);
+  prompts_.messages.clear();
+  prompts_.historyRows = {2};
+  form_.mnuHistory_Click();
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].text,
+            L"Cannot restore: \"" + game.wstring() +
+                L"\" was changed by another program since its slots were read: slot 1 from 100 "
+                L"to 7. Nothing was written. Menu, Reload shows the file as it is now.");
+  EXPECT_EQ(ReadFile(game), changed);
+
+  // Read-only: the history is shown, Restore is not offered.
+  Open(game, true);
+  form_.mnuHistory_Click();
+  EXPECT_FALSE(prompts_.histories.back().restoreOffered);
+}
+
+// History says under its list what there is to say: no record yet, or why the journal cannot
+// be read; nothing is offered to restore then.
+TEST_F(FrmMainTest, HistorySaysWhenThereIsNothingToShow) {
+  const auto game = dir_ / "pes2012.exe";
+  WriteFile(game, GameBytes({{100, 121, 327, 192}}));
+  test::ScopedJournalFolder journal(dir_ / "journal");
+  Open(game);
+  form_.mnuHistory_Click();
+  ASSERT_EQ(prompts_.histories.size(), 1u);
+  EXPECT_TRUE(prompts_.histories[0].entries.empty());
+  EXPECT_EQ(prompts_.histories[0].note, L"No change of this file has been recorded yet.");
+
+  // journal.txt is a folder: not a journal, and never used as one.
+  std::filesystem::create_directories(dir_ / "journal" / "journal.txt");
+  form_.mnuHistory_Click();
+  ASSERT_EQ(prompts_.histories.size(), 2u);
+  EXPECT_TRUE(prompts_.histories[1].entries.empty());
+  const std::wstring note = prompts_.histories[1].note;
+  EXPECT_EQ(note.rfind(L"The journal cannot be read: journal.txt in \"", 0), 0u) << Narrow(note);
+  EXPECT_NE(note.find(L"is not a Brindlemark journal; it was left alone (it is a folder"),
+            std::wstring::npos)
+      << Narrow(note);
+  EXPECT_TRUE(prompts_.messages.empty());
 }
 
 // A journal that cannot be made does not stop Save: the bytes are written, and "Ready!!!" says
