@@ -8,7 +8,8 @@
 // plain file: the record fails at its first step, so set then costs what it costs without a
 // journal). Each round runs the four in turn; the figures are medians, and set's ratios to the
 // anchor and to dd are the medians of each round's own ratio with their quartiles, which a
-// shared machine moves less than the times.
+// shared machine moves less than the times. Both run from copies in the benchmark's folder, with
+// no team list.
 //   cli_set_bench [--runs N] [--anchor DURABLE_CHANGE_ANCHOR] BRINDLEMARK_SLOTS
 #include <fcntl.h>
 #include <sys/random.h>
@@ -125,6 +126,24 @@ void WriteFile(const std::string& path, const std::vector<unsigned char>& bytes)
   }
 }
 
+// A copy of the program at `from`, as an installer writes one. A program the linker has just
+// written starts slower from the page cache (here up to 0.08 ms more per start, in proportion
+// to its size) than one copied or read from the disk, so the programs compared are copies.
+void CopyProgram(const std::string& from, const std::string& to) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  const int out = ::open(to.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0755);
+  if (in < 0 || out < 0) Die("cannot copy " + from);
+  std::vector<char> buffer(1 << 20);
+  for (;;) {
+    const ssize_t got = ::read(in, buffer.data(), buffer.size());
+    if (got < 0) Die("cannot read " + from);
+    if (got == 0) break;
+    if (::write(out, buffer.data(), static_cast<size_t>(got)) != got) Die("cannot write " + to);
+  }
+  ::close(in);
+  if (::close(out) != 0) Die("cannot write " + to);
+}
+
 // Milliseconds from spawning argv to its exit, with the journal's folder set to `journal`; its
 // output goes to /dev/null.
 double TimeProcess(const std::vector<std::string>& argv, const std::string& journal = {}) {
@@ -204,7 +223,16 @@ int main(int argc, char** argv) {
   const std::string journal = folder + "/journal";
   const std::string anchorJournal = folder + "/anchor/journal.txt";
   const std::string plainFile = folder + "/plain";
-  if (::mkdir((folder + "/anchor").c_str(), 0700) != 0) Die("mkdir");
+  if (::mkdir((folder + "/anchor").c_str(), 0700) != 0 ||
+      ::mkdir((folder + "/settings").c_str(), 0700) != 0) {
+    Die("mkdir");
+  }
+  // No team list of the user's: both programs read none.
+  ::setenv("BRINDLEMARK_SETTINGS_FOLDER", (folder + "/settings").c_str(), 1);
+  const std::string toolCopy = folder + "/brindlemark-slots";
+  const std::string anchorCopy = folder + "/anchor/durable_change_anchor";
+  CopyProgram(tool, toolCopy);
+  CopyProgram(anchorProgram, anchorCopy);
   // A Windows program of the game's size with the slots in its data, as the player's file is:
   // set checks its headers and writes it without --force.
   const std::vector<unsigned char> program =
@@ -215,8 +243,9 @@ int main(int argc, char** argv) {
   WriteFile(plainFile, {'x'});
   const std::string noJournal = plainFile + "/journal";  // under a file: can never be made
 
-  const std::vector<std::string> set = {tool, "set", game, "1=192", "2=327", "3=121", "4=100"};
-  const std::vector<std::string> anchor = {anchorProgram, anchorGame, anchorJournal};
+  const std::vector<std::string> set = {toolCopy, "set", game, "1=192", "2=327", "3=121",
+                                        "4=100"};
+  const std::vector<std::string> anchor = {anchorCopy, anchorGame, anchorJournal};
   const std::vector<std::string> dd = {"dd", "if=" + patch, "of=" + game, "bs=8", "count=1",
                                        "seek=" + std::to_string(kSlotOffset), "oflag=seek_bytes",
                                        "conv=notrunc,fsync", "status=none"};
@@ -250,7 +279,7 @@ int main(int argc, char** argv) {
   std::printf("  %-44s %7.3f ms   (the journal adds %.3f ms)\n",
               "brindlemark-slots set, no journal", Median(bare),
               Median(journaled) - Median(bare));
-  std::printf("  (%s; the anchor %s)\n", tool.c_str(), anchorProgram.c_str());
+  std::printf("  (copies of %s and %s)\n", tool.c_str(), anchorProgram.c_str());
   std::printf("goal %s: brindlemark-slots set, with its journal, at most 1.10 x the least durable "
               "change (%.3f)\n",
               floorRatio <= 1.10 ? "met" : "NOT met", floorRatio);

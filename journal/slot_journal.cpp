@@ -409,9 +409,9 @@ Expected<JournalContents, JournalFailure> SlotJournal::Read(const LockWaiting& w
 }
 
 Expected<std::string, JournalFailure> JournalPathOf(const GamePath& path) {
-  auto names = GameFileNamesForJournal(path);
-  if (!names) return Fail(Failure("Cannot find the full path of \"{}\": {}", path, names.error()));
-  return std::move(names->key);
+  auto key = GameFileKeyForJournal(path);
+  if (!key) return Fail(Failure("Cannot find the full path of \"{}\": {}", path, key.error()));
+  return std::move(*key);
 }
 
 Expected<JournalFileNames, JournalFailure> JournalNamesOf(const GamePath& path,
