@@ -1,6 +1,6 @@
 // Button_XP painting in the real host window: the host's surface translates colours by the
 // painters' rule, the see-through background copies a parent picture given after creation,
-// the window is invalidated once per finished image, the caption is drawn over the face without
+// each finished image reaches the window once, the caption is drawn over the face without
 // blotting it, and thousands of repaints, with pictures in every look, leave no GDI object
 // behind.
 #include <algorithm>
@@ -83,30 +83,45 @@ TEST_F(ButtonXpPaintWindow, SeeThroughCopiesTheParentPictureGivenLater) {
   EXPECT_EQ(Pixel(99, 24), RGB(99, 24, 77));
 }
 
-// While the persistent image is on, nothing invalidates the window; switching it off does, once.
-// With it off, a clear shows at once.
-TEST_F(ButtonXpPaintWindow, InvalidatesOncePerFinishedImage) {
+// While the persistent image is on, nothing reaches the window; switching it off shows the
+// finished image at once, copied to the window (as the system's own buttons paint a change of
+// state), or at the paint already on its way. With it off, a clear shows at the next paint.
+TEST_F(ButtonXpPaintWindow, ShowsEachFinishedImageAtOnceOrAtThePaintOnItsWay) {
+  const auto shown = [&](int x, int y) {
+    HDC window = GetDC(host_->Hwnd());
+    const COLORREF pixel = GetPixel(window, x, y);
+    ReleaseDC(host_->Hwnd(), window);
+    return pixel;
+  };
   UpdateWindow(host_->Hwnd());
   ASSERT_FALSE(Invalid());
+  const COLORREF before = shown(50, 12);
   host_->SetPersistentImage(true);
   host_->Clear();
   host_->SetSurfaceBackColor(0x00FF0000);
   (void)host_->SurfaceDc();
+  ASSERT_NE(Pixel(50, 12), before);
   EXPECT_FALSE(Invalid());
+  EXPECT_EQ(shown(50, 12), before) << "shown before it was finished";
+  host_->SetPersistentImage(false);
+  EXPECT_FALSE(Invalid()) << "no paint is needed for it";
+  EXPECT_EQ(shown(50, 12), Pixel(50, 12));
+  button_->Refresh();
+  EXPECT_FALSE(Invalid());
+  EXPECT_EQ(shown(50, 12), Pixel(50, 12));
+  ASSERT_NE(Pixel(50, 12), RGB(0, 0, 255)) << "the repaint paints the face";
+
+  // Drawn with the image off: at the next paint, which then also shows what a repaint finishes
+  // meanwhile.
+  host_->Clear();
+  EXPECT_TRUE(Invalid());
+  host_->SetPersistentImage(true);
+  host_->SetSurfaceBackColor(0x000000FF);
   host_->SetPersistentImage(false);
   EXPECT_TRUE(Invalid());
   UpdateWindow(host_->Hwnd());
   EXPECT_FALSE(Invalid());
-  button_->Refresh();
-  EXPECT_TRUE(Invalid());
-  UpdateWindow(host_->Hwnd());
-  host_->Clear();
-  EXPECT_TRUE(Invalid());
-  // What the window shows is the finished image.
-  UpdateWindow(host_->Hwnd());
-  HDC window = GetDC(host_->Hwnd());
-  EXPECT_EQ(GetPixel(window, 50, 12), Pixel(50, 12));
-  ReleaseDC(host_->Hwnd(), window);
+  EXPECT_EQ(shown(50, 12), RGB(255, 0, 0));
 }
 
 // Thousands of repaints in every style and state, the see-through copy included, leave the
