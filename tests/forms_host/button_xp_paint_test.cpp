@@ -124,6 +124,39 @@ TEST_F(ButtonXpPaintWindow, ShowsEachFinishedImageAtOnceOrAtThePaintOnItsWay) {
   EXPECT_EQ(shown(50, 12), RGB(255, 0, 0));
 }
 
+// The rounded shape is cut anew at each resize, and what it cuts off shows the parent again
+// (the parent repaints it), never what the face had painted there: narrower, then wider again.
+TEST_F(ButtonXpPaintWindow, WhatTheRoundedShapeCutsOffShowsTheParent) {
+  button_->SetButtonStyle(3);
+  const COLORREF parent = GetSysColor(COLOR_WINDOW);
+  const auto settled = [&] {
+    return GetUpdateRect(top_, nullptr, FALSE) == FALSE &&
+           GetUpdateRect(host_->Hwnd(), nullptr, FALSE) == FALSE;
+  };
+  // The window's place in the parent is (20, 10); its corners lose two pixels of the top and
+  // bottom rows and one more of the side columns.
+  const auto cornersShowTheParent = [&](int width) {
+    HDC dc = GetDC(top_);
+    const int right = 20 + width - 1, bottom = 10 + 25 - 1;
+    const POINT cut[] = {{20, 10},    {21, 10},     {20, 11},        {right, 10}, {right - 1, 10},
+                         {right, 11}, {20, bottom}, {right, bottom}, {right - 1, bottom}};
+    int wrong = 0;
+    for (const POINT& p : cut) wrong += GetPixel(dc, p.x, p.y) != parent;
+    const bool faceBeside = GetPixel(dc, right - 2, 10) != parent;  // the face's own frame
+    ReleaseDC(top_, dc);
+    return wrong == 0 && faceBeside;
+  };
+  ASSERT_TRUE(PumpUntil(settled));
+  ASSERT_TRUE(cornersShowTheParent(100));
+  for (const int width : {99, 97, 98, 100}) {
+    SCOPED_TRACE(width);
+    host_->SetOuterWidth(static_cast<float>(width * 15));  // twips at 96 dots an inch
+    ASSERT_EQ(button_->Width(), width);
+    ASSERT_TRUE(PumpUntil(settled));
+    EXPECT_TRUE(cornersShowTheParent(width));
+  }
+}
+
 // Thousands of repaints in every style and state, the see-through copy included, leave the
 // process's GDI objects as they were. Each state is repainted a few times first, for what the
 // system makes once and keeps (the focus rectangle's brush, font caches).
