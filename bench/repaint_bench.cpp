@@ -641,10 +641,11 @@ int wmain(int argc, wchar_t** argv) {
   if (context != INVALID_HANDLE_VALUE) ReleaseActCtx(context);
 
   std::printf(
-      "\nRefresh: the repaint into the persistent image, the window already waiting for its"
-      " paint.\nanchor: the system button of the row's picture in the row's state (above);"
-      " ratio: Refresh / anchor; goal: at most %.1f with a picture, %.1f without.\n"
-      "+WM_PAINT: Refresh, then UpdateWindow (the invalidation and the copy to the screen).\n\n",
+      "\nRefresh: the repaint into the persistent image and the copy of the finished image to"
+      " the window (GetDC, BitBlt).\nanchor: the system button of the row's picture in the"
+      " row's state (above); ratio: Refresh / anchor; goal: at most %.1f with a picture, %.1f"
+      " without.\n"
+      "+WM_PAINT: Refresh, then UpdateWindow (which finds nothing left to paint).\n\n",
       kPictureGoal, kNoPictureGoal);
   std::printf("%-5s %-8s %-7s %9s %15s %-16s %6s %-7s %10s  %s\n", "style", "state", "picture",
               "Refresh", "(range)", "anchor", "ratio", "goal", "+WM_PAINT",

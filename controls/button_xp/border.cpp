@@ -3,7 +3,6 @@
 // focused or default button, the ForeColor frame of style 2, and the rounded face of style 3 for
 // the state it is in.
 #include <algorithm>
-#include <functional>
 
 #include "controls/button_xp/button_xp.h"
 #include "controls/button_xp/primitives.h"
@@ -64,6 +63,14 @@ LinePass LinesThatShow(const Size& size, int32_t rings) {
   pass.hiddenFrom = static_cast<int32_t>(narrow);
   pass.hiddenTo = static_cast<int32_t>(wide - narrow - 1);
   return pass;
+}
+
+// A ring's or line's colour from the one before: darker by ShiftColor, or lighter by the same
+// amount added to each part.
+uint32_t Darker(uint32_t colour, int32_t depth) { return ShiftColor(colour, -depth); }
+uint32_t Lighter(uint32_t colour, int32_t depth) {
+  const RGBParts parts = SplitRGB(colour);
+  return ComposeRGB(parts.red + depth, parts.green + depth, parts.blue + depth);
 }
 
 // The base colour of the shaded rings: the surface background colour as RGB, as it is now.
@@ -172,26 +179,18 @@ void Button_XP::PaintBevelRaised(uint32_t colour, int16_t rings, int32_t depth) 
   // Rings darkening outward (the outermost darkened rings + 1 times), then light top and left
   // sides over them, the outermost the lightest; each line stops one pixel short of its ring's
   // far corner, which keeps the dark ring colour.
-  PaintBevel(colour, rings, [depth](uint32_t c) { return ShiftColor(c, -depth); },
-             [depth](uint32_t c) {
-               const RGBParts parts = SplitRGB(c);
-               return ComposeRGB(parts.red + depth, parts.green + depth, parts.blue + depth);
-             });
+  PaintBevel(colour, rings, depth, &Darker, &Lighter);
 }
 
 void Button_XP::PaintBevelSunken(uint32_t colour, int16_t rings, int32_t depth) {
   // Rings lightening outward, then top and left sides darkening outward.
-  PaintBevel(colour, rings,
-             [depth](uint32_t c) {
-               const RGBParts parts = SplitRGB(c);
-               return ComposeRGB(parts.red + depth, parts.green + depth, parts.blue + depth);
-             },
-             [depth](uint32_t c) { return ShiftColor(c, -depth); });
+  PaintBevel(colour, rings, depth, &Lighter, &Darker);
 }
 
-void Button_XP::PaintBevel(uint32_t colour, int16_t rings,
-                           const std::function<uint32_t(uint32_t)>& ringStep,
-                           const std::function<uint32_t(uint32_t)>& lineStep) {
+void Button_XP::PaintBevel(uint32_t colour, int16_t rings, int32_t depth, ShadeStep ringShade,
+                           ShadeStep lineShade) {
+  const auto ringStep = [&](uint32_t c) { return ringShade(c, depth); };
+  const auto lineStep = [&](uint32_t c) { return lineShade(c, depth); };
   if (container_ == nullptr) return;
   HDC dc = container_->SurfaceDc();
   if (dc == nullptr) return;

@@ -240,10 +240,12 @@ class Button_XP final : public UserControl {
   // outward, and the top and left sides shaded the other way; both passes start at `colour`.
   void PaintBevelRaised(uint32_t colour, int16_t rings, int32_t depth);
   void PaintBevelSunken(uint32_t colour, int16_t rings, int32_t depth);
-  // Both: rings + 1 rings, each the next `ringStep` of `colour`, then rings + 1 top and left
-  // lines, each the next `lineStep` of it; what would change no pixel is skipped (border.cpp).
-  void PaintBevel(uint32_t colour, int16_t rings, const std::function<uint32_t(uint32_t)>& ringStep,
-                  const std::function<uint32_t(uint32_t)>& lineStep);
+  // Both: rings + 1 rings, each shaded by `ringShade` from the one before (the first from
+  // `colour`), then rings + 1 top and left lines, shaded by `lineShade` from `colour` afresh;
+  // what would change no pixel is skipped (border.cpp).
+  using ShadeStep = uint32_t (*)(uint32_t colour, int32_t depth);
+  void PaintBevel(uint32_t colour, int16_t rings, int32_t depth, ShadeStep ringShade,
+                  ShadeStep lineShade);
   // The focused or default button's frame, drawn over the edge.
   void PaintDefaultFrame(int16_t rings);
   // layout_win32.cpp: g_ClientRect, g_ContentRect, g_CaptionRect and g_PictureRect from the

@@ -51,15 +51,18 @@ void PictureLooks::BeginRepaint() {
 }
 
 void PictureLooks::EndRepaint(std::initializer_list<const forms::Picture*> held) {
-  // The most recently drawn first; then what stays is a prefix.
-  std::stable_sort(looks_.begin(), looks_.end(),
-                   [](const Look& a, const Look& b) { return a.drawn > b.drawn; });
+  // The most recently drawn first (a handful of looks: sorted by insertion).
+  for (size_t i = 1; i < looks_.size(); ++i) {
+    for (size_t k = i; k > 0 && looks_[k - 1].drawn < looks_[k].drawn; --k) {
+      std::swap(looks_[k - 1], looks_[k]);
+    }
+  }
   size_t count = 0;
   int64_t pixels = 0;
   const auto stays = [&](const Look& look) {
     const std::shared_ptr<const forms::Picture> picture = look.key.picture.lock();
-    const bool ofHeld =
-        picture != nullptr && std::find(held.begin(), held.end(), picture.get()) != held.end();
+    bool ofHeld = false;
+    for (const forms::Picture* one : held) ofHeld = ofHeld || (picture && picture.get() == one);
     const int64_t size = look.canvas ? 2 * int64_t{look.width} * look.height : 0;
     if (!look.used && (!ofHeld || count + 1 > kMostLooks || pixels + size > kMostKeptTotal)) {
       return false;
