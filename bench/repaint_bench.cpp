@@ -427,6 +427,12 @@ RowResult MeasureRow(HWND top, int style, State state, Kind kind, const Pictures
 
 enum class Change { kSize, kEnabled, kPicture, kHover };
 
+// The size change of both: one pixel wider than the Save button, or its own width again.
+void OnePixelWider(HWND window, bool wider) {
+  SetWindowPos(window, nullptr, 0, 0, kWidth + (wider ? 1 : 0), kHeight,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // The first repaint after a change of the Save button in `style` with picture `kind` (kPicture:
 // the keyed bitmap and another one, in turn), against `anchor`: the system's button after the
 // same change.
@@ -448,8 +454,7 @@ RowResult MeasureChange(HWND top, int style, Change change, Kind kind, const Pic
     const bool there = i % 2 == 0;  // the change, or its way back
     switch (change) {
       case Change::kSize:
-        SetWindowPos(window, nullptr, 0, 0, kWidth + (there ? 1 : 0), kHeight,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        OnePixelWider(window, there);
         break;
       case Change::kEnabled:
         button.SetEnabled(there ? kFalse : kTrue);
@@ -489,8 +494,7 @@ Figures MeasureSystemChange(HWND top, Change change, HANDLE image, HANDLE other,
     const bool there = i % 2 == 0;
     switch (change) {
       case Change::kSize:
-        SetWindowPos(window, nullptr, 0, 0, kWidth + (there ? 1 : 0), kHeight,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        OnePixelWider(window, there);
         break;
       case Change::kEnabled:
         EnableWindow(window, there ? FALSE : TRUE);
