@@ -229,6 +229,7 @@ class UserControlHost final : public UserControlContainer {
   void ApplyTimer();
   void SelectSurfaceFont();
   void ShowImage();
+  void ShowFinishedImage();
   void ImageChanged();
   void RenewMetrics();
   void ApplyDpi(int dpiX, int dpiY);
@@ -256,6 +257,7 @@ class UserControlHost final : public UserControlContainer {
   SurfaceImage image_;
   bool persistentImage_ = false;
   bool paintPending_ = false;  // invalidated, and no WM_PAINT since
+  uint64_t imageShown_ = 0;    // how often the image was shown, for what a resize showed
   int clientWidth_ = 0;
   int clientHeight_ = 0;
   int dpiX_ = 96;

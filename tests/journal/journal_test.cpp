@@ -4,6 +4,7 @@
 // nothing; it stays bounded; and a journal that cannot be made says why.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -406,6 +407,50 @@ TEST_F(JournalOnDisk, HugeJournalIsReadAtItsStartAndEnd) {
   ASSERT_EQ(read->damage.size(), 1u) << Damage(*read);
   EXPECT_TRUE(Contains(read->damage[0].what, L"only its first and last 2097152 bytes were read"))
       << Damage(*read);
+}
+
+// A record's "done" mark follows it in the file that holds it, and lands at the journal's end
+// when another program has appended since, or has set the records aside meanwhile (the record
+// then reads from journal-old.txt): the record reads complete, and nothing reads damaged.
+TEST_F(JournalOnDisk, DoneMarksFindTheirRecordsWhateverCameBetween) {
+  for (const bool setAside : {false, true}) {
+    SCOPED_TRACE(setAside ? "set aside between" : "appended between");
+    fs::remove_all(fs::path(Folder()));
+    JournalLimits limits;
+    if (setAside) {
+      // Three records of another program's, then a bound that takes one more record but not
+      // two: ours fits, and the other program's next append sets them all aside.
+      const SlotJournal measuring(Folder());
+      std::uintmax_t sizes[3] = {};
+      for (TeamId i = 0; i < 3; ++i) {
+        ASSERT_TRUE(measuring.Append(Write({{i, 0, 0, 0}}, {{i, 1, 0, 0}})));
+        sizes[i] = fs::file_size(Current());
+      }
+      const std::uintmax_t record = (sizes[2] - sizes[0]) / 2;
+      limits.rotateBytes = sizes[2] + record + record / 2;
+    }
+    const SlotJournal ours(Folder(), limits);
+    const SlotJournal theirs(Folder(), limits);  // another program's, with opens of its own
+    auto first = ours.Append(Write({{1, 2, 3, 4}}, {{5, 2, 3, 4}}));
+    ASSERT_TRUE(first) << Narrow(first.error().message);
+    ASSERT_FALSE(fs::exists(Older()));
+    auto between = theirs.Append(Write({{5, 2, 3, 4}}, {{6, 2, 3, 4}}));
+    ASSERT_TRUE(between) << Narrow(between.error().message);
+    ASSERT_EQ(fs::exists(Older()), setAside);
+    ASSERT_TRUE(ours.MarkComplete(*first));
+    ASSERT_TRUE(theirs.MarkComplete(*between));
+    auto read = ours.Read();
+    ASSERT_TRUE(read) << Narrow(read.error().message);
+    EXPECT_TRUE(read->damage.empty()) << Damage(*read);
+    size_t complete = 0;
+    for (const JournalRecord& record : read->records) {
+      if (record.id == first->id || record.id == between->id) {
+        EXPECT_TRUE(record.complete) << record.id;
+        complete += record.complete ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(complete, 2u);
+  }
 }
 
 // The journal keeps the newest records within twice its bound, in two files, whatever the
