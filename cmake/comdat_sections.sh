@@ -16,8 +16,9 @@
 # section's flags ask for less: "x1" asks for 2 bytes, what C++ needs of a function's address.
 # Where the compiler aligns code (.p2align) the section's alignment still rises to that.
 #
-# The first argument is this script's own MD5, which CMakeLists.txt puts into every compile
-# command, so that a change here builds the objects again.
+# The text is rewritten by comdat_sections.awk beside this script. The first argument is the MD5
+# of the two, which CMakeLists.txt puts into every compile command, so that a change to either
+# builds the objects again.
 set -eu
 shift
 case "$1" in
@@ -38,50 +39,7 @@ done
 
 rewritten="$(mktemp "${TMPDIR:-/tmp}/brindlemark-sections.XXXXXX")"
 trap 'rm -f "$rewritten"' EXIT
-awk '
-  # The NAME of a line "<tab>.section<tab>.KIND$NAME,...", or "".
-  function named(line,   name) {
-    if (line !~ /^\t\.section\t\.[a-z]+\$/) return ""
-    name = line
-    sub(/^\t\.section\t\.[a-z]+\$/, "", name)
-    sub(/,.*$/, "", name)
-    return name
-  }
-  # First reading: the sections that hold a label besides the one they are named after (one of
-  # hand-written assembly inside a function). Those stay as they are: inside a COMDAT the
-  # assembler addresses such a label wrongly (the label plus its offset once more).
-  FNR == NR {
-    if ($0 ~ /^\t\.section/ || $0 ~ /^\t\.(text|data|bss)$/) {
-      current = named($0)
-    } else if (current != "" && $0 ~ /^[ \t]*[A-Za-z_][A-Za-z0-9_$.@]*:/) {
-      label = $0
-      sub(/^[ \t]*/, "", label)
-      sub(/:.*$/, "", label)
-      if (label != current) mixed[current] = 1
-    }
-    next
-  }
-  # The line after a section of a function or datum: a COMDAT already, or made one.
-  held != "" {
-    print held
-    if ($0 !~ /^\t\.linkonce/ && !(heldName in mixed)) print "\t.linkonce discard"
-    held = ""
-  }
-  /^\t\.section\t\.text\$[^.,][^,]*,"x"$/ {
-    sub(/"x"$/, "\"x1\"")
-    held = $0
-    heldName = named($0)
-    next
-  }
-  /^\t\.section\t\.(rdata|data|bss)\$[^.,][^,]*,"[a-z]*"$/ { held = $0; heldName = named($0); next }
-  { print }
-  END {
-    if (held != "") {
-      print held
-      if (!(heldName in mixed)) print "\t.linkonce discard"
-    }
-  }
-' "$input" "$input" >"$rewritten"
+awk -f "$(dirname "$0")/comdat_sections.awk" "$input" "$input" >"$rewritten"
 for argument in "$@"; do
   shift
   if [ "$argument" = "$input" ]; then set -- "$@" "$rewritten"; else set -- "$@" "$argument"; fi
