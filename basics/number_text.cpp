@@ -59,7 +59,11 @@ class Big {
       }
       if (carry != 0) limbs_.push_back(carry);
     }
-    limbs_.insert(limbs_.begin(), whole, 0u);
+    // Whole limbs of zeros at the bottom, grown the one way the limbs ever grow.
+    const std::size_t size = limbs_.size();
+    for (std::size_t i = 0; i < whole; ++i) limbs_.push_back(0u);
+    for (std::size_t i = size; i-- > 0;) limbs_[i + whole] = limbs_[i];
+    for (std::size_t i = 0; i < whole; ++i) limbs_[i] = 0u;
   }
 
   // *this /= divisor; the remainder.
@@ -106,7 +110,7 @@ class Big {
   }
 
   void Add(const Big& other) {
-    if (limbs_.size() < other.limbs_.size()) limbs_.resize(other.limbs_.size(), 0u);
+    while (limbs_.size() < other.limbs_.size()) limbs_.push_back(0u);
     std::uint64_t carry = 0;
     for (std::size_t i = 0; i < limbs_.size(); ++i) {
       const std::uint64_t sum =
