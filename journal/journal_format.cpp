@@ -1,9 +1,9 @@
 #include "journal/journal_format.h"
 
 #include <optional>
-#include <unordered_map>
 
 #include "basics/decimal_text.h"
+#include "basics/first_places.h"
 #include "basics/hex_text.h"
 #include "basics/joined_text.h"
 #include "journal/journal_path_text.h"
@@ -148,7 +148,7 @@ constexpr std::pair<std::string_view, Maker> kMakerWords[] = {{"editor", Maker::
 
 // A "made" note: its record gets its maker; the reason it does not hold, if it does not.
 std::optional<std::wstring> TakeMadeNote(std::string_view line,
-                                         const std::unordered_map<std::string, std::size_t>& byId,
+                                         const FirstPlaces& byId,
                                          std::vector<JournalRecord>& records) {
   Fields fields(line.substr(kMadePrefix.size()));
   auto id = fields.Value("id");
@@ -162,11 +162,11 @@ std::optional<std::wstring> TakeMadeNote(std::string_view line,
   if (!id || !IsHexId(*id) || !maker || !knownAs || !fields.Rest().empty()) {
     return std::wstring(L"is a \"made\" note that is not whole");
   }
-  auto known = byId.find(std::string(*id));
-  if (known == byId.end()) {
+  const std::size_t known = byId.Find(*id);
+  if (known == FirstPlaces::npos) {
     return std::wstring(L"names the maker of a record that the journal does not hold");
   }
-  JournalRecord& record = records[known->second];
+  JournalRecord& record = records[known];
   record.maker = *maker;
   // Only a write puts back an earlier record's bytes as a restore.
   record.restore = *as == "restore" && record.kind == JournalRecord::Kind::kWrite;
@@ -253,8 +253,8 @@ void ParseJournalText(std::string_view text, std::wstring_view fileName, bool fr
                                {WideFromAscii(other)}));
     return;
   }
-  std::unordered_map<std::string, std::size_t> byId;
-  for (std::size_t i = 0; i < into.records.size(); ++i) byId.emplace(into.records[i].id, i);
+  FirstPlaces byId;
+  for (std::size_t i = 0; i < into.records.size(); ++i) byId.Add(into.records[i].id, i);
 
   std::size_t lineNumber = 0;
   std::size_t at = 0;
@@ -294,12 +294,12 @@ void ParseJournalText(std::string_view text, std::wstring_view fileName, bool fr
         damaged(lineNumber, L"is a \"done\" line that is not whole");
         continue;
       }
-      auto known = byId.find(std::string(*id));
-      if (known == byId.end()) {
+      const std::size_t known = byId.Find(*id);
+      if (known == FirstPlaces::npos) {
         damaged(lineNumber, L"marks as done a write that the journal does not hold");
         continue;
       }
-      JournalRecord& record = into.records[known->second];
+      JournalRecord& record = into.records[known];
       if (!record.complete) {
         record.complete = true;
         record.completedTime = std::string(*time);
@@ -321,10 +321,10 @@ void ParseJournalText(std::string_view text, std::wstring_view fileName, bool fr
     }
     record.line = lineNumber;
     record.file = file;
-    auto known = byId.find(record.id);
-    if (known != byId.end()) {
+    const std::size_t known = byId.Find(record.id);
+    if (known != FirstPlaces::npos) {
       // The same line read twice (a copy of the journal beside it) is one record.
-      const JournalRecord& earlier = into.records[known->second];
+      const JournalRecord& earlier = into.records[known];
       if (!earlier.SameWrite(record)) {
         damaged(lineNumber,
                 Formatted("repeats the id of the record at {} line {} with other contents",
@@ -332,7 +332,7 @@ void ParseJournalText(std::string_view text, std::wstring_view fileName, bool fr
       }
       continue;
     }
-    byId.emplace(record.id, into.records.size());
+    byId.Add(record.id, into.records.size());
     into.records.push_back(std::move(record));
   }
   if (unnamed > 0) {

@@ -39,7 +39,7 @@ TeamListFileReport AddTeamListText(TeamList& list, std::wstring shownName,
   auto problem = text.problems.begin();
   for (const TeamLine& team : text.teams) {
     while (problem != text.problems.end() && problem->line < team.line) {
-      report.skipped.push_back(*problem++);
+      report.skipped.push_back(TeamLineProblem(*problem++));
     }
     const TeamAdded added = list.Add(team.id, team.name, TeamOrigin{file, team.line});
     using Outcome = TeamAdded::Outcome;
@@ -55,7 +55,8 @@ TeamListFileReport AddTeamListText(TeamList& list, std::wstring shownName,
                                                    Listed(list, added.listed, file)})});
     }
   }
-  report.skipped.insert(report.skipped.end(), problem, text.problems.end());
+  // One at a time, as above: one way of adding a problem is built, not three.
+  while (problem != text.problems.end()) report.skipped.push_back(TeamLineProblem(*problem++));
   return report;
 }
 

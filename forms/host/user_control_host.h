@@ -132,11 +132,6 @@ class UserControlHost final : public UserControlContainer {
   void SetAmbientUserMode(bool userMode);
 
   UserControl& Control() { return *control_; }
-  // The control as its own type (for its properties), or nullptr when it is another type.
-  template <typename T>
-  T* ControlAs() {
-    return dynamic_cast<T*>(control_.get());
-  }
   // The persistent image, for reading back what the control drew.
   const SurfaceImage& Image() const { return image_; }
 

@@ -35,7 +35,7 @@ else
   # compiles them.
   linux=("$work/journal_writer")
   slots=("$root/basics/joined_text.cpp" "$root/basics/decimal_text.cpp" "$root/basics/expected.cpp"
-         "$root/basics/system_calls_posix.cpp")
+         "$root/basics/system_calls_posix.cpp" "$root/basics/first_places.cpp")
   for source in "$root"/teams/*.cpp "$root"/slots/*.cpp "$root"/journal/*.cpp; do
     case "$source" in *_win32.cpp) ;; *) slots+=("$source") ;; esac
   done
