@@ -59,7 +59,11 @@ class Big {
       }
       if (carry != 0) limbs_.push_back(carry);
     }
-    limbs_.insert(limbs_.begin(), whole, 0u);
+    // Whole limbs of zeros at the bottom, grown the one way the limbs ever grow.
+    const std::size_t size = limbs_.size();
+    for (std::size_t i = 0; i < whole; ++i) limbs_.push_back(0u);
+    for (std::size_t i = size; i-- > 0;) limbs_[i + whole] = limbs_[i];
+    for (std::size_t i = 0; i < whole; ++i) limbs_[i] = 0u;
   }
 
   // *this /= divisor; the remainder.
@@ -106,7 +110,7 @@ class Big {
   }
 
   void Add(const Big& other) {
-    if (limbs_.size() < other.limbs_.size()) limbs_.resize(other.limbs_.size(), 0u);
+    while (limbs_.size() < other.limbs_.size()) limbs_.push_back(0u);
     std::uint64_t carry = 0;
     for (std::size_t i = 0; i < limbs_.size(); ++i) {
       const std::uint64_t sum =
@@ -153,22 +157,16 @@ std::uint64_t Divide(Big& numerator, const Big& denominator, int bits) {
   return quotient;
 }
 
-// What sets float and double apart: value = mantissa * 2^exponent with mantissa below
-// 2^kMantissaBits, exponent from kMinExponent (the smallest subnormal) to kMaxExponent.
-template <typename Float>
-struct Format;
-template <>
-struct Format<float> {
-  using Bits = std::uint32_t;
-  static constexpr int kMantissaBits = 24, kMinExponent = -149, kMaxExponent = 104;
-  static constexpr int kMaxDecimalExponent = 40, kMinDecimalExponent = -47;
+// What sets float and double apart, as values, so that one copy of the code below serves both:
+// value = mantissa * 2^exponent with mantissa below 2^mantissaBits, exponent from minExponent
+// (the smallest subnormal) to maxExponent. Both are worked on as doubles, which hold every
+// float exactly.
+struct Format {
+  int mantissaBits, minExponent, maxExponent;
+  int maxDecimalExponent, minDecimalExponent;
 };
-template <>
-struct Format<double> {
-  using Bits = std::uint64_t;
-  static constexpr int kMantissaBits = 53, kMinExponent = -1074, kMaxExponent = 971;
-  static constexpr int kMaxDecimalExponent = 310, kMinDecimalExponent = -326;
-};
+constexpr Format kFloat{24, -149, 104, 40, -47};
+constexpr Format kDouble{53, -1074, 971, 310, -326};
 
 // The digits kept of a long text: more than any halfway point between two doubles has; the
 // dropped ones only count as "more than nothing".
@@ -176,13 +174,13 @@ constexpr std::size_t kKeptDigits = 800;
 
 enum class Rounded { kValue, kOverflow, kUnderflow };
 
-// digits (no leading zeros, not all zero) * 10^exponent to the nearest Float, halves to even.
-template <typename Float>
-Rounded RoundDecimal(std::string digits, long long exponent, Float& result) {
-  using F = Format<Float>;
+// digits (no leading zeros, not all zero) * 10^exponent to the nearest value of the format,
+// halves to even.
+Rounded RoundDecimal(std::string digits, long long exponent, const Format& format,
+                     double& result) {
   const long long magnitude = static_cast<long long>(digits.size()) + exponent;
-  if (magnitude > F::kMaxDecimalExponent) return Rounded::kOverflow;
-  if (magnitude < F::kMinDecimalExponent) return Rounded::kUnderflow;
+  if (magnitude > format.maxDecimalExponent) return Rounded::kOverflow;
+  if (magnitude < format.minDecimalExponent) return Rounded::kUnderflow;
   if (digits.size() > kKeptDigits) {
     const bool more = digits.find_first_not_of('0', kKeptDigits) != std::string::npos;
     exponent += static_cast<long long>(digits.size() - kKeptDigits);
@@ -202,20 +200,20 @@ Rounded RoundDecimal(std::string digits, long long exponent, Float& result) {
   }
 
   int binary = static_cast<int>(number.BitLength()) - static_cast<int>(scale.BitLength()) -
-               F::kMantissaBits;
+               format.mantissaBits;
   for (;;) {
-    binary = std::max(binary, F::kMinExponent);
+    binary = std::max(binary, format.minExponent);
     Big numerator = number;
     Big denominator = scale;
     if (binary < 0) numerator.ShiftLeft(static_cast<std::size_t>(-binary));
     if (binary > 0) denominator.ShiftLeft(static_cast<std::size_t>(binary));
-    std::uint64_t mantissa = Divide(numerator, denominator, F::kMantissaBits + 2);
-    const std::uint64_t top = std::uint64_t{1} << F::kMantissaBits;
+    std::uint64_t mantissa = Divide(numerator, denominator, format.mantissaBits + 2);
+    const std::uint64_t top = std::uint64_t{1} << format.mantissaBits;
     if (mantissa >= top) {
       ++binary;
       continue;
     }
-    if (mantissa < top / 2 && binary > F::kMinExponent) {
+    if (mantissa < top / 2 && binary > format.minExponent) {
       --binary;
       continue;
     }
@@ -226,15 +224,15 @@ Rounded RoundDecimal(std::string digits, long long exponent, Float& result) {
       mantissa /= 2;
       ++binary;
     }
-    if (binary > F::kMaxExponent) return Rounded::kOverflow;
+    if (binary > format.maxExponent) return Rounded::kOverflow;
     if (mantissa == 0) return Rounded::kUnderflow;
-    result = std::ldexp(static_cast<Float>(mantissa), binary);
+    result = std::ldexp(static_cast<double>(mantissa), binary);  // exact, also for a float
     return Rounded::kValue;
   }
 }
 
-template <typename Float>
-std::optional<Float> FromText(std::string_view text) {
+// The value as a double that the format holds exactly.
+std::optional<double> FromText(std::string_view text, const Format& format) {
   std::size_t at = 0;
   const bool negative = at < text.size() && text[at] == '-';
   if (negative) ++at;
@@ -269,30 +267,33 @@ std::optional<Float> FromText(std::string_view text) {
   }
   if (at != text.size()) return std::nullopt;
 
-  Float value = 0;
+  double value = 0;
   if (!digits.empty()) {
     // Zeros at the end are a larger exponent.
     const std::size_t last = digits.find_last_not_of('0');
     exponent += static_cast<long long>(digits.size() - last - 1);
     digits.resize(last + 1);
-    if (RoundDecimal(digits, exponent, value) != Rounded::kValue) return std::nullopt;
+    if (RoundDecimal(digits, exponent, format, value) != Rounded::kValue) return std::nullopt;
   }
   return negative ? -value : value;
 }
 
-// value (finite, positive) as mantissa * 2^exponent.
-template <typename Float>
-void Decompose(Float value, std::uint64_t& mantissa, int& exponent) {
-  using F = Format<Float>;
-  const auto bits = std::bit_cast<typename F::Bits>(value);
-  const int fraction = F::kMantissaBits - 1;
+// value (finite, positive, one that the format holds) as mantissa * 2^exponent in the format:
+// the double's own, then the bits that the format has not (all zero) shifted out.
+void Decompose(double value, const Format& format, std::uint64_t& mantissa, int& exponent) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const int fraction = kDouble.mantissaBits - 1;
   const int biased = static_cast<int>(bits >> fraction);  // the sign bit is clear
-  mantissa = bits & ((typename F::Bits{1} << fraction) - 1);
+  mantissa = bits & ((std::uint64_t{1} << fraction) - 1);
   if (biased == 0) {
-    exponent = F::kMinExponent;
+    exponent = kDouble.minExponent;
   } else {
     mantissa |= std::uint64_t{1} << fraction;
-    exponent = F::kMinExponent + biased - 1;
+    exponent = kDouble.minExponent + biased - 1;
+  }
+  while (mantissa >= (std::uint64_t{1} << format.mantissaBits) || exponent < format.minExponent) {
+    mantissa >>= 1;
+    ++exponent;
   }
 }
 
@@ -325,21 +326,19 @@ Scaled ScaleByPowerOfTen(std::uint64_t mantissa, int binary, int scale, int bits
 // last one. A decimal reads back to the value when it lies between the value's neighbours'
 // midpoints (on a midpoint itself when the value's mantissa is even, as reading rounds halves
 // to even); the midpoint below is nearer where the value is the first of its binary exponent.
-template <typename Float>
-void ShortestDigits(Float value, std::string& digits, int& exponent) {
-  using F = Format<Float>;
+void ShortestDigits(double value, const Format& format, std::string& digits, int& exponent) {
   std::uint64_t mantissa = 0;
   int binary = 0;
-  Decompose(value, mantissa, binary);
+  Decompose(value, format, mantissa, binary);
   const bool even = mantissa % 2 == 0;
-  const bool nearerBelow =
-      mantissa == (std::uint64_t{1} << (F::kMantissaBits - 1)) && binary > F::kMinExponent;
+  const bool nearerBelow = mantissa == (std::uint64_t{1} << (format.mantissaBits - 1)) &&
+                           binary > format.minExponent;
   // In quarters of the last place: value = 4 * mantissa quarters, the midpoints 2 (or below,
   // 1) quarters away.
   const std::uint64_t quarters = mantissa * 4;
   const int quarterBinary = binary - 2;
   // The power of ten of the first digit: estimated, then made exact.
-  int first = static_cast<int>(std::floor(std::log10(static_cast<double>(value))));
+  int first = static_cast<int>(std::floor(std::log10(value)));
   for (;;) {
     const std::uint64_t lead = ScaleByPowerOfTen(quarters, quarterBinary, -first, 8).quotient;
     if (lead == 0) {
@@ -381,8 +380,7 @@ void ShortestDigits(Float value, std::string& digits, int& exponent) {
   }
 }
 
-template <typename Float>
-std::string ToText(Float value) {
+std::string ToText(double value, const Format& format) {
   const bool negative = std::signbit(value);
   const std::string_view sign = negative ? "-" : "";
   if (std::isnan(value)) return Joined({sign, "nan"});
@@ -391,7 +389,7 @@ std::string ToText(Float value) {
 
   std::string digits;
   int last = 0;  // the power of ten of the last digit
-  ShortestDigits(negative ? -value : value, digits, last);
+  ShortestDigits(negative ? -value : value, format, digits, last);
   const int count = static_cast<int>(digits.size());
   const int first = last + count - 1;  // the power of ten of the first digit
 
@@ -405,7 +403,7 @@ std::string ToText(Float value) {
     // %f writes them (the same count as the shortest digits followed by zeros).
     std::uint64_t mantissa = 0;
     int binary = 0;
-    Decompose(negative ? -value : value, mantissa, binary);
+    Decompose(negative ? -value : value, format, mantissa, binary);
     Big whole(mantissa);
     if (binary >= 0) {
       whole.ShiftLeft(static_cast<std::size_t>(binary));
@@ -428,9 +426,13 @@ std::string ToText(Float value) {
 
 }  // namespace
 
-std::string ShortestText(float value) { return ToText(value); }
-std::string ShortestText(double value) { return ToText(value); }
-std::optional<float> FloatFromText(std::string_view text) { return FromText<float>(text); }
-std::optional<double> DoubleFromText(std::string_view text) { return FromText<double>(text); }
+std::string ShortestText(float value) { return ToText(value, kFloat); }
+std::string ShortestText(double value) { return ToText(value, kDouble); }
+std::optional<float> FloatFromText(std::string_view text) {
+  const auto value = FromText(text, kFloat);
+  if (!value) return std::nullopt;
+  return static_cast<float>(*value);  // exact: the value is one of the float's
+}
+std::optional<double> DoubleFromText(std::string_view text) { return FromText(text, kDouble); }
 
 }  // namespace brindlemark

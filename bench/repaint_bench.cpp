@@ -7,6 +7,9 @@
 //    same state, painted by WM_PRINTCLIENT into a memory DC; the common controls 6 forms too,
 //    where they paint their caption there;
 //  - style 3 from 80 x 20 to 2000 x 600 pixels against the classic push button of each size;
+//  - the first repaint after a change (a size one pixel larger, Enabled, a new picture, style
+//    2's hover look), with the window's paint that shows it, against the classic button after
+//    the same change; and the most rings a stored BEVEL asks for;
 //  - the GDI objects of the process before a control is made and after 3,000 repaints across
 //    every look and the control's destruction.
 // Prints microseconds per repaint (the median of the batches' means, the fastest and slowest
@@ -55,6 +58,8 @@ constexpr int kLifetimeRepaints = 3000;
 constexpr double kPictureGoal = 1.0;    // a picture row against the image button
 constexpr double kNoPictureGoal = 1.5;  // a row without a picture against the push button
 constexpr double kLargeFaceGoal = 1.5;  // style 3 at 800 x 200 and 2000 x 600
+constexpr double kChangeGoal = 1.5;     // the first repaint after a change, against the system's
+constexpr double kBevelGoal = 10.0;     // the most rings a stored BEVEL asks for
 
 struct Figures {
   double median = 0;
@@ -133,6 +138,9 @@ struct Pictures {
   PictureRef bitmapShown = brindlemark::testing::KeyedBitmap(2);
   PictureRef iconShown = brindlemark::testing::TransparentIcon(2);
   PictureRef hover = brindlemark::testing::SolidBitmap(24, 24, RGB(30, 60, 200));
+  // Another picture of the bitmap's size, for a change of picture, and it as shown.
+  PictureRef other = brindlemark::testing::SolidBitmap(16, 16, RGB(30, 60, 200));
+  PictureRef otherShown = brindlemark::testing::SolidBitmap(32, 32, RGB(30, 60, 200));
 };
 
 void GivePicture(Button_XP& button, Kind kind, const Pictures& pictures) {
@@ -269,6 +277,7 @@ class SystemButton {
   void Paint() {
     SendMessageW(window_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory_), PRF_CLIENT);
   }
+  HWND Window() const { return window_; }
   Figures Time(int repaints) {
     for (int i = 0; i < 10; ++i) Paint();
     return ::Time(repaints, [this] { Paint(); });
@@ -330,6 +339,35 @@ void PrintAnchor(const Anchor& a) {
   std::printf("%s\n", a.focusHeld ? "" : "  (the focus did not hold: focused is its normal look)");
 }
 
+// ---------------------------------------------------------------- the first repaint after a change
+
+// A change and its way back, over and over (a size one pixel larger and back, Enabled off and
+// on, one picture then another, the hover look on and off): `change` makes change i, and the
+// window's paint that shows it (UpdateWindow) follows; microseconds per change, the median of
+// kBatches batches' means.
+Figures TimeChanges(int changes, const std::function<void(int)>& change, HWND window) {
+  const int perBatch = std::max(2, changes / kBatches / 2 * 2);  // as many of each way
+  LARGE_INTEGER frequency{};
+  QueryPerformanceFrequency(&frequency);
+  std::vector<double> means;
+  int i = 0;
+  for (int b = -1; b < kBatches; ++b) {  // batch -1 warms up
+    double spent = 0;
+    for (int k = 0; k < perBatch; ++k, ++i) {
+      LARGE_INTEGER start{}, end{};
+      QueryPerformanceCounter(&start);
+      change(i);
+      UpdateWindow(window);
+      QueryPerformanceCounter(&end);
+      spent += static_cast<double>(end.QuadPart - start.QuadPart) * 1e6 /
+               static_cast<double>(frequency.QuadPart);
+    }
+    if (b >= 0) means.push_back(spent / perBatch);
+  }
+  std::sort(means.begin(), means.end());
+  return {means[means.size() / 2], means.front(), means.back()};
+}
+
 // ---------------------------------------------------------------- Button_XP
 
 struct RowResult {
@@ -385,6 +423,92 @@ RowResult MeasureRow(HWND top, int style, State state, Kind kind, const Pictures
   hosted.host->Destroy();
   Pump();
   return {refresh, true};
+}
+
+enum class Change { kSize, kEnabled, kPicture, kHover };
+
+// The size change of both: one pixel wider than the Save button, or its own width again.
+void OnePixelWider(HWND window, bool wider) {
+  SetWindowPos(window, nullptr, 0, 0, kWidth + (wider ? 1 : 0), kHeight,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The first repaint after a change of the Save button in `style` with picture `kind` (kPicture:
+// the keyed bitmap and another one, in turn), against `anchor`: the system's button after the
+// same change.
+RowResult MeasureChange(HWND top, int style, Change change, Kind kind, const Pictures& pictures,
+                        int changes) {
+  Hosted hosted = PlaceSaveButton(top);
+  if (hosted.button == nullptr) return {};
+  Button_XP& button = *hosted.button;
+  button.SetEnabled(kTrue);  // the stored design starts disabled
+  button.SetButtonStyle(style);
+  GivePicture(button, kind, pictures);
+  HWND window = hosted.host->Hwnd();
+  RECT place{};
+  GetWindowRect(window, &place);
+  SetCursorPos(place.right + 300, place.bottom + 300);
+  Pump();
+  for (int i = 0; i < 10; ++i) button.Refresh();
+  const auto step = [&](int i) {
+    const bool there = i % 2 == 0;  // the change, or its way back
+    switch (change) {
+      case Change::kSize:
+        OnePixelWider(window, there);
+        break;
+      case Change::kEnabled:
+        button.SetEnabled(there ? kFalse : kTrue);
+        break;
+      case Change::kPicture:
+        button.SetPicture(there ? pictures.other : pictures.bitmap);
+        break;
+      case Change::kHover:
+        // The pointer's arrival as the host hands it on (the message already taken), and the
+        // hover timer's tick that finds it gone (it stays away from the window throughout).
+        if (there) {
+          button.MouseMove(0, 0, 5, 5);
+        } else {
+          button.TimerTick();
+        }
+        break;
+    }
+  };
+  const Figures figures = TimeChanges(changes, step, window);
+  hosted.host->Destroy();
+  Pump();
+  return {figures, true};
+}
+
+// The system's button after the same change: `image` as for SystemButton (kPicture: it and
+// `other`, in turn, with BM_SETIMAGE); its hover look is its pressed look (BM_SETSTATE), the
+// state a classic button shows.
+Figures MeasureSystemChange(HWND top, Change change, HANDLE image, HANDLE other, UINT imageType,
+                            HFONT font, int changes) {
+  DWORD style = BS_PUSHBUTTON;
+  if (imageType == IMAGE_BITMAP) style |= BS_BITMAP;
+  if (imageType == IMAGE_ICON) style |= BS_ICON;
+  SystemButton button(top, nullptr, style, image, imageType, kWidth, kHeight, font);
+  HWND window = button.Window();
+  for (int i = 0; i < 10; ++i) button.Paint();
+  const auto step = [&](int i) {
+    const bool there = i % 2 == 0;
+    switch (change) {
+      case Change::kSize:
+        OnePixelWider(window, there);
+        break;
+      case Change::kEnabled:
+        EnableWindow(window, there ? FALSE : TRUE);
+        break;
+      case Change::kPicture:
+        SendMessageW(window, BM_SETIMAGE, imageType,
+                     reinterpret_cast<LPARAM>(there ? other : image));
+        break;
+      case Change::kHover:
+        SendMessageW(window, BM_SETSTATE, there ? TRUE : FALSE, 0);
+        break;
+    }
+  };
+  return TimeChanges(changes, step, window);
 }
 
 // The worst ratio of a set of rows, for its goal line.
@@ -521,10 +645,11 @@ int wmain(int argc, wchar_t** argv) {
   if (context != INVALID_HANDLE_VALUE) ReleaseActCtx(context);
 
   std::printf(
-      "\nRefresh: the repaint into the persistent image, the window already waiting for its"
-      " paint.\nanchor: the system button of the row's picture in the row's state (above);"
-      " ratio: Refresh / anchor; goal: at most %.1f with a picture, %.1f without.\n"
-      "+WM_PAINT: Refresh, then UpdateWindow (the invalidation and the copy to the screen).\n\n",
+      "\nRefresh: the repaint into the persistent image and the copy of the finished image to"
+      " the window (GetDC, BitBlt).\nanchor: the system button of the row's picture in the"
+      " row's state (above); ratio: Refresh / anchor; goal: at most %.1f with a picture, %.1f"
+      " without.\n"
+      "+WM_PAINT: Refresh, then UpdateWindow (which finds nothing left to paint).\n\n",
       kPictureGoal, kNoPictureGoal);
   std::printf("%-5s %-8s %-7s %9s %15s %-16s %6s %-7s %10s  %s\n", "style", "state", "picture",
               "Refresh", "(range)", "anchor", "ratio", "goal", "+WM_PAINT",
@@ -546,10 +671,56 @@ int wmain(int argc, wchar_t** argv) {
     }
   }
   // Stored settings may ask for the most rings a BEVEL holds.
-  if (!MeasureRow(top, 0, State::kNormal, kNone, pictures, std::max(kBatches, repaints / 10),
-                  anchors[kNone].state[0].median, kAnchorNames[kNone], 0, 32767)
-           .ok) {
-    return 1;
+  const RowResult bevel = MeasureRow(top, 0, State::kNormal, kNone, pictures,
+                                     std::max(kBatches, repaints / 10),
+                                     anchors[kNone].state[0].median, kAnchorNames[kNone],
+                                     kBevelGoal, 32767);
+  if (!bevel.ok) return 1;
+  const double bevelRatio = bevel.refresh.median / anchors[kNone].state[0].median;
+
+  // The first repaint after a change, against the system's button after the same change.
+  struct ChangeCase {
+    const char* name;
+    int style;
+    Change change;
+    Kind kind;
+  };
+  const ChangeCase changeCases[] = {
+      {"size 1 pixel larger, and back", 3, Change::kSize, kNone},
+      {"size 1 pixel larger, and back", 3, Change::kSize, kBitmap},
+      {"Enabled off, and on", 3, Change::kEnabled, kNone},
+      {"Enabled off, and on", 3, Change::kEnabled, kBitmap},
+      {"a new picture", 3, Change::kPicture, kBitmap},
+      {"the hover look on, and off", 2, Change::kHover, kNone},
+      {"the hover look on, and off", 2, Change::kHover, kBitmap},
+  };
+  const int changes = std::max(2 * kBatches, repaints / 4);
+  std::printf("\nThe first repaint after a change: the change and the window's paint that shows it"
+              " (UpdateWindow), the change and its way back in turn, %d changes; against the"
+              " classic button after the same change (SetWindowPos, EnableWindow, BM_SETIMAGE of"
+              " another bitmap; for the hover look, which it has not, BM_SETSTATE):\n"
+              "%-5s %-30s %-7s %9s %15s %-12s %9s %6s  %s\n",
+              changes, "style", "change", "picture", "Button_XP", "(range)", "anchor", "system",
+              "ratio", "goal");
+  Worst worstChange;
+  for (const ChangeCase& c : changeCases) {
+    const RowResult ours = MeasureChange(top, c.style, c.change, c.kind, pictures, changes);
+    if (!ours.ok) return 1;
+    const bool bitmap = c.kind == kBitmap;
+    const Figures system = MeasureSystemChange(
+        top, c.change, bitmap ? pictures.bitmapShown->GdiHandle() : nullptr,
+        bitmap ? pictures.otherShown->GdiHandle() : nullptr, bitmap ? IMAGE_BITMAP : 0, font,
+        changes);
+    const double ratio = ours.refresh.median / system.median;
+    char range[32];
+    std::snprintf(range, sizeof range, "(%.1f-%.1f)", ours.refresh.fastest,
+                  ours.refresh.slowest);
+    std::printf("%-5d %-30s %-7s %9.1f %15s %-12s %9.1f %6.2f  %s\n", c.style, c.name,
+                kKindNames[c.kind], ours.refresh.median, range,
+                bitmap ? "BS_BITMAP" : "push button", system.median, ratio,
+                ratio <= kChangeGoal ? "met" : "NOT met");
+    worstChange.Take(ratio, "style " + std::to_string(c.style) + " " + c.name + " (" +
+                                kKindNames[c.kind] + ")");
   }
 
   // Style 3 by size, against the classic push button of the same size.
@@ -623,6 +794,15 @@ int wmain(int argc, wchar_t** argv) {
                   name.c_str(), kLargeFaceGoal, ratio);
     PrintGoal(ratio <= kLargeFaceGoal, text);
   }
+  std::snprintf(text, sizeof text,
+                "the first repaint after each change at most %.1f x the classic button's after"
+                " the same change (highest: %s, %.2f)",
+                kChangeGoal, worstChange.row.c_str(), worstChange.ratio);
+  PrintGoal(worstChange.ratio <= kChangeGoal, text);
+  std::snprintf(text, sizeof text,
+                "BEVEL 32767 (style 0, normal) at most %.0f x the classic push button (%.2f)",
+                kBevelGoal, bevelRatio);
+  PrintGoal(bevelRatio <= kBevelGoal, text);
   std::snprintf(text, sizeof text,
                 "no GDI object left behind by %d repaints across every look and the control's"
                 " destruction (%s -> %s -> %s)",

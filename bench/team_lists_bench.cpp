@@ -1,9 +1,11 @@
 // The team lists at their largest: a teams.txt of 4,096 teams read and merged after the
 // built-in ones, each of the editor's four lists filled with the 4,104 names (the way the
 // editor fills them, main_window/team_lists.cpp, beside the plain way of one CB_ADDSTRING after
-// another with a repaint allowed), a list dropped down and closed, and the lookups a name
-// shown or typed makes. Figures in milliseconds (the median of the rounds, and the fastest and
-// slowest), then the goals as met or not. Runs under Wine on an X display.
+// another with a repaint allowed), a list dropped down and closed, the lookups a name shown or
+// typed makes, and a team found as the player types into a list's field (each key: the
+// field's change, the list dropping down on the first, the search and the highlight, the
+// repaint). Figures in milliseconds (the median of the rounds, and the fastest and slowest),
+// then the goals as met or not. Runs under Wine on an X display.
 //   team_lists_bench.exe [--rounds N]
 #include <windows.h>
 
@@ -17,6 +19,7 @@
 #include "main_window/team_lists.h"
 #include "teams/team_catalogue.h"
 #include "teams/team_list_file.h"
+#include "teams/team_search.h"
 
 namespace {
 
@@ -63,6 +66,19 @@ void Pump() {
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
 }
 
+// The lists' parent: as the editor's window does, a list's field typed into makes the list
+// follow the typing; the field's changes made meanwhile are no typing.
+bool gFollowing = false;
+LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && HIWORD(wParam) == CBN_EDITCHANGE && !gFollowing) {
+    gFollowing = true;
+    brindlemark::FollowTyping(reinterpret_cast<HWND>(lParam), brindlemark::CatalogueNames());
+    gFollowing = false;
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -97,7 +113,13 @@ int wmain(int argc, wchar_t** argv) {
   brindlemark::UseTeamList(std::move(loaded.list));
   const auto names = brindlemark::CatalogueNames();
 
-  HWND window = CreateWindowExW(0, L"STATIC", L"team lists bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+  WNDCLASSW parentClass{};
+  parentClass.lpfnWndProc = ParentProc;
+  parentClass.hInstance = GetModuleHandleW(nullptr);
+  parentClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  parentClass.lpszClassName = L"TeamListsBench";
+  RegisterClassW(&parentClass);
+  HWND window = CreateWindowExW(0, L"TeamListsBench", L"team lists bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                                 100, 100, 400, 300, nullptr, nullptr, GetModuleHandleW(nullptr),
                                 nullptr);
   if (window == nullptr) {
@@ -153,7 +175,67 @@ int wmain(int argc, wchar_t** argv) {
       return 1;
     }
   }
+  // Typing into a filled list's field, key by key: a name's start, the words a name holds, a
+  // text only the last name holds, then one no name holds (the whole list searched twice), and
+  // Backspace. Each key as the keyboard gives it to the field, timed until the window has
+  // repainted.
+  const std::wstring keys = std::wstring(L"racing rovers 4095x") + L"\b\b";
+  std::vector<std::vector<double>> perKey(keys.size());
+  HWND typed = MakeList(window);
+  brindlemark::FillTeamList(typed, names);
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof(info);
+  GetComboBoxInfo(typed, &info);
+  SetForegroundWindow(window);
+  for (int i = 0; i < rounds; ++i) {
+    SetFocus(info.hwndItem);
+    SetWindowTextW(info.hwndItem, L"");
+    SendMessageW(typed, CB_SHOWDROPDOWN, FALSE, 0);
+    Pump();
+    for (size_t k = 0; k < keys.size(); ++k) {
+      const auto start = Clock::now();
+      SendMessageW(info.hwndItem, WM_CHAR, keys[k], 1);
+      UpdateWindow(info.hwndList);
+      Pump();
+      perKey[k].push_back(Ms(Clock::now() - start));
+    }
+  }
+  const bool followed = SendMessageW(typed, CB_GETDROPPEDSTATE, 0, 0) != 0 &&
+                        SendMessageW(typed, CB_GETCURSEL, 0, 0) == static_cast<LRESULT>(names.size() - 1);
+  SendMessageW(typed, CB_SHOWDROPDOWN, FALSE, 0);
+  DestroyWindow(typed);
   DestroyWindow(window);
+  if (!followed) {
+    std::fprintf(stderr, "the typed list did not highlight its last team\n");
+    return 1;
+  }
+  std::vector<double> furtherKeys;
+  double slowestKey = 0;
+  size_t slowestAt = 1;
+  for (size_t k = 1; k < keys.size(); ++k) {
+    furtherKeys.insert(furtherKeys.end(), perKey[k].begin(), perKey[k].end());
+    if (Of(perKey[k]).median > slowestKey) {
+      slowestKey = Of(perKey[k]).median;
+      slowestAt = k;
+    }
+  }
+  // The field's text after the slowest key, for the figures' line.
+  std::string slowestText;
+  for (size_t k = 0; k <= slowestAt; ++k) {
+    if (keys[k] == L'\b') {
+      if (!slowestText.empty()) slowestText.pop_back();
+    } else {
+      slowestText += static_cast<char>(keys[k]);
+    }
+  }
+  // The search alone, over every name for the text no name holds.
+  std::vector<double> search;
+  for (int i = 0; i < rounds; ++i) {
+    const auto start = Clock::now();
+    const bool none = !brindlemark::FindTypedTeam(names, L"racing rovers 4095x");
+    search.push_back(Ms(Clock::now() - start));
+    if (!none) return 1;
+  }
 
   std::printf("%d rounds; %zu names a list\n", rounds, names.size());
   Print("read and merge teams.txt of 4,096 teams", Of(load));
@@ -164,7 +246,14 @@ int wmain(int argc, wchar_t** argv) {
   const Figures lookup = Of(lookups);
   std::printf("%-58s %9.3f us  (%.3f to %.3f)\n", "one lookup (name for a text, id for a typed name)",
               lookup.median, lookup.fastest, lookup.slowest);
+  Print("typing: the first key (the list drops down)", Of(perKey[0]));
+  Print("typing: each further key", Of(furtherKeys));
+  std::printf("%-58s %9.3f ms  (to \"%s\")\n", "typing: the slowest further key (its median)",
+              slowestKey, slowestText.c_str());
+  Print("the search alone, over every name (FindTypedTeam)", Of(search));
   Goal(Of(fillOne).median <= 50.0, "one list of 4,104 teams filled in at most 50 ms");
   Goal(Of(fillFour).median <= 200.0, "the four lists filled in at most 4 x 50 ms");
+  Goal(std::max(slowestKey, Of(perKey[0]).median) <= 10.0,
+       "each key typed into a list of 4,104 teams followed in at most 10 ms");
   return 0;
 }

@@ -20,6 +20,11 @@ if(BRINDLEMARK_LD_LLD AND EXISTS "${BRINDLEMARK_LD_LLD}")
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                   WORLD_READ WORLD_EXECUTE)
   add_link_options(-B${CMAKE_BINARY_DIR}/lld/)
+  # With sections aligned to the page in the file (CMakeLists.txt), the unwind table goes into
+  # the read-only data and the thread-local template (16 bytes) into the data, so that neither
+  # takes a page of the file of its own: the system finds both through the header's directory.
+  add_link_options(
+    "$<$<CONFIG:MinSizeRel,Release>:-Wl,--Xlink=-merge:.pdata=.rdata;-Wl,--Xlink=-merge:.tls=.data>")
 elseif(BRINDLEMARK_ALLOW_GNU_LD)
   set(BRINDLEMARK_WINDOWS_LINKER gnu)
   message(WARNING

@@ -14,7 +14,7 @@ namespace {
 
 using Bytes = std::span<const std::uint8_t>;
 
-std::uint32_t U16(Bytes b, std::size_t at) {
+std::uint32_t U16(const Bytes& b, std::size_t at) {
   return static_cast<std::uint32_t>(b[at] | (b[at + 1] << 8));
 }
 
@@ -22,7 +22,7 @@ std::uint32_t U16(Bytes b, std::size_t at) {
 using Number = DecimalDigits<char>;
 
 // Skips data sub-blocks (a length byte, that many bytes, ... up to a length of 0).
-bool SkipSubBlocks(Bytes b, std::size_t& at) {
+bool SkipSubBlocks(const Bytes& b, std::size_t& at) {
   while (at < b.size()) {
     const std::size_t length = b[at++];
     if (length == 0) return true;
@@ -103,7 +103,7 @@ struct Frame {
   std::size_t dataAt;     // the first sub-block of the codes
 };
 
-std::optional<std::string> DecodeFrame(Bytes b, const Frame& frame, std::uint32_t screenWidth,
+std::optional<std::string> DecodeFrame(const Bytes& b, const Frame& frame, std::uint32_t screenWidth,
                                        std::uint32_t* pixels) {
   constexpr int kMaxCodes = 4096;
   std::array<std::uint16_t, kMaxCodes> prefix{};

@@ -12,21 +12,21 @@ namespace {
 using Bytes = std::span<const std::uint8_t>;
 using Problem = std::optional<std::string>;
 
-std::uint16_t U16(Bytes b, std::size_t at) {
+std::uint16_t U16(const Bytes& b, std::size_t at) {
   return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
 }
-std::uint32_t U32(Bytes b, std::size_t at) {
+std::uint32_t U32(const Bytes& b, std::size_t at) {
   return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
          (static_cast<std::uint32_t>(b[at + 2]) << 16) |
          (static_cast<std::uint32_t>(b[at + 3]) << 24);
 }
-std::int32_t I32(Bytes b, std::size_t at) { return static_cast<std::int32_t>(U32(b, at)); }
-std::uint32_t U32BigEndian(Bytes b, std::size_t at) {
+std::int32_t I32(const Bytes& b, std::size_t at) { return static_cast<std::int32_t>(U32(b, at)); }
+std::uint32_t U32BigEndian(const Bytes& b, std::size_t at) {
   return (static_cast<std::uint32_t>(b[at]) << 24) | (static_cast<std::uint32_t>(b[at + 1]) << 16) |
          (static_cast<std::uint32_t>(b[at + 2]) << 8) | static_cast<std::uint32_t>(b[at + 3]);
 }
 
-bool StartsWith(Bytes b, const char* signature, std::size_t length) {
+bool StartsWith(const Bytes& b, const char* signature, std::size_t length) {
   return b.size() >= length && std::memcmp(b.data(), signature, length) == 0;
 }
 
@@ -46,7 +46,7 @@ constexpr std::uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitfields = 3;
 
 // ---------------------------------------------------------------- BMP
 
-Problem CheckBitmap(Bytes b) {
+Problem CheckBitmap(const Bytes& b) {
   if (b.size() < 18) return "a bitmap file shorter than its file header";
   const std::uint64_t pixelsAt = U32(b, 10);
   const std::uint32_t headerSize = U32(b, 14);
@@ -124,7 +124,7 @@ Problem CheckBitmap(Bytes b) {
 
 constexpr char kPngSignature[] = "\x89PNG\r\n\x1a\n";
 
-Problem CheckPngHeader(Bytes image, const std::string& what) {
+Problem CheckPngHeader(const Bytes& image, const std::string& what) {
   if (image.size() < 33 || U32BigEndian(image, 8) != 13 ||
       std::memcmp(image.data() + 12, "IHDR", 4) != 0) {
     return Joined({what, " is a PNG without its IHDR header"});
@@ -137,7 +137,7 @@ Problem CheckPngHeader(Bytes image, const std::string& what) {
   return std::nullopt;
 }
 
-Problem CheckIconImage(Bytes image, const std::string& what) {
+Problem CheckIconImage(const Bytes& image, const std::string& what) {
   if (StartsWith(image, kPngSignature, 8)) return CheckPngHeader(image, what);
   if (image.size() < 40) return Joined({what, " is shorter than a bitmap info header"});
   const std::uint32_t headerSize = U32(image, 0);
@@ -179,7 +179,7 @@ Problem CheckIconImage(Bytes image, const std::string& what) {
   return std::nullopt;
 }
 
-Problem CheckIcon(Bytes b) {
+Problem CheckIcon(const Bytes& b) {
   const std::uint32_t kind = U16(b, 2);
   const std::string_view name = kind == 1 ? "an icon" : "a cursor";
   const std::uint64_t count = U16(b, 4);
@@ -211,7 +211,7 @@ Problem CheckIcon(Bytes b) {
 // ---------------------------------------------------------------- GIF
 
 // Skips data sub-blocks (a length byte, that many bytes, ... up to a length of 0).
-bool SkipSubBlocks(Bytes b, std::size_t& at) {
+bool SkipSubBlocks(const Bytes& b, std::size_t& at) {
   while (at < b.size()) {
     const std::size_t length = b[at];
     ++at;
@@ -222,7 +222,7 @@ bool SkipSubBlocks(Bytes b, std::size_t& at) {
   return false;
 }
 
-Problem CheckGif(Bytes b) {
+Problem CheckGif(const Bytes& b) {
   if (b.size() < 13) return "a GIF shorter than its logical screen descriptor";
   const std::uint32_t screenWidth = U16(b, 6);
   const std::uint32_t screenHeight = U16(b, 8);
@@ -280,7 +280,7 @@ Problem CheckGif(Bytes b) {
 
 // ---------------------------------------------------------------- EMF and WMF
 
-Problem CheckEnhancedMetafile(Bytes b) {
+Problem CheckEnhancedMetafile(const Bytes& b) {
   const std::uint64_t headerSize = U32(b, 4);
   const std::uint64_t length = U32(b, 48);
   if (headerSize < 88 || headerSize % 4 != 0 || headerSize > length || length > b.size() ||
@@ -321,7 +321,7 @@ Problem CheckEnhancedMetafile(Bytes b) {
   return std::nullopt;
 }
 
-Problem CheckPlaceableMetafile(Bytes b) {
+Problem CheckPlaceableMetafile(const Bytes& b) {
   constexpr std::size_t kPlaceable = 22;
   if (b.size() < kPlaceable + 18) return "a metafile shorter than its headers";
   const Bytes metafile = b.subspan(kPlaceable);

@@ -4,9 +4,9 @@
 // writer can write.
 #include <charconv>
 #include <cmath>
-#include <unordered_map>
 
 #include "basics/decimal_text.h"
+#include "basics/first_places.h"
 #include "basics/joined_text.h"
 #include "basics/number_text.h"
 #include "basics/utf8_text.h"
@@ -362,7 +362,7 @@ std::optional<std::string> ProblemWithValue(const Value& value) {
 Expected<PropertyBag, ParseError> ParsePropertyBag(std::string_view text) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a byte-order mark from an editor
   PropertyBag bag;
-  std::unordered_map<std::string, std::size_t> firstLine;
+  FirstPlaces firstLine;
   bool sawHeader = false;
   std::size_t lineNumber = 0;
   while (!text.empty() || lineNumber == 0) {
@@ -420,11 +420,11 @@ Expected<PropertyBag, ParseError> ParsePropertyBag(std::string_view text) {
     reader.SkipBlanks();
     if (!reader.AtEnd())
       return Fail(ErrorAt(lineNumber, reader.position(), "unexpected text after the value"));
-    auto [where, inserted] = firstLine.emplace(std::string(key), lineNumber);
-    if (!inserted)
+    const std::size_t first = firstLine.Add(key, lineNumber);
+    if (first != lineNumber)
       return Fail(ErrorAt(lineNumber, keyStart,
                           Formatted("the key \"{}\" appears again (first on line {})",
-                                    {key, DecimalDigits<char>(where->second)})));
+                                    {key, DecimalDigits<char>(first)})));
     bag.entries_.emplace_back(std::string(key), std::move(*value));
   }
   if (!sawHeader)

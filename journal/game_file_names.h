@@ -31,6 +31,8 @@ struct GameFileNames {
 
 // Never opens a FIFO, socket or device (their names alone are kept).
 Expected<GameFileNames, JournalSystemFailure> GameFileNamesForJournal(const GamePath& path);
+// Only the key, for a new record: on POSIX the real path alone, without asking the identity.
+Expected<std::string, JournalSystemFailure> GameFileKeyForJournal(const GamePath& path);
 
 // Whether `recordPath` (as a record holds it) names `file` now, as the system resolves it.
 bool RecordPathNamesFile(const std::string& recordPath, const GameFileNames& file);

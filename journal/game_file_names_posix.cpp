@@ -23,6 +23,10 @@ Expected<GameFileNames, JournalSystemFailure> GameFileNamesForJournal(const Game
   return names;
 }
 
+Expected<std::string, JournalSystemFailure> GameFileKeyForJournal(const GamePath& path) {
+  return FullPathForJournal(path);
+}
+
 bool RecordPathNamesFile(const std::string& recordPath, const GameFileNames& file) {
   if (!file.identity || recordPath.empty() || recordPath[0] != '/') return false;
   struct stat info {};

@@ -97,6 +97,12 @@ Expected<GameFileNames, JournalSystemFailure> GameFileNamesForJournal(const Game
   return names;
 }
 
+Expected<std::string, JournalSystemFailure> GameFileKeyForJournal(const GamePath& path) {
+  auto names = GameFileNamesForJournal(path);
+  if (!names) return Fail(names.error());
+  return std::move(names->key);
+}
+
 bool RecordPathNamesFile(const std::string& recordPath, const GameFileNames& file) {
   if (!file.identity || recordPath.empty()) return false;
   std::wstring path;

@@ -82,6 +82,13 @@ class JournalFile {
   Expected<void, JournalSystemFailure> Flush() const;  // on the disk before it returns
   Expected<void, JournalSystemFailure> Truncate(std::uint64_t length) const;
 
+  // The lock as Open takes it (kBusy when another program holds it for all of the wait), and
+  // letting go of it with the file kept open: an append keeps the file that holds its record
+  // for marking it complete, and lets others read the journal meanwhile.
+  Expected<void, JournalSystemFailure> Lock(Access access, std::chrono::milliseconds lockWait,
+                                            const LockWaiting& waiting) const;
+  void Unlock() const;
+
  private:
   explicit JournalFile(FileHandle handle) : handle_(std::move(handle)) {}
 

@@ -53,14 +53,29 @@ Expected<JournalFile, JournalSystemFailure> JournalFile::Open(const GamePath& pa
   if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
     return Fail(JournalSystemFailure{info.st_mode & 07777u, Kind::kOpenToOthers});
   }
+  if (auto locked = file.Lock(access, lockWait, waiting); !locked) return Fail(locked.error());
+  return file;
+}
 
+Expected<void, JournalSystemFailure> JournalFile::Lock(Access access,
+                                                       std::chrono::milliseconds lockWait,
+                                                       const LockWaiting& waiting) const {
   const LockMode mode = access == Access::Read ? LockMode::kShared : LockMode::kExclusive;
-  auto locked = LockRange(fd, mode, {kJournalLockOffset, 1}, lockWait, waiting);
+  auto locked = LockRange(handle_.Get(), mode, {kJournalLockOffset, 1}, lockWait, waiting);
   if (!locked) {
     return Fail(JournalSystemFailure{locked.error().code,
                                      locked.error().held ? Kind::kBusy : Kind::kSystem});
   }
-  return file;
+  return {};
+}
+
+void JournalFile::Unlock() const {
+  struct flock lock {};
+  lock.l_type = F_UNLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = static_cast<off_t>(kJournalLockOffset);
+  lock.l_len = 1;
+  (void)::fcntl(Fd(handle_), F_OFD_SETLK, &lock);  // fails only for a handle that holds none
 }
 
 Expected<std::uint64_t, JournalSystemFailure> JournalFile::Length() const {

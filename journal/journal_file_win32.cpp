@@ -105,14 +105,25 @@ Expected<JournalFile, JournalSystemFailure> JournalFile::Open(const GamePath& pa
   if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || !NamedAsOpened(handle, path)) {
     return Fail(JournalSystemFailure{ERROR_CANT_ACCESS_FILE, Kind::kLink});
   }
+  if (auto locked = file.Lock(access, lockWait, waiting); !locked) return Fail(locked.error());
+  return file;
+}
+
+Expected<void, JournalSystemFailure> JournalFile::Lock(Access access,
+                                                       std::chrono::milliseconds lockWait,
+                                                       const LockWaiting& waiting) const {
   const LockMode mode = access == Access::Read ? LockMode::kShared : LockMode::kExclusive;
-  auto locked = LockRange(reinterpret_cast<std::intptr_t>(handle), mode, {kJournalLockOffset, 1},
-                          lockWait, waiting);
+  auto locked = LockRange(handle_.Get(), mode, {kJournalLockOffset, 1}, lockWait, waiting);
   if (!locked) {
     return Fail(JournalSystemFailure{locked.error().code,
                                      locked.error().held ? Kind::kBusy : Kind::kSystem});
   }
-  return file;
+  return {};
+}
+
+void JournalFile::Unlock() const {
+  OVERLAPPED at = At(kJournalLockOffset);
+  (void)UnlockFileEx(H(handle_), 0, 1, 0, &at);  // fails only for a handle that holds none
 }
 
 Expected<std::uint64_t, JournalSystemFailure> JournalFile::Length() const {

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "basics/decimal_text.h"
+#include "basics/first_places.h"
 #include "basics/hex_text.h"
 #include "basics/joined_text.h"
 #include "journal/journal_path_text.h"
@@ -139,6 +140,39 @@ std::optional<std::wstring> ParseWriteFields(Fields& fields, JournalRecord& reco
   return std::nullopt;
 }
 
+constexpr std::string_view kMadePrefix = "# made ";
+
+using Maker = JournalRecord::Maker;
+constexpr std::pair<std::string_view, Maker> kMakerWords[] = {{"editor", Maker::kEditor},
+                                                              {"tool", Maker::kTool}};
+
+// A "made" note: its record gets its maker; the reason it does not hold, if it does not.
+std::optional<std::wstring> TakeMadeNote(std::string_view line,
+                                         const FirstPlaces& byId,
+                                         std::vector<JournalRecord>& records) {
+  Fields fields(line.substr(kMadePrefix.size()));
+  auto id = fields.Value("id");
+  auto by = fields.Value("by");
+  auto as = fields.Value("as");
+  std::optional<Maker> maker;
+  for (const auto& [word, value] : kMakerWords) {
+    if (by && *by == word) maker = value;
+  }
+  const bool knownAs = as && (*as == "change" || *as == "undo" || *as == "restore");
+  if (!id || !IsHexId(*id) || !maker || !knownAs || !fields.Rest().empty()) {
+    return std::wstring(L"is a \"made\" note that is not whole");
+  }
+  const std::size_t known = byId.Find(*id);
+  if (known == FirstPlaces::npos) {
+    return std::wstring(L"names the maker of a record that the journal does not hold");
+  }
+  JournalRecord& record = records[known];
+  record.maker = *maker;
+  // Only a write puts back an earlier record's bytes as a restore.
+  record.restore = *as == "restore" && record.kind == JournalRecord::Kind::kWrite;
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool JournalRecord::SameWrite(const JournalRecord& other) const {
@@ -169,6 +203,18 @@ std::string FormatDoneLine(std::string_view id, std::string_view time) {
   return Formatted("done id={} time={}\n", {id, time});
 }
 
+std::string FormatMadeLine(const JournalRecord& record) {
+  std::string_view by;
+  for (const auto& [word, value] : kMakerWords) {
+    if (record.maker == value) by = word;
+  }
+  if (by.empty()) return {};
+  const std::string_view as = record.restore                               ? "restore"
+                              : record.kind == JournalRecord::Kind::kUndo ? "undo"
+                                                                          : "change";
+  return Formatted("{}id={} by={} as={}\n", {kMadePrefix, record.id, by, as});
+}
+
 bool HasJournalHeader(std::string_view text, std::string* otherFormat) {
   std::string_view first = text.substr(0, text.find('\n'));
   if (!first.empty() && first.back() == '\r') first.remove_suffix(1);
@@ -190,7 +236,7 @@ void ParseJournalText(std::string_view text, std::wstring_view fileName, bool fr
 }
 
 JournalParser::JournalParser(JournalContents& into) : into_(&into) {
-  for (std::size_t i = 0; i < into.records.size(); ++i) byId_.emplace(into.records[i].id, i);
+  for (std::size_t i = 0; i < into.records.size(); ++i) byId_.Add(into.records[i].id, i);
 }
 
 void JournalParser::BeginFile(std::wstring_view fileName, bool fromMiddle) {
@@ -208,6 +254,7 @@ void JournalParser::BeginFile(std::wstring_view fileName, bool fromMiddle) {
 // Every damaged line is named up to a limit, then only counted: a file of a million broken
 // lines costs no more than a few.
 void JournalParser::Damaged(std::size_t line, std::wstring what) {
+  if (line > 0) ++into_->skippedLines;
   if (named_ == kJournalDamageNamed) {
     ++unnamed_;
     return;
@@ -222,6 +269,7 @@ void JournalParser::TakeBackEnd() {
   lineNumber_ = ended_->lineNumber;
   named_ = ended_->named;
   unnamed_ = ended_->unnamed;
+  into_->skippedLines = ended_->skippedLines;
   started_ = ended_->started;
   refused_ = ended_->refused;
   skipping_ = ended_->skipping;
@@ -267,8 +315,8 @@ std::size_t JournalParser::Lines(std::string_view text) {
 
 void JournalParser::End(std::string_view rest) {
   TakeBackEnd();
-  const EndState before{into_->damage.size(), lineNumber_, named_, unnamed_, started_, refused_,
-                        skipping_};
+  const EndState before{into_->damage.size(), lineNumber_, named_,   unnamed_,
+                        into_->skippedLines, started_,    refused_, skipping_};
   if (!started_ && !rest.empty()) LookAtHeader(rest);  // a file of one line, cut
   if (!refused_ && !skipping_ && !rest.empty()) {
     ++lineNumber_;
@@ -282,7 +330,8 @@ void JournalParser::End(std::string_view rest) {
   if (unnamed_ > 0) {
     into_->damage.push_back({file_, 0,
                              Formatted("{} more lines that do not hold were skipped as well",
-                                       {DecimalDigits(unnamed_)})});
+                                       {DecimalDigits(unnamed_)}),
+                             true});
   }
   ended_ = before;
   ended_->damage = into_->damage.size() - before.damage;
@@ -296,6 +345,12 @@ void JournalParser::Line(std::string_view line) {
     return;
   }
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (line.starts_with(kMadePrefix)) {
+    if (auto wrong = TakeMadeNote(line, byId_, into_->records)) {
+      Damaged(lineNumber_, std::move(*wrong));
+    }
+    return;
+  }
   if (line.empty() || line[0] == '#') return;
 
   Fields fields(line);
@@ -306,12 +361,12 @@ void JournalParser::Line(std::string_view line) {
       Damaged(lineNumber_, L"is a \"done\" line that is not whole");
       return;
     }
-    auto known = byId_.find(std::string(*id));
-    if (known == byId_.end()) {
+    const std::size_t known = byId_.Find(*id);
+    if (known == FirstPlaces::npos) {
       Damaged(lineNumber_, L"marks as done a write that the journal does not hold");
       return;
     }
-    JournalRecord& record = into_->records[known->second];
+    JournalRecord& record = into_->records[known];
     if (!record.complete) {
       record.complete = true;
       record.completedTime = std::string(*time);
@@ -333,17 +388,17 @@ void JournalParser::Line(std::string_view line) {
   }
   record.line = lineNumber_;
   record.file = file_;
-  auto known = byId_.find(record.id);
-  if (known != byId_.end()) {
+  const std::size_t known = byId_.Find(record.id);
+  if (known != FirstPlaces::npos) {
     // The same line read twice (a copy of the journal beside it) is one record.
-    const JournalRecord& earlier = into_->records[known->second];
+    const JournalRecord& earlier = into_->records[known];
     if (!earlier.SameWrite(record)) {
       Damaged(lineNumber_, Formatted("repeats the id of the record at {} line {} with other contents",
                                      {earlier.file, DecimalDigits(earlier.line)}));
     }
     return;
   }
-  byId_.emplace(record.id, into_->records.size());
+  byId_.Add(record.id, into_->records.size());
   into_->records.push_back(std::move(record));
 }
 
@@ -389,6 +444,32 @@ std::string JournalTimeText(std::int64_t millisecondsSinceEpoch) {
   digits(milliseconds % 1000, 3);
   text += 'Z';
   return text;
+}
+
+std::optional<std::int64_t> JournalTimeMilliseconds(std::string_view text) {
+  if (!IsTime(text)) return std::nullopt;
+  const auto number = [&](std::size_t at, std::size_t width) {
+    std::int64_t value = 0;
+    for (std::size_t i = at; i < at + width; ++i) value = value * 10 + (text[i] - '0');
+    return value;
+  };
+  const std::int64_t year = number(0, 4);
+  const std::int64_t month = number(5, 2);
+  const std::int64_t day = number(8, 2);
+  const std::int64_t hour = number(11, 2);
+  const std::int64_t minute = number(14, 2);
+  const std::int64_t second = number(17, 2);
+  if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60) {
+    return std::nullopt;
+  }
+  // The civil date to days since 1970-01-01 (proleptic Gregorian), as JournalTimeText reverses.
+  const std::int64_t y = month <= 2 ? year - 1 : year;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const std::int64_t yearOfEra = y - era * 400;
+  const std::int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+  const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  const std::int64_t days = era * 146097 + dayOfEra - 719468;
+  return ((days * 24 + hour) * 60 + minute) * 60000 + second * 1000 + number(20, 3);
 }
 
 }  // namespace brindlemark

@@ -11,6 +11,13 @@
 // "found" is the 8 slot bytes the write replaced, "wrote" the 8 it put there, both as hex in
 // file order; an undo is journaled as an "undo" line of the same form. The path is the last
 // field, quoted and escaped (journal/journal_path_text.h), so no path can forge a record.
+//
+// What made a record is a note right after it, in the same append:
+//   # made id=5f3a9c0d11e2a4b7 by=editor as=restore
+// "by" is "editor" or "tool", "as" is "change", "undo" or "restore" (a restore is a write line:
+// it puts back what an earlier record found). The note is a comment, so versions that know no
+// notes read the journal as before: they skip it and take the record for the write or undo it
+// is. A journal of theirs has no notes; its records are of an unknown maker.
 #pragma once
 
 #include <cstddef>
@@ -18,9 +25,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "basics/first_places.h"
 #include "slots/file_identity.h"
 #include "journal/journal_path_text.h"
 #include "slots/slot_block.h"
@@ -53,6 +60,10 @@ struct JournalRecord {
   std::string path;        // the file's path as a new record holds it (journal/game_file_names.h)
   bool complete = false;   // a "done" line followed: the write was read back
   std::string completedTime;
+  // What made it, from its "made" note: none in a journal of an earlier version.
+  enum class Maker { kUnknown, kEditor, kTool };
+  Maker maker = Maker::kUnknown;
+  bool restore = false;    // a write that put back what an earlier record found
   std::size_t line = 0;    // where the record's line is in its file, for messages (from 1)
   std::wstring file;       // which journal file it was read from ("journal.txt")
 
@@ -66,6 +77,7 @@ struct JournalDamage {
   std::wstring file;
   std::size_t line = 0;
   std::wstring what;
+  bool countOnly = false;  // only counts further damaged lines, which skippedLines holds too
 
   std::wstring Text() const;  // "journal.txt line 7: its "found" field is not 16 hex digits"
 };
@@ -75,12 +87,19 @@ struct JournalContents {
   std::vector<JournalDamage> damage;   // what was skipped, in reading order
   // A file was longer than the journal ever grows, so only its start and its end were read.
   bool readInPart = false;
+  // Lines skipped as damaged, each counted once (the damage names the first of them).
+  std::size_t skippedLines = 0;
+  // No record can have been dropped: the journal never set records aside (there is no
+  // journal-old.txt) and it was read whole. Set by SlotJournal::Read.
+  bool fromTheStart = false;
 };
 
 // The write line for a record, ending in "\n"; its `complete`, `line` and `file` are not part of
 // it (completion is a line of its own).
 std::string FormatWriteLine(const JournalRecord& record);
 std::string FormatDoneLine(std::string_view id, std::string_view time);
+// The "made" note of a record, ending in "\n"; empty for an unknown maker.
+std::string FormatMadeLine(const JournalRecord& record);
 
 // Reads one journal file's text into `into`: records are added, a "done" line completes the
 // record it names (also one read from an earlier file, so several files read in order form one
@@ -119,7 +138,7 @@ class JournalParser {
   void TakeBackEnd();
 
   JournalContents* into_;
-  std::unordered_map<std::string, std::size_t> byId_;
+  FirstPlaces byId_;  // each record's index by its id
   std::wstring file_;
   bool fromMiddle_ = false;
   bool started_ = false;   // the file's first text was seen (its header looked at)
@@ -135,6 +154,7 @@ class JournalParser {
     std::size_t lineNumber = 0;
     std::size_t named = 0;
     std::size_t unnamed = 0;
+    std::size_t skippedLines = 0;
     bool started = false;
     bool refused = false;
     bool skipping = false;
@@ -148,5 +168,7 @@ bool HasJournalHeader(std::string_view text, std::string* otherFormat = nullptr)
 
 // "2025-01-14T10:15:02.123Z" for milliseconds since 1970 (UTC).
 std::string JournalTimeText(std::int64_t millisecondsSinceEpoch);
+// Back: the milliseconds since 1970 of a record's time, or none for a text of another shape.
+std::optional<std::int64_t> JournalTimeMilliseconds(std::string_view text);
 
 }  // namespace brindlemark

@@ -27,6 +27,9 @@ struct JournaledChange {
   // The command's waits for the game file's lock and then the journal's (slots/system_file.h):
   // one deadline for all of them, and what runs while they wait.
   LockWaiting waiting;
+  // What makes the change, for its record's note, and whether it is a restore.
+  JournalRecord::Maker maker = JournalRecord::Maker::kUnknown;
+  bool restore = false;
 };
 
 struct ChangeDone {
@@ -66,17 +69,33 @@ struct UndoDone {
 // `known`: the file and slots the caller last read or wrote (the editor); the undo then also
 // refuses when the file is no longer that. Without it, the file is read first, and the write
 // expects it to be unchanged since.
-Expected<UndoDone, UndoFailure> UndoLastChange(const GamePath& path, const SlotJournal& journal,
-                                               const std::optional<SlotExpectation>& known,
-                                               bool refuseOtherKinds,
-                                               const LockWaiting& waiting = {});
+// `maker`: who undoes, for the record's note.
+Expected<UndoDone, UndoFailure> UndoLastChange(
+    const GamePath& path, const SlotJournal& journal, const std::optional<SlotExpectation>& known,
+    bool refuseOtherKinds, const LockWaiting& waiting = {},
+    JournalRecord::Maker maker = JournalRecord::Maker::kUnknown);
 // The same over the journal as `kept` goes on reading it (journal/slot_journal.h, KeptJournal):
 // a program that undoes again and again reads only what was appended since.
-Expected<UndoDone, UndoFailure> UndoLastChange(const GamePath& path, const SlotJournal& journal,
-                                               KeptJournal& kept,
-                                               const std::optional<SlotExpectation>& known,
-                                               bool refuseOtherKinds,
-                                               const LockWaiting& waiting = {});
+Expected<UndoDone, UndoFailure> UndoLastChange(
+    const GamePath& path, const SlotJournal& journal, KeptJournal& kept,
+    const std::optional<SlotExpectation>& known, bool refuseOtherKinds,
+    const LockWaiting& waiting = {}, JournalRecord::Maker maker = JournalRecord::Maker::kUnknown);
+
+struct RestoreDone {
+  ChangeDone change;                  // `before` and `after` alike when nothing was written
+  JournalRecord basis;                // the record whose found slots were put back
+  std::vector<JournalDamage> damage;  // what the journal's reader skipped
+  bool written = true;                // false: the file held those slots already
+};
+
+// Puts back the slots as they were before the record `id` of the file (journal/undo_decision.h,
+// PlanRestore), through ChangeSlotsJournaled as a write noted as a restore: so an undo undoes
+// it. `known`, `refuseOtherKinds` and `waiting` as for UndoLastChange. Nothing is written (and
+// nothing journaled) when the file holds those slots already.
+Expected<RestoreDone, UndoFailure> RestoreBefore(
+    const GamePath& path, const SlotJournal& journal, std::string_view id,
+    const std::optional<SlotExpectation>& known, bool refuseOtherKinds,
+    const LockWaiting& waiting = {}, JournalRecord::Maker maker = JournalRecord::Maker::kUnknown);
 
 // What Menu, Undo Save would do for the file that the caller last read or wrote as `known`: an
 // undo or a redo (journal/undo_decision.h, NextUndoRole), or none when it is not offered
@@ -93,6 +112,9 @@ std::optional<RecordRole> UndoOffered(const SlotJournal& journal, KeptJournal& k
 // 7 since", "another file has been put at its path". `now` is what the file holds.
 std::wstring UndoRefusalText(const UndoRefusal& refusal, const GamePath& path,
                              const SlotBytes& now);
+// A refusal of a restore in words, as above ("Nothing was restored."); `id` the record asked for.
+std::wstring RestoreRefusalText(const UndoRefusal& refusal, const GamePath& path,
+                                const SlotBytes& now, std::string_view id);
 
 // The warning for a file that is not the game: what was found, and that saving would change 8
 // bytes that are likely something else (kBeforeSaving: Open, show), or that the 8 bytes changed

@@ -211,21 +211,48 @@ Expected<JournalTicket, JournalFailure> SlotJournal::Append(const JournalWrite& 
   record.found = write.found;
   record.wrote = write.wrote;
   record.path = std::move(*path);
+  record.maker = write.maker;
+  record.restore = write.restore;
   const std::string line = FormatWriteLine(record);
   if (line.size() > kJournalLineLimit) {
     return Fail(JournalFailure{L"the game file's path is too long for a journal record", 0});
   }
-  if (auto added = AppendText(line, true, waiting); !added) return Fail(added.error());
-  return JournalTicket{record.id};
+  // The record and its note in one write.
+  JournalTicket ticket{record.id, nullptr, 0};
+  if (auto added = AppendText(line + FormatMadeLine(record), true, waiting, &ticket); !added) {
+    return Fail(added.error());
+  }
+  return ticket;
 }
 
 Expected<void, JournalFailure> SlotJournal::MarkComplete(const JournalTicket& ticket,
                                                          const LockWaiting& waiting) const {
-  return AppendText(FormatDoneLine(ticket.id, Now()), false, waiting);
+  const std::string line = FormatDoneLine(ticket.id, Now());
+  if (ticket.file) {
+    const JournalFile& file = *ticket.file;
+    if (auto locked = file.Lock(JournalFile::Access::Append, limits_.lockWait, waiting); !locked) {
+      return Fail(Failure("Cannot open the journal \"{}\": {}", CurrentFile(), locked.error()));
+    }
+    // The file as the record left it: the mark follows the record, as an append would put it.
+    if (auto length = file.Length(); length && *length == ticket.end) {
+      auto written = file.WriteAt(ticket.end, Bytes(line));
+      file.Unlock();
+      if (!written) {
+        return Fail(Failure("Cannot write to the journal \"{}\": {}", CurrentFile(),
+                            written.error()));
+      }
+      return {};
+    }
+    file.Unlock();
+  }
+  // Another program has written the journal since (its own records, or set them aside): the
+  // mark goes to the end of journal.txt as it is now, with every check of an append.
+  return AppendText(line, false, waiting);
 }
 
 Expected<void, JournalFailure> SlotJournal::AppendText(const std::string& text, bool flush,
-                                                       const LockWaiting& waiting) const {
+                                                       const LockWaiting& waiting,
+                                                       JournalTicket* kept) const {
   auto trusted = CheckJournalFolder(folder_);
   if (!trusted && trusted.error().kind == Kind::kMissing) {
     // First use: the folder is made here, and only here.
@@ -285,6 +312,11 @@ Expected<void, JournalFailure> SlotJournal::AppendText(const std::string& text, 
     if (auto flushed = file->Flush(); !flushed) {
       return Fail(Failure("Cannot flush the journal \"{}\": {}", current, flushed.error()));
     }
+  }
+  if (kept != nullptr) {
+    file->Unlock();
+    kept->end = *length + out.size();
+    kept->file = std::make_shared<const JournalFile>(std::move(*file));
   }
   return {};
 }
@@ -447,7 +479,10 @@ Expected<const JournalContents*, JournalFailure> SlotJournal::Read(
          Formatted("could not be read: {}",
                    {OpenFailure(kOlderWords, folder_, older, olderFile.error()).message})});
   }
-  if (!currentFile) return &contents;  // no journal.txt: nothing to go on from
+  if (!currentFile) {  // no journal.txt: nothing to go on from
+    contents.fromTheStart = !olderFile && olderFile.error().kind == Kind::kMissing;
+    return &contents;
+  }
   auto identity = currentFile->Identity();
   auto read = readOne(*currentFile, current, kCurrentWords);
   if (!read) {
@@ -455,6 +490,9 @@ Expected<const JournalContents*, JournalFailure> SlotJournal::Read(
     kept.Forget();
     return Fail(failure);
   }
+  // Records are dropped only by setting them aside, which makes journal-old.txt.
+  contents.fromTheStart = !olderFile && olderFile.error().kind == Kind::kMissing &&
+                          !contents.readInPart;
   if (whole && identity && olderKnown && !read->empty()) {
     kept.goesOn_ = true;
     kept.older_ = *olderStamp;
@@ -467,9 +505,9 @@ Expected<const JournalContents*, JournalFailure> SlotJournal::Read(
 }
 
 Expected<std::string, JournalFailure> JournalPathOf(const GamePath& path) {
-  auto names = GameFileNamesForJournal(path);
-  if (!names) return Fail(Failure("Cannot find the full path of \"{}\": {}", path, names.error()));
-  return std::move(names->key);
+  auto key = GameFileKeyForJournal(path);
+  if (!key) return Fail(Failure("Cannot find the full path of \"{}\": {}", path, key.error()));
+  return std::move(*key);
 }
 
 Expected<JournalFileNames, JournalFailure> JournalNamesOf(const GamePath& path,

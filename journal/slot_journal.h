@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -94,11 +95,18 @@ struct JournalWrite {
   FileIdentity identity;   // of the open file
   SlotBytes found{};       // the slot bytes read under the write's lock
   SlotBytes wrote{};       // the slot bytes about to be written
+  // What makes it, for its "made" note (none for kUnknown), and whether it is a restore.
+  JournalRecord::Maker maker = JournalRecord::Maker::kUnknown;
+  bool restore = false;
 };
 
-// Names the record an append made, for marking it complete.
+// Names the record an append made, for marking it complete. It keeps the journal file that
+// holds the record open (its lock let go), so that marking the record complete needs neither
+// another open nor another read of the journal while no other program has changed it since.
 struct JournalTicket {
   std::string id;
+  std::shared_ptr<const JournalFile> file;
+  std::uint64_t end = 0;  // the file's length with the record in it
 };
 
 class SlotJournal {
@@ -131,8 +139,10 @@ class SlotJournal {
                                                         const LockWaiting& waiting = {}) const;
 
  private:
+  // `kept`: where an append that keeps its file open (Append's ticket) leaves it and its end.
   Expected<void, JournalFailure> AppendText(const std::string& text, bool flush,
-                                            const LockWaiting& waiting) const;
+                                            const LockWaiting& waiting,
+                                            JournalTicket* kept = nullptr) const;
   // Replaces journal-old.txt (only one of ours) with what the reader reads of `current`.
   Expected<void, JournalFailure> SetAside(const JournalFile& current, std::uint64_t length,
                                           const LockWaiting& waiting) const;

@@ -52,13 +52,16 @@ bool RecordOfFile(const JournalRecord& record, const JournalFileNames& file) {
   return std::find(file.names.begin(), file.names.end(), record.path) != file.names.end();
 }
 
+bool SameFileAsRecord(const JournalRecord& record, const FileIdentity& now) {
+  return record.identity.index == now.index && record.identity.size == now.size;
+}
+
 Expected<UndoPlan, UndoRefusal> PlanUndo(std::span<const JournalRecord> records,
                                          const GameFileNow& now) {
   bool unknown = false;
   const JournalRecord* basis = Deciding(records, now.file, now.bytes, unknown);
   if (basis == nullptr) return Fail(UndoRefusal{UndoRefusal::Kind::kNoRecord, {}});
-  const FileIdentity& identity = now.file.identity;
-  if (basis->identity.index != identity.index || basis->identity.size != identity.size) {
+  if (!SameFileAsRecord(*basis, now.file.identity)) {
     return Fail(UndoRefusal{UndoRefusal::Kind::kNotSameFile, *basis});
   }
   if (unknown || now.bytes != basis->wrote) {
@@ -71,6 +74,28 @@ bool UndoAvailable(std::span<const JournalRecord> records, const GameFileNow& no
   bool unknown = false;
   const JournalRecord* basis = Deciding(records, now.file, now.bytes, unknown);
   return basis != nullptr && !unknown && now.bytes == basis->wrote;
+}
+
+Expected<RestorePlan, UndoRefusal> PlanRestore(std::span<const JournalRecord> records,
+                                               const GameFileNow& now, std::string_view id) {
+  using Kind = UndoRefusal::Kind;
+  const auto chosen = std::find_if(records.begin(), records.end(),
+                                   [&](const JournalRecord& record) { return record.id == id; });
+  if (chosen == records.end()) return Fail(UndoRefusal{Kind::kNoSuchRecord, {}});
+  if (!RecordOfFile(*chosen, now.file)) return Fail(UndoRefusal{Kind::kNotOfThisFile, *chosen});
+  if (!SameFileAsRecord(*chosen, now.file.identity)) {
+    return Fail(UndoRefusal{Kind::kNotSameFile, *chosen});
+  }
+  // The file must hold what its newest change wrote, as for an undo; with no change that
+  // mattered, what the chosen record wrote (it changed nothing).
+  bool unknown = false;
+  const JournalRecord* newest = Deciding(records, now.file, now.bytes, unknown);
+  if (newest == nullptr) newest = &*chosen;
+  if (!SameFileAsRecord(*newest, now.file.identity)) {
+    return Fail(UndoRefusal{Kind::kNotSameFile, *newest});
+  }
+  if (unknown || now.bytes != newest->wrote) return Fail(UndoRefusal{Kind::kBytesChanged, *newest});
+  return RestorePlan{*chosen, *newest, now.bytes, chosen->found};
 }
 
 std::vector<JournalRecord> FileHistory(std::span<const JournalRecord> records,
@@ -119,6 +144,23 @@ std::optional<RecordRole> NextUndoRole(std::span<const JournalRecord> records,
   if (basis == nullptr || unknown || now.bytes != basis->wrote) return std::nullopt;
   const RecordRole undone = RoleAt(records, static_cast<std::size_t>(basis - records.data()));
   return undone == RecordRole::kUndo ? RecordRole::kRedo : RecordRole::kUndo;
+}
+
+std::vector<HistoryEntry> HistoryOfFile(const JournalContents& contents,
+                                        const JournalFileNames& file) {
+  const std::span<const JournalRecord> records = contents.records;
+  const std::vector<RecordRole> roles = RecordRoles(records);
+  std::vector<HistoryEntry> history;
+  for (std::size_t k = records.size(); k-- > 0;) {
+    const JournalRecord& record = records[k];
+    if (!RecordOfFile(record, file)) continue;
+    if (file.identity.index != 0 && !SameFileAsRecord(record, file.identity)) continue;
+    history.push_back({record, roles[k], false});
+  }
+  if (!history.empty() && contents.fromTheStart && contents.damage.empty()) {
+    history.back().original = true;
+  }
+  return history;
 }
 
 }  // namespace brindlemark

@@ -53,6 +53,9 @@ struct UndoRefusal {
     kNoRecord,      // the journal holds no write of this file that changed its bytes
     kBytesChanged,  // the file no longer holds what the record wrote: another program changed it
     kNotSameFile,   // the file at the path is not the one written (its index or length differs)
+    // A restore's record (journal/undo_decision.h, PlanRestore):
+    kNoSuchRecord,   // the journal holds no record of that id
+    kNotOfThisFile,  // the record is a change of another file
   };
   Kind kind = Kind::kNoRecord;
   JournalRecord basis;  // the deciding record (not for kNoRecord)
@@ -63,6 +66,10 @@ struct UndoRefusal {
 // number one volume differently.
 bool RecordOfFile(const JournalRecord& record, const JournalFileNames& file);
 
+// Whether the file that a record changed is the file now (`now`, an identity found by
+// JournalNamesOf): its index and length agree. Its volume is not asked, as RecordOfFile says.
+bool SameFileAsRecord(const JournalRecord& record, const FileIdentity& now);
+
 // The write undo would make, or why it refuses.
 Expected<UndoPlan, UndoRefusal> PlanUndo(std::span<const JournalRecord> records,
                                          const GameFileNow& now);
@@ -70,6 +77,19 @@ Expected<UndoPlan, UndoRefusal> PlanUndo(std::span<const JournalRecord> records,
 // Whether Menu "Undo Save" is offered: the deciding record's written bytes are what the file
 // holds now. The identity is not asked here, so that choosing it can say the file was replaced.
 bool UndoAvailable(std::span<const JournalRecord> records, const GameFileNow& now);
+
+// A restore: the slots put back as they were before the record `id`, which must be one of the
+// file's. Refused as an undo is (the file no longer holds what the deciding record wrote, or
+// another file stands at the path), and when the journal holds no such record or it is another
+// file's. `write` equals `expect` when the file holds those values already.
+struct RestorePlan {
+  JournalRecord basis;   // the record whose found bytes come back
+  JournalRecord newest;  // the deciding record (or basis, when none changed anything)
+  SlotBytes expect{};    // what the file must still hold when it is written: newest.wrote
+  SlotBytes write{};     // basis.found
+};
+Expected<RestorePlan, UndoRefusal> PlanRestore(std::span<const JournalRecord> records,
+                                               const GameFileNow& now, std::string_view id);
 
 // The file's records, newest first, the incomplete and the unchanged ones included.
 std::vector<JournalRecord> FileHistory(std::span<const JournalRecord> records,
@@ -90,5 +110,20 @@ std::vector<RecordRole> FileHistoryRoles(std::span<const JournalRecord> records,
 // What an undo of the file would be now (kUndo or kRedo), or none when UndoAvailable is false.
 std::optional<RecordRole> NextUndoRole(std::span<const JournalRecord> records,
                                        const GameFileNow& now);
+
+// One row of the file's history, as the editor's History and the tool's history show it.
+struct HistoryEntry {
+  JournalRecord record;
+  RecordRole role = RecordRole::kWrite;
+  // The oldest of the file's records in a journal that holds all it ever recorded (nothing set
+  // aside, read whole, no line skipped): what it found are the values before the first change
+  // the journal recorded, the original values.
+  bool original = false;
+};
+
+// The file's records, newest first, with their roles and the original values marked; the
+// records of another file that stood at its path (another index or length) are left out.
+std::vector<HistoryEntry> HistoryOfFile(const JournalContents& contents,
+                                        const JournalFileNames& file);
 
 }  // namespace brindlemark

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "basics/licence.h"
+#include "basics/windows_files.h"
 #include "main_window/frm_main.h"
 
 #ifndef BRINDLEMARK_VERSION
@@ -10,24 +11,6 @@
 #endif
 
 namespace brindlemark {
-
-std::wstring ProgramFolder() {
-  // The path may be longer than MAX_PATH: grow the buffer until the whole of it fits.
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD size = static_cast<DWORD>(path.size());
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), size);
-    if (length == 0) return {};
-    if (length < size) {
-      path.resize(length);
-      break;
-    }
-    if (path.size() >= 32768) return {};  // longer than any Windows path
-    path.resize(path.size() * 2);
-  }
-  const size_t slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
-}
 
 std::wstring AboutText(std::wstring_view folder) {
   std::wstring text = L"Brindlemark " BRINDLEMARK_VERSION L"\n";

@@ -5,12 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "basics/windows_files.h"  // ProgramFolder, the folder the box names
+
 namespace brindlemark {
 
 inline constexpr std::wstring_view kAboutTitle = L"About Brindlemark";
-
-// The folder of the running program, without a trailing backslash; empty if Windows cannot say.
-std::wstring ProgramFolder();
 
 // The About box's text for a program in `folder`.
 std::wstring AboutText(std::wstring_view folder);

@@ -110,6 +110,7 @@ bool frmMain::OpenChosen(const std::wstring& path, bool readOnly) {
   }
   SetEditable(!readOnly);
   EnableMenuItem(GetMenu(window_), kMnuReload, MF_BYCOMMAND | MF_ENABLED);
+  EnableMenuItem(GetMenu(window_), kMnuHistory, MF_BYCOMMAND | MF_ENABLED);
   wait.emplace(window_, chosen);
   RefreshUndo(&wait->Waiting());
   wait.reset();
@@ -193,15 +194,11 @@ void frmMain::Id_Team() {
 
 void frmMain::ShowTeamOf(size_t i) {
   HWND list = combo_[i];
-  // The lists hold the catalogue's names in its order: a name's place there is its entry.
-  LRESULT entry = CB_ERR;
-  if (auto name = TeamNameForText(TextOf(txt_[i]))) {
-    LRESULT at = 0;
-    for (std::wstring_view each : CatalogueNames()) {
-      if (each == *name) entry = at;
-      ++at;
-    }
-  }
+  const bool own = ownListChange_;
+  ownListChange_ = true;
+  // The lists hold the catalogue's names in its order: a team's place there is its entry.
+  const auto index = TeamIndexForText(TextOf(txt_[i]));
+  const LRESULT entry = index ? static_cast<LRESULT>(*index) : CB_ERR;
   SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(entry), 0);
   if (entry == CB_ERR && GetWindowTextLengthW(list) > 0) SetWindowTextW(list, L"");
   // Setting the selection selects the field's text; only the list with the focus shows it so.
@@ -209,6 +206,7 @@ void frmMain::ShowTeamOf(size_t i) {
   if (focus != list && !IsChild(list, focus)) {
     SendMessageW(list, CB_SETEDITSEL, 0, MAKELPARAM(0xFFFF, 0));
   }
+  ownListChange_ = own;
 }
 
 void frmMain::TakeListText(size_t i, bool restoreOther) {
@@ -234,6 +232,45 @@ void frmMain::SettleListFields() {
   }
 }
 
+// Typing, and only typing: the window's own changes of a field notify the same way.
+void frmMain::OnListTyped(size_t i) {
+  if (ownListChange_) return;
+  ownListChange_ = true;
+  FollowTyping(combo_[i], CatalogueNames());
+  ownListChange_ = false;
+  KeepTypedText(i);
+}
+
+void frmMain::KeepTypedText(size_t i) {
+  if (!ownListChange_) typed_[i] = FieldOf(combo_[i]);
+}
+
+bool frmMain::ReturnInOpenList(size_t i) {
+  HWND list = combo_[i];
+  if (!SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0)) return false;
+  const LRESULT entry = SendMessageW(list, CB_GETCURSEL, 0, 0);
+  SendMessageW(list, CB_SHOWDROPDOWN, FALSE, 0);
+  if (entry != CB_ERR) {
+    TakeEntry(i, entry);
+  } else {
+    TakeListText(i, false);
+  }
+  return true;
+}
+
+bool frmMain::EscapeInOpenList(size_t i) {
+  HWND list = combo_[i];
+  if (!SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0)) return false;
+  const bool own = ownListChange_;
+  ownListChange_ = true;
+  SendMessageW(list, CB_SHOWDROPDOWN, FALSE, 0);
+  PutBackField(list, typed_[i]);
+  // The selection is the box's team again, as whenever the field was not typed into.
+  HighlightEntry(list, TeamIndexForText(TextOf(txt_[i])));
+  ownListChange_ = own;
+  return true;
+}
+
 // The lists are filled once, on the first Open: a later Open finds the names there.
 void frmMain::Combo() {
   for (HWND list : combo_) {
@@ -251,18 +288,26 @@ void frmMain::SetEditable(bool editable) {
 }
 
 void frmMain::Combo_Click(int n) {
-  HWND list = combo_[static_cast<size_t>(n - 1)];
-  // The selection has changed but the field has not caught up yet: take the chosen entry's text.
-  const LRESULT selected = SendMessageW(list, CB_GETCURSEL, 0, 0);
-  if (selected == CB_ERR) return;
-  const LRESULT length = SendMessageW(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(selected), 0);
+  // The selection has changed but the field may not have caught up yet: take the chosen entry.
+  const size_t i = static_cast<size_t>(n - 1);
+  const LRESULT selected = SendMessageW(combo_[i], CB_GETCURSEL, 0, 0);
+  if (selected != CB_ERR) TakeEntry(i, selected);
+}
+
+void frmMain::TakeEntry(size_t i, LRESULT entry) {
+  HWND list = combo_[i];
+  const LRESULT length = SendMessageW(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(entry), 0);
   if (length == CB_ERR) return;
   std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(selected),
-               reinterpret_cast<LPARAM>(text.data()));
+  SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(entry), reinterpret_cast<LPARAM>(text.data()));
   text.resize(static_cast<size_t>(length));
-  if (auto id = TeamIdForName(text)) {
-    SetWindowTextW(txt_[static_cast<size_t>(n - 1)], TeamIdToText(*id).c_str());
+  auto id = TeamIdForName(text);
+  if (!id) return;
+  const std::wstring idText = TeamIdToText(*id);
+  if (TextOf(txt_[i]) != idText) {
+    SetWindowTextW(txt_[i], idText.c_str());  // its change shows the team in the list
+  } else {
+    ShowTeamOf(i);  // the box had it already: the field shows its name over what was typed
   }
 }
 
@@ -295,6 +340,7 @@ bool frmMain::Save() {
   for (size_t i = 0; i < all.size(); ++i) all[i] = g_Slots.slots[i];
   JournaledChange how;
   how.expected = g_OnDisk;
+  how.maker = JournalRecord::Maker::kEditor;
   std::optional<LockWaitView> wait(std::in_place, window_, g_GamePath);
   how.waiting = wait->Waiting();
   auto written = ChangeSlotsJournaled(g_GamePath, all, SlotJournal::AtDefaultFolder(), how);

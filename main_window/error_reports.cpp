@@ -155,6 +155,7 @@ struct WriteCommand {
 constexpr WriteCommand kSaveCommand{L"Cannot save: ", L"save again"};
 constexpr WriteCommand kUndoCommand{L"Cannot undo the last Save: ",
                                     L"choose Menu, Undo Save again"};
+constexpr WriteCommand kRestoreCommand{L"Cannot restore: ", L"choose Menu, History again"};
 
 // Save's and Undo's failures to write.
 std::wstring WriteFailureReport(std::wstring_view path, const FileError& error,
@@ -273,13 +274,14 @@ std::wstring SlotsChangedQuestion(std::wstring_view path, const SlotBlock& expec
 std::wstring UndoneReport(std::wstring_view path, const UndoDone& done) {
   const bool redo = done.role == RecordRole::kRedo;
   const std::wstring file = QuotePathForReport(LastPathComponent(path));
-  std::wstring text =
-      redo ? Formatted("The Save of {} that was undone is redone: its four slots hold again what "
-                       "that Save wrote.",
-                       {file})
-           : Formatted("The last Save of {} is undone: its four slots hold again what they held "
-                       "before it.",
-                       {file});
+  const char* const words =
+      redo                 ? "The Save of {} that was undone is redone: its four slots hold again "
+                             "what that Save wrote."
+      : done.basis.restore ? "The restore of {} is undone: its four slots hold again what they "
+                             "held before it."
+                           : "The last Save of {} is undone: its four slots hold again what they "
+                             "held before it.";
+  std::wstring text = Formatted(words, {file});
   if (done.change.notJournaled) {
     AppendJoined(text, {redo ? L"\n\nThis Redo" : L"\n\nThis Undo",
                         L" cannot be undone in turn: it could not be recorded in the journal. ",
@@ -296,6 +298,38 @@ std::wstring UndoFailureReport(std::wstring_view path, const UndoFailure& failur
   const bool refused = failure.refusal && failure.refusal->kind != UndoRefusal::Kind::kNoRecord;
   return Joined({L"Cannot undo the last Save: ", Sentence(failure.message),
                  refused ? kOpenShowsItNow : L""});
+}
+
+std::wstring RestoredReport(std::wstring_view path, const RestoreDone& done, std::wstring_view when,
+                            bool original) {
+  const std::wstring file = QuotePathForReport(LastPathComponent(path));
+  if (!done.written) {
+    return Formatted("The four slots of {} hold what they held before the change of {} already. "
+                     "Nothing was written.",
+                     {file, when});
+  }
+  std::wstring text =
+      original ? Formatted("The four slots of {} hold their original values again, as before the "
+                           "change of {}.",
+                           {file, when})
+               : Formatted("The four slots of {} hold again what they held before the change of "
+                           "{}.",
+                           {file, when});
+  if (done.change.notJournaled) {
+    AppendJoined(text, {L"\n\nThis Restore cannot be undone: it could not be recorded in the "
+                        L"journal. ",
+                        Sentence(done.change.notJournaled->message)});
+  } else {
+    AppendJoined(text, {L" Menu, Undo Save puts back what they held until now."});
+  }
+  return text;
+}
+
+std::wstring RestoreFailureReport(std::wstring_view path, const UndoFailure& failure) {
+  if (failure.file) return WriteFailureReport(path, *failure.file, kRestoreCommand);
+  const bool refused = failure.refusal && (failure.refusal->kind == UndoRefusal::Kind::kBytesChanged ||
+                                           failure.refusal->kind == UndoRefusal::Kind::kNotSameFile);
+  return Joined({L"Cannot restore: ", Sentence(failure.message), refused ? kOpenShowsItNow : L""});
 }
 
 std::wstring UndoOverChangesQuestion(bool redo) {

@@ -49,6 +49,11 @@ std::wstring SlotsChangedQuestion(std::wstring_view path, const SlotBlock& expec
 // be undone in turn), or why nothing was undone.
 std::wstring UndoneReport(std::wstring_view path, const UndoDone& done);
 std::wstring UndoFailureReport(std::wstring_view path, const UndoFailure& failure);
+// History's Restore: done (the slots as they were before the change made at `when`, the
+// original values when it was the first the journal recorded), or why nothing was restored.
+std::wstring RestoredReport(std::wstring_view path, const RestoreDone& done, std::wstring_view when,
+                            bool original);
+std::wstring RestoreFailureReport(std::wstring_view path, const UndoFailure& failure);
 // Undo Save (Redo Save) with changes typed into the boxes: they would be replaced.
 std::wstring UndoOverChangesQuestion(bool redo = false);
 // Menu, Reload with changes typed into the boxes: they would be replaced by the file's values.

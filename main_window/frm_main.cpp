@@ -82,6 +82,7 @@ bool frmMain::Create(HINSTANCE instance, int dpi) {
   // Offered once the open file holds what its last journaled change wrote (RefreshUndo).
   AppendMenuW(menu, MF_STRING | MF_GRAYED, kMnuUndo, UndoItemText(false));
   AppendMenuW(menu, MF_STRING | MF_GRAYED, kMnuReload, L"Reload");  // once a file is open
+  AppendMenuW(menu, MF_STRING | MF_GRAYED, kMnuHistory, L"History\u2026");  // so too
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuW(menu, MF_STRING, kMnuAbout, L"About Brindlemark");
   AppendMenuW(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(menu), L"Menu");
@@ -327,15 +328,28 @@ void frmMain::OnCommand(UINT id, UINT code) {
     mnuUndo_Click();
   } else if (id == kMnuReload && code == 0) {
     mnuReload_Click();
+  } else if (id == kMnuHistory && code == 0) {
+    mnuHistory_Click();
   } else if (id == kMnuAbout && code == 0) {
     mnuAbout_Click();
   } else if (id >= kTextId && id < kTextId + 4 && code == EN_CHANGE) {
     // Every change of a box's text, typed or set: its list shows the box's team.
     ShowTeamOf(id - kTextId);
-  } else if (id > kComboId && id <= kComboId + 4 && code == CBN_SELCHANGE) {
-    Combo_Click(static_cast<int>(id) - kComboId);
-  } else if (id > kComboId && id <= kComboId + 4 && code == CBN_KILLFOCUS) {
-    OnListLostFocus(static_cast<int>(id) - kComboId);
+  } else if (id > kComboId && id <= kComboId + 4) {
+    const int n = static_cast<int>(id) - kComboId;
+    const size_t i = static_cast<size_t>(n - 1);
+    switch (code) {
+      case CBN_SELCHANGE:
+        // The arrow keys choose in a closed list; in an open one they move the highlight, and
+        // Return or a click chooses.
+        if (!SendMessageW(combo_[i], CB_GETDROPPEDSTATE, 0, 0)) Combo_Click(n);
+        break;
+      case CBN_SELENDOK: Combo_Click(n); break;
+      case CBN_EDITCHANGE: OnListTyped(i); break;
+      case CBN_DROPDOWN: KeepTypedText(i); break;
+      case CBN_KILLFOCUS: OnListLostFocus(n); break;
+      default: break;
+    }
   }
 }
 
@@ -403,13 +417,13 @@ bool frmMain::TranslateShortcut(const MSG& message) {
     if (!repeated && state != static_cast<UINT>(-1) && (state & MF_GRAYED) == 0) mnuUndo_Click();
     return true;
   }
-  if (!control && message.wParam == VK_RETURN) {
-    // Return in a list's field takes a team name typed there; in an open list it takes the
-    // entry, as the list itself does.
+  if (!control && (message.wParam == VK_RETURN || message.wParam == VK_ESCAPE)) {
+    // Return in a list's field takes the team highlighted in its open drop-down, or a team name
+    // typed there; Escape closes the drop-down and changes no box.
     for (size_t i = 0; i < 4; ++i) {
       if (!IsSameOrChild(combo_[i], message.hwnd)) continue;
-      if (SendMessageW(combo_[i], CB_GETDROPPEDSTATE, 0, 0)) return false;
-      TakeListText(i, false);
+      if (message.wParam == VK_ESCAPE) return EscapeInOpenList(i);
+      if (!ReturnInOpenList(i)) TakeListText(i, false);
       return true;
     }
   }
@@ -449,7 +463,10 @@ bool frmMain::TranslateKeyboard(const MSG& message) {
     if (k == current || !TakesFocus(k)) continue;
     HWND next = controlAt(k);
     SetFocus(next);
+    // The text of a box or a list's field selected, as Tab gives it in a dialog, so that what is
+    // typed replaces it (Wine's lists select theirs on the first focus only).
     if (k < 8 && k % 2 == 0) SendMessageW(next, EM_SETSEL, 0, -1);
+    if (k < 8 && k % 2 == 1) SendMessageW(next, CB_SETEDITSEL, 0, MAKELPARAM(0, 0xFFFF));
     return true;
   }
   return true;  // nothing else takes the focus: the key has no further use

@@ -6,13 +6,16 @@
 #include <shellapi.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "basics/gdi_guards.h"
 #include "controls/button_xp/load_button_xp.h"
 #include "journal/slot_journal.h"
+#include "main_window/history_dialog.h"
 #include "main_window/layout.h"
+#include "main_window/team_lists.h"
 #include "slots/slot_block.h"
 
 namespace brindlemark {
@@ -30,6 +33,9 @@ class FrmMainPrompts {
   // IDNO, IDCANCEL, ...).
   virtual int ShowMessage(HWND owner, std::wstring_view text, std::wstring_view caption,
                           UINT type) = 0;
+  // Menu, History's window (main_window/history_dialog.h): the id of the record whose slots
+  // the player chose to restore, or none.
+  virtual std::optional<std::string> ChooseFromHistory(HWND owner, const HistoryView& view) = 0;
 };
 
 // The real ones: a Scn_Common_Dialog for each request, and MessageBoxW.
@@ -39,6 +45,7 @@ class DesktopPrompts final : public FrmMainPrompts {
                             bool& readOnly) override;
   int ShowMessage(HWND owner, std::wstring_view text, std::wstring_view caption,
                   UINT type) override;
+  std::optional<std::string> ChooseFromHistory(HWND owner, const HistoryView& view) override;
 };
 
 class frmMain {
@@ -53,6 +60,7 @@ class frmMain {
   static constexpr UINT kMnuAbout = 1002;
   static constexpr UINT kMnuUndo = 1003;
   static constexpr UINT kMnuReload = 1004;
+  static constexpr UINT kMnuHistory = 1005;
   // Menu, Undo Save's text: "Undo Save" or "Redo Save", with its shortcut.
   static const wchar_t* UndoItemText(bool redo);
 
@@ -72,8 +80,9 @@ class frmMain {
   HWND hwnd() const { return window_; }
 
   // Tab and Shift+Tab move through the focus order, skipping controls that take no input;
-  // Ctrl+S saves, Ctrl+Z undoes (or redoes) the last Save, Return takes a name typed into a
-  // list. Call for every message of the loop; true means the message was used up.
+  // Ctrl+S saves, Ctrl+Z undoes (or redoes) the last Save, Return takes the team highlighted in
+  // a list's open drop-down or a name typed into its field, Escape closes the drop-down. Call
+  // for every message of the loop; true means the message was used up.
   bool TranslateKeyboard(const MSG& message);
 
   // The commands: Menu, Open; a team chosen in list ComboN (n 1..4); Save (true when the four
@@ -84,6 +93,9 @@ class frmMain {
   bool Save();
   void mnuUndo_Click();
   void mnuReload_Click();
+  // Menu, History: the journal's changes of the open file; one chosen puts back the slots as
+  // they were before it (main_window/undo_save.cpp).
+  void mnuHistory_Click();
   // Opens a file as if it was chosen in Menu, Open's dialog: the same reading, checks, question
   // and reports. True when its slots are shown.
   bool OpenChosen(const std::wstring& path, bool readOnly);
@@ -169,12 +181,27 @@ class frmMain {
   // The list that has the focus: its field settled as when it loses the focus, so that what the
   // window shows is what Save writes.
   void SettleListFields();
+  // Typing into list i's field: the list drops down and highlights the team the text finds; no
+  // box changes. The text as the player left it is kept for Escape.
+  void OnListTyped(size_t i);
+  void KeepTypedText(size_t i);
+  // Entry `entry` of list i taken as chosen: its team's identifier into box i.
+  void TakeEntry(size_t i, LRESULT entry);
+  // Return and Escape in list i's open drop-down: the highlighted team taken (else a name typed
+  // whole), or the list closed with the text typed and the box as they were. False when the
+  // list is not dropped down.
+  bool ReturnInOpenList(size_t i);
+  bool EscapeInOpenList(size_t i);
   void Combo();
   void ShowSlots();
   // Boxes, lists and Save take input, or (a read-only Open) show the values only.
   void SetEditable(bool editable);
   // `waiting`: the command's lock waits, when it is part of one (main_window/lock_wait.h).
   void RefreshUndo(const LockWaiting* waiting = nullptr);
+  // What Menu, History shows of the open file, read from the journal.
+  HistoryView ReadHistory();
+  // The slots put back as they were before the record `id`, as Save writes (History's Restore).
+  void RestoreChosen(const HistoryEntry& entry);
   // Asks "Save the changes to ...?" when a box holds a change, again after a Save that failed
   // or was refused: true when the caller may go on (saved, or not to be saved), false when the
   // window stays as it is.
@@ -216,6 +243,11 @@ class frmMain {
   // The journal as read at the last Open, Save or Undo Save: the next reads only what was
   // appended to it since.
   KeptJournal journalRead_;
+  // A list's field set by the window itself: no typing to follow.
+  bool ownListChange_ = false;
+  // Each list's field as the player typed it, or as it was when the list dropped down: what
+  // Escape puts back over an entry the arrow keys showed there.
+  std::array<ListField, 4> typed_{};
 };
 
 }  // namespace brindlemark

@@ -2,7 +2,39 @@
 
 #include <string>
 
+#include "teams/team_search.h"
+
 namespace brindlemark {
+
+namespace {
+
+HWND FieldWindow(HWND list) {
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof(info);
+  return GetComboBoxInfo(list, &info) ? info.hwndItem : nullptr;
+}
+
+}  // namespace
+
+ListField FieldOf(HWND list) {
+  ListField field;
+  const int length = GetWindowTextLengthW(list);
+  field.text.assign(static_cast<size_t>(length) + 1, L'\0');
+  const int got = GetWindowTextW(list, field.text.data(), length + 1);
+  field.text.resize(static_cast<size_t>(got > 0 ? got : 0));
+  if (HWND edit = FieldWindow(list)) {
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&field.start),
+                 reinterpret_cast<LPARAM>(&field.end));
+  }
+  return field;
+}
+
+void PutBackField(HWND list, const ListField& field) {
+  HWND edit = FieldWindow(list);
+  if (edit == nullptr || FieldOf(list).text == field.text) return;
+  SetWindowTextW(edit, field.text.c_str());
+  SendMessageW(edit, EM_SETSEL, field.start, static_cast<LPARAM>(field.end));
+}
 
 void FillTeamList(HWND list, std::span<const std::wstring_view> names) {
   size_t characters = 0;
@@ -17,6 +49,28 @@ void FillTeamList(HWND list, std::span<const std::wstring_view> names) {
   }
   SendMessageW(list, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(list, nullptr, TRUE);
+}
+
+void HighlightEntry(HWND list, std::optional<std::size_t> entry) {
+  // The drop-down's own list box: the combo box's CB_SETCURSEL would put the entry's name into
+  // the field, over what the player is typing.
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof(info);
+  if (!GetComboBoxInfo(list, &info) || info.hwndList == nullptr) return;
+  SendMessageW(info.hwndList, LB_SETCURSEL, entry ? *entry : static_cast<WPARAM>(-1), 0);
+}
+
+std::optional<std::size_t> FollowTyping(HWND list, std::span<const std::wstring_view> names) {
+  const ListField typed = FieldOf(list);
+  if (!SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0)) {
+    // Dropping down puts the entry the text begins with into the field, all of it selected, so
+    // that the next key would replace it: the player's text, caret and selection are put back.
+    SendMessageW(list, CB_SHOWDROPDOWN, TRUE, 0);
+    PutBackField(list, typed);
+  }
+  const std::optional<std::size_t> found = FindTypedTeam(names, typed.text);
+  HighlightEntry(list, found);
+  return found;
 }
 
 }  // namespace brindlemark

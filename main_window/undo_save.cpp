@@ -1,11 +1,16 @@
 // Menu, Undo Save: puts back the slots that the last Save of the open file found, through the
 // same locked and journaled change as Save (so a second Undo redoes, and the item then reads
-// Redo Save), and shows them.
+// Redo Save), and shows them. Menu, History: the journal's changes of the open file, and the
+// slots put back as they were before one of them, through that same change (a restore, which
+// Undo Save undoes).
 #include "main_window/error_reports.h"
 #include "main_window/frm_main.h"
+#include "basics/joined_text.h"
 #include "journal/journaled_change.h"
 #include "main_window/lock_wait.h"
+#include "main_window/window_caption.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace brindlemark {
@@ -56,8 +61,8 @@ void frmMain::mnuUndo_Click() {
   }
   // Over the file and slots this window last read or wrote, as Save: nothing else is undone.
   std::optional<LockWaitView> wait(std::in_place, window_, g_GamePath);
-  auto undone =
-      UndoLastChange(g_GamePath, *journal, journalRead_, g_OnDisk, false, wait->Waiting());
+  auto undone = UndoLastChange(g_GamePath, *journal, journalRead_, g_OnDisk, false,
+                               wait->Waiting(), JournalRecord::Maker::kEditor);
   if (!undone) {
     wait.reset();
     ReportError(UndoFailureReport(g_GamePath, undone.error()));
@@ -71,6 +76,89 @@ void frmMain::mnuUndo_Click() {
   wait.reset();
   const UINT icon = undone->change.notJournaled ? MB_ICONWARNING : MB_ICONINFORMATION;
   prompts_.ShowMessage(window_, UndoneReport(g_GamePath, *undone), kAppTitle, MB_OK | icon);
+}
+
+std::optional<std::string> DesktopPrompts::ChooseFromHistory(HWND owner,
+                                                             const HistoryView& view) {
+  HistoryDialog dialog(view);
+  return dialog.Run(owner);
+}
+
+HistoryView frmMain::ReadHistory() {
+  HistoryView view;
+  view.fileName = WindowFileName(g_GamePath);
+  view.restoreOffered = !g_OpenedReadOnly;
+  // The window's own font and layout DPI, as they are whenever the history lays itself out.
+  view.look = [this] {
+    HistoryLook look;
+    look.dpiX = layoutDpiX_;
+    look.dpiY = layoutDpiY_;
+    if (font_) GetObjectW(font_.get(), sizeof(look.font), &look.font);
+    return look;
+  };
+  LockWaitView wait(window_, g_GamePath);
+  auto journal = SlotJournal::AtDefaultFolder();
+  auto contents = journal ? journal->Read(wait.Waiting())
+                          : Expected<JournalContents, JournalFailure>(Fail(journal.error()));
+  if (!contents) {
+    view.note = Joined({L"The journal cannot be read: ", contents.error().message, L"."});
+    return view;
+  }
+  auto names = JournalNamesOf(g_GamePath, contents->records);
+  if (!names) {
+    view.note = Joined({L"The journal cannot be searched for this file: ", names.error().message,
+                        L"."});
+    return view;
+  }
+  names->identity = g_OnDisk.identity;  // the file as this window read it
+  view.entries = HistoryOfFile(*contents, *names);
+  view.note = HistoryNote(*contents, view.entries.empty());
+  return view;
+}
+
+void frmMain::mnuHistory_Click() {
+  if (g_GamePath.empty()) return;
+  const HistoryView view = ReadHistory();
+  const auto chosen = prompts_.ChooseFromHistory(window_, view);
+  if (!chosen) return;
+  const auto entry =
+      std::find_if(view.entries.begin(), view.entries.end(),
+                   [&](const HistoryEntry& each) { return each.record.id == *chosen; });
+  if (entry != view.entries.end()) RestoreChosen(*entry);
+}
+
+void frmMain::RestoreChosen(const HistoryEntry& entry) {
+  if (g_OpenedReadOnly) {
+    prompts_.ShowMessage(window_, ReadOnlyReport(g_GamePath), kAppTitle, MB_OK | MB_ICONWARNING);
+    return;
+  }
+  // Typed changes are asked about as Open asks: saved, dropped, or nothing restored.
+  if (!MayDropChanges()) return;
+  auto journal = SlotJournal::AtDefaultFolder();
+  if (!journal) {
+    ReportError(RestoreFailureReport(g_GamePath, UndoFailure{journal.error().message, {}, {}}));
+    return;
+  }
+  std::optional<LockWaitView> wait(std::in_place, window_, g_GamePath);
+  auto restored = RestoreBefore(g_GamePath, *journal, entry.record.id, g_OnDisk, false,
+                                wait->Waiting(), JournalRecord::Maker::kEditor);
+  if (!restored) {
+    wait.reset();
+    ReportError(RestoreFailureReport(g_GamePath, restored.error()));
+    RefreshUndo();
+    return;
+  }
+  // As after a Save: the boxes and lists show what the file holds, Undo Save undoes it.
+  g_Slots = restored->change.after;
+  g_OnDisk.bytes = EncodeSlotBlock(g_Slots);
+  ShowSlots();
+  RefreshUndo(&wait->Waiting());
+  wait.reset();
+  const UINT icon = restored->change.notJournaled ? MB_ICONWARNING : MB_ICONINFORMATION;
+  prompts_.ShowMessage(window_,
+                       RestoredReport(g_GamePath, *restored, HistoryTimeText(entry.record),
+                                      entry.original),
+                       kAppTitle, MB_OK | icon);
 }
 
 }  // namespace brindlemark

@@ -7,8 +7,9 @@
 #     window with a menu (bench/bare_window.cpp), under Wine on a private Xvfb display;
 #   Button_XP's repaint against the system's buttons (bench/repaint_bench.cpp, as
 #     scripts/repaint-bench.sh runs it);
-#   the team lists at 4,096 teams: read, the four lists filled, a drop-down, the lookups
-#     (bench/team_lists_bench.cpp);
+#   the team lists at 4,096 teams: read, the four lists filled, a drop-down, the lookups, a team
+#     found key by key as it is typed into a list (bench/team_lists_bench.cpp);
+#   Menu, History on a journal of 4 MiB until its window is painted (bench/history_bench.cpp);
 #   the editor's Save to "Ready!!!", Undo Save and Reload with a journal at its bound (2 MiB)
 #     against an empty journal (bench/save_bench.cpp);
 #   `brindlemark-slots set` of the release build as a process against `dd conv=notrunc,fsync`.
@@ -60,6 +61,9 @@ wine "build/package/bench/brindlemark-repaint-bench.exe" "${repaints[@]}" </dev/
 echo "== load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "== the team lists at 4,096 teams under Wine"
 wine "build/package/bench/team_lists_bench.exe" </dev/null | tr -d '\r' | tee -a "$results"
+echo "== load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "== Menu, History on a journal of 4 MiB under Wine"
+wine "build/package/bench/history_bench.exe" </dev/null | tr -d '\r' | tee -a "$results"
 echo "== load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "== Save, Undo Save and Reload in the editor with a journal at its bound and an empty one, under Wine"
 wine "build/package/bench/save_bench.exe" "${runs[@]}" \

@@ -11,8 +11,6 @@
 #include <chrono>
 #include <mutex>
 
-#include "basics/decimal_text.h"
-#include "basics/joined_text.h"
 #include "basics/utf8_text.h"
 #include "slots/game_file.h"
 #include "slots/system_error.h"
@@ -22,7 +20,6 @@ namespace brindlemark {
 
 // Paths are bytes here: a byte that is not part of UTF-8 stays one character of its own
 // (U+DC80 + byte), which the messages show escaped, never as a letter it is not.
-std::wstring PathForDisplay(const GamePath& path) { return WideFromUtf8(path); }
 
 namespace {
 
@@ -42,14 +39,12 @@ std::wstring KindOf(mode_t mode) {
 
 // Only a regular file can be the game: opening a FIFO releases the program waiting to write
 // into it, and a device may block, act, or never end.
-Expected<struct stat, SystemFailure> RegularFileInfo(int fd) {
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) return Fail(Failure());
+Expected<void, SystemFailure> CheckRegular(const struct stat& info) {
   if (S_ISDIR(info.st_mode)) return Fail(SystemFailure{EISDIR, SystemFailure::Kind::kFolder});
   if (!S_ISREG(info.st_mode)) {
     return Fail(SystemFailure{EINVAL, SystemFailure::Kind::kNotAFile, KindOf(info.st_mode)});
   }
-  return info;
+  return {};
 }
 
 // The lock of exactly the bytes a Windows program locks with LockFileEx, shared to read and
@@ -154,28 +149,23 @@ SystemFailure WhyNotStored(int fd, std::uint64_t start, std::uint64_t end) {
 Expected<GameFile, SystemFailure> GameFile::Open(const GamePath& path, Access access,
                                                  ByteRange locked,
                                                  const LockWaiting& waiting) {
-  // Look at what the path names before opening it for use: an O_PATH descriptor reads no
-  // data and opens nothing of a FIFO or a device.
-  const FileHandle probe(::open(path.c_str(), O_PATH | O_CLOEXEC));
-  if (!probe) {
-    SystemFailure failure = Failure();
-    if (failure.code == EISDIR) failure.kind = SystemFailure::Kind::kFolder;
-    return Fail(failure);
-  }
-  auto probed = RegularFileInfo(Fd(probe));
-  if (!probed) return Fail(probed.error());
-
-  // Then open that very file, not whatever the path names by now.
+  // Look at what the path names before opening it: stat opens nothing, so a FIFO or a device
+  // there is refused untouched. One open then, and it must be that very file: one put at the
+  // path between the look and the open is refused too (by then it has been opened, as on
+  // Windows; reopening an O_PATH descriptor through /proc would close that gap at the price of
+  // a second open, and of /proc, at every command).
+  struct stat probed {};
+  if (::stat(path.c_str(), &probed) != 0) return Fail(Failure());
+  if (auto regular = CheckRegular(probed); !regular) return Fail(regular.error());
   const int flags =
       (access == Access::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-  const std::string self = Joined({"/proc/self/fd/", DecimalDigits<char>(Fd(probe))});
-  int fd = ::open(self.c_str(), flags);
-  if (fd < 0 && errno == ENOENT) fd = ::open(path.c_str(), flags);  // no /proc here
+  const int fd = ::open(path.c_str(), flags);
   if (fd < 0) return Fail(Failure());
   GameFile file(FileHandle(fd), path);
-  auto opened = RegularFileInfo(fd);
-  if (!opened) return Fail(opened.error());
-  if (opened->st_dev != probed->st_dev || opened->st_ino != probed->st_ino) {
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0) return Fail(Failure());
+  if (auto regular = CheckRegular(opened); !regular) return Fail(regular.error());
+  if (opened.st_dev != probed.st_dev || opened.st_ino != probed.st_ino) {
     return Fail(SystemFailure{ESTALE});  // replaced between the look and the open
   }
   if (auto held = Lock(file.handle_, access, locked, waiting); !held) {

@@ -5,6 +5,7 @@
 #include "basics/decimal_text.h"
 #include "basics/joined_text.h"
 #include "basics/windows_device_path.h"
+#include "basics/windows_files.h"
 #include "slots/game_file.h"
 #include "slots/system_error.h"
 #include "slots/system_file.h"
@@ -12,7 +13,6 @@
 
 namespace brindlemark {
 
-std::wstring PathForDisplay(const GamePath& path) { return path; }
 
 namespace {
 
@@ -29,16 +29,6 @@ OVERLAPPED At(std::uint64_t offset) {
   return at;
 }
 
-// Whether the path names something that FindFirstFileW lists (a name without wildcards).
-bool Listed(const GamePath& path) {
-  if (path.find_first_of(L"*?") != GamePath::npos) return false;
-  WIN32_FIND_DATAW found{};
-  HANDLE search = FindFirstFileW(path.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return false;
-  FindClose(search);
-  return true;
-}
-
 // What the path names, learnt without opening it: opening a FIFO, even only to ask about it,
 // lets go the program waiting to write into it. Under Wine a FIFO, socket or device answers
 // the question for its attributes with ERROR_INVALID_PARAMETER, while the folder lists it.
@@ -46,7 +36,7 @@ Expected<void, SystemFailure> CheckKind(const GamePath& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
     SystemFailure failure = Failure();
-    if (failure.code == ERROR_INVALID_PARAMETER && Listed(path)) {
+    if (failure.code == ERROR_INVALID_PARAMETER && FolderListsName(path)) {
       return Fail(SystemFailure{failure.code, SystemFailure::Kind::kNotAFile,
                                 L"a special file (a FIFO, socket or device)"});
     }

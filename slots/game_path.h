@@ -1,18 +1,10 @@
-// A path as the platform's own file calls take it: UTF-16 on Windows, the bytes of the name on
-// POSIX. The editor passes the dialog's std::wstring straight through; the tool passes argv.
+// The game file's path: a path as the platform's own file calls take it (basics/system_path.h).
 #pragma once
 
-#include <string>
+#include "basics/system_path.h"
 
 namespace brindlemark {
 
-#if defined(_WIN32)
-using GamePath = std::wstring;
-#else
-using GamePath = std::string;
-#endif
-
-// For messages: the path as the user typed it, never failing on odd bytes.
-std::wstring PathForDisplay(const GamePath& path);
+using GamePath = SystemPath;
 
 }  // namespace brindlemark

@@ -116,14 +116,6 @@ FileError TooShort(const GamePath& path, std::uint64_t length) {
   return error;
 }
 
-// The block must lie wholly inside the file: nothing is read from, or written past, its end.
-Expected<void, FileError> CheckLength(const GameFile& file, const GamePath& path) {
-  auto length = file.Length();
-  if (!length) return Fail(Reason("Cannot read the length of \"{}\" {}.", path, length.error()));
-  if (*length < kSlotBlockEnd) return Fail(TooShort(path, *length));
-  return {};
-}
-
 // Another program cut the file short while we held it: say how long it is now.
 FileError Shortened(const GameFile& file, const GamePath& path, bool mayBeWritten) {
   auto length = file.Length();
@@ -164,7 +156,8 @@ Expected<SlotFileRead, FileError> ReadLocked(const GameFile& file, const GamePat
   if (!identity) {
     return Fail(Reason("Cannot tell which file \"{}\" is {}.", path, identity.error()));
   }
-  if (auto fits = CheckLength(file, path); !fits) return Fail(fits.error());
+  // Its length as the identity gives it, under the lock: the same as asking once more.
+  if (identity->size < kSlotBlockEnd) return Fail(TooShort(path, identity->size));
   SlotFileRead read;
   read.identity = *identity;
   if (auto got = file.ReadAt(SlotBlockOffset, read.bytes); !got) {

@@ -1,17 +1,12 @@
-// The system's own words for an error code (FormatMessageW on Windows, strerror elsewhere), and
-// what such a code means for the game file: the one place that knows the platforms' codes.
+// What a system error code means for the game file: the one place that knows the platforms'
+// codes (the system's own words for them are in basics/system_error_text.h).
 #pragma once
 
 #include <string>
 
+#include "basics/system_error_text.h"
+
 namespace brindlemark {
-
-// "(the system says: Access is denied, error 5)": the system's sentence once, its full stop and
-// line breaks removed, and the code.
-std::wstring SystemErrorText(unsigned long code);
-
-// The reason of the last failed system call of this thread (GetLastError or errno).
-unsigned long LastSystemError();
 
 // What a failed file call met, in terms that hold on every system, for advice to the user.
 enum class SystemTrouble {

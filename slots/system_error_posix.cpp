@@ -1,23 +1,9 @@
-// The system's reasons on POSIX: strerror's words and what errno's codes mean for the game file.
+// What errno's codes mean for the game file.
 #include <cerrno>
-#include <cstring>
 
-#include "basics/decimal_text.h"
-#include "basics/joined_text.h"
-#include "basics/utf8_text.h"
 #include "slots/system_error.h"
 
 namespace brindlemark {
-
-unsigned long LastSystemError() { return static_cast<unsigned long>(errno); }
-
-std::wstring SystemErrorText(unsigned long code) {
-  std::wstring text = WideFromUtf8(std::strerror(static_cast<int>(code)));
-  while (!text.empty() && (text.back() == L'.' || text.back() == L' ' || text.back() == L'\n')) {
-    text.pop_back();
-  }
-  return Formatted("(the system says: {}, error {})", {text, DecimalDigits(code)});
-}
 
 SystemTrouble TroubleOf(unsigned long code) {
   switch (code) {

@@ -10,16 +10,9 @@
 #include <utility>
 
 #include "basics/expected.h"
-#include "basics/unique_handle.h"
+#include "basics/file_handle.h"
 
 namespace brindlemark {
-
-struct FileHandleTraits {
-  using Value = std::intptr_t;
-  static constexpr Value Invalid() noexcept { return -1; }
-  static void Close(Value handle) noexcept;  // close() or CloseHandle(); also ends its locks
-};
-using FileHandle = UniqueHandle<FileHandleTraits>;
 
 // Bytes of a file, as a lock covers them.
 struct ByteRange {

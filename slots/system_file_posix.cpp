@@ -12,8 +12,6 @@
 
 namespace brindlemark {
 
-void FileHandleTraits::Close(Value handle) noexcept { ::close(static_cast<int>(handle)); }
-
 // Lock offsets and lengths reach past 2^31 (the slot block's offset is 18507796; the journal's
 // byte is at 2^62): an off_t of 32 bits would lock other bytes than Wine's programs do.
 static_assert(sizeof(off_t) == 8, "build with 64-bit file offsets");

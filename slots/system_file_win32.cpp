@@ -5,8 +5,6 @@
 
 namespace brindlemark {
 
-void FileHandleTraits::Close(Value handle) noexcept { CloseHandle(reinterpret_cast<HANDLE>(handle)); }
-
 std::uint64_t LockClockMs() { return GetTickCount64(); }
 
 // Counted with the system's tick count and Sleep, not the thread library's clock and sleep

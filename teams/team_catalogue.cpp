@@ -4,6 +4,7 @@
 
 #include "teams/team_list.h"
 #include "teams/team_name_case.h"
+#include "teams/team_search.h"
 
 namespace brindlemark {
 
@@ -18,8 +19,6 @@ inline constexpr std::array<std::wstring_view, TeamCatalogue.size()> kBuiltInNam
   for (std::size_t i = 0; i < TeamCatalogue.size(); ++i) names[i] = TeamCatalogue[i].name;
   return names;
 }();
-
-bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
 
 std::optional<TeamId> IdOfFoldedName(std::wstring_view folded) {
   if (gList) {
@@ -85,8 +84,7 @@ std::optional<TeamId> TeamIdForNameIgnoringCase(std::wstring_view name) {
 }
 
 std::optional<TeamId> TeamIdForTypedName(std::wstring_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  text = WithoutBlanksAround(text);
   if (text.empty()) return std::nullopt;
   return TeamIdForNameIgnoringCase(text);
 }
@@ -102,16 +100,22 @@ std::optional<std::wstring_view> TeamNameForId(TeamId id) {
   return std::nullopt;
 }
 
-std::optional<std::wstring_view> TeamNameForText(std::wstring_view text) {
+std::optional<std::size_t> TeamIndexForText(std::wstring_view text) {
   if (!gList) {
-    for (const TeamEntry& entry : TeamCatalogue) {
-      if (TeamIdToText(entry.id) == text) return entry.name;
+    for (std::size_t i = 0; i < TeamCatalogue.size(); ++i) {
+      if (TeamIdToText(TeamCatalogue[i].id) == text) return i;
     }
     return std::nullopt;
   }
   const auto id = IdOfText(text);
   if (!id) return std::nullopt;
-  return TeamNameForId(*id);
+  return gList->FindId(*id);
+}
+
+std::optional<std::wstring_view> TeamNameForText(std::wstring_view text) {
+  const auto index = TeamIndexForText(text);
+  if (!index) return std::nullopt;
+  return CatalogueNames()[*index];
 }
 
 }  // namespace brindlemark

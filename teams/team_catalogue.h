@@ -56,6 +56,9 @@ std::optional<TeamId> TeamIdForTypedName(std::wstring_view text);
 // Compares text with text: "0100" and " 100" find nothing, only "100" finds MANCHESTER UNITED.
 std::optional<std::wstring_view> TeamNameForText(std::wstring_view text);
 
+// The place in CatalogueNames() of the team TeamNameForText finds, looked up, not searched.
+std::optional<std::size_t> TeamIndexForText(std::wstring_view text);
+
 // The name of the team with identifier `id`, if one is listed.
 std::optional<std::wstring_view> TeamNameForId(TeamId id);
 

@@ -39,7 +39,7 @@ TeamListFileReport AddTeamListText(TeamList& list, std::wstring shownName,
   auto problem = text.problems.begin();
   for (const TeamLine& team : text.teams) {
     while (problem != text.problems.end() && problem->line < team.line) {
-      report.skipped.push_back(*problem++);
+      report.skipped.push_back(TeamLineProblem(*problem++));
     }
     const TeamAdded added = list.Add(team.id, team.name, TeamOrigin{file, team.line});
     using Outcome = TeamAdded::Outcome;
@@ -55,7 +55,8 @@ TeamListFileReport AddTeamListText(TeamList& list, std::wstring shownName,
                                                    Listed(list, added.listed, file)})});
     }
   }
-  report.skipped.insert(report.skipped.end(), problem, text.problems.end());
+  // One at a time, as above: one way of adding a problem is built, not three.
+  while (problem != text.problems.end()) report.skipped.push_back(TeamLineProblem(*problem++));
   return report;
 }
 
@@ -67,7 +68,7 @@ LoadedTeamLists LoadTeamLists(const TeamListPlaces& places) {
     auto bytes = ReadTeamListFile(path);
     if (!bytes && bytes.error().kind == TeamFileFailure::Kind::kMissing) continue;
     if (!list) list = std::make_unique<TeamList>();
-    std::wstring shown = TeamListPathForDisplay(path);
+    std::wstring shown = PathForDisplay(path);
     if (!bytes) {
       TeamListFileReport report;
       report.file = std::move(shown);

@@ -13,17 +13,14 @@
 #include <vector>
 
 #include "basics/expected.h"
+#include "basics/system_path.h"
 #include "teams/team_list.h"
 #include "teams/team_list_text.h"
 
 namespace brindlemark {
 
-// A path as the platform's file calls take it: UTF-16 on Windows, the name's bytes elsewhere.
-#if defined(_WIN32)
-using TeamListPath = std::wstring;
-#else
-using TeamListPath = std::string;
-#endif
+// A team list's path, as the platform's file calls take it (basics/system_path.h).
+using TeamListPath = SystemPath;
 
 // Names the user's settings folder itself, on every system: a test's own folder (Wine sets
 // APPDATA from its prefix whatever the caller's environment says), a copy on a stick.
@@ -40,8 +37,6 @@ struct TeamListPlaces {
   std::optional<std::wstring> problem;
 };
 TeamListPlaces TeamListFiles();
-
-std::wstring TeamListPathForDisplay(const TeamListPath& path);
 
 struct TeamFileFailure {
   enum class Kind { kMissing, kNotRead };

@@ -8,7 +8,9 @@
 #include <cstring>
 
 #include "basics/decimal_text.h"
+#include "basics/file_handle.h"
 #include "basics/joined_text.h"
+#include "basics/system_error_text.h"
 #include "basics/utf8_text.h"
 #include "teams/team_list_file.h"
 
@@ -16,23 +18,13 @@ namespace brindlemark {
 
 namespace {
 
-// Closes a descriptor on every path out of a scope.
-struct Descriptor {
-  int fd = -1;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
 TeamFileFailure NotRead(std::wstring what) {
   return TeamFileFailure{TeamFileFailure::Kind::kNotRead, std::move(what)};
 }
 
 TeamFileFailure SystemFailure(int code) {
   if (code == ENOENT || code == ENOTDIR) return TeamFileFailure{TeamFileFailure::Kind::kMissing, {}};
-  std::wstring reason = WideFromUtf8(std::strerror(code));
-  return NotRead(Formatted("it cannot be read (the system says: {}, error {})",
-                           {reason, DecimalDigits(code)}));
+  return NotRead(Joined({L"it cannot be read ", SystemErrorText(static_cast<unsigned long>(code))}));
 }
 
 // Only a regular file is read: a FIFO would hold the program until a writer came, a device
@@ -59,7 +51,6 @@ std::string InFolder(std::string folder, std::string_view name) {
 
 }  // namespace
 
-std::wstring TeamListPathForDisplay(const TeamListPath& path) { return WideFromUtf8(path); }
 
 TeamListPlaces TeamListFiles() {
   TeamListPlaces places;
@@ -93,20 +84,21 @@ TeamListPlaces TeamListFiles() {
 Expected<std::vector<std::uint8_t>, TeamFileFailure> ReadTeamListFile(const TeamListPath& path) {
   // An O_PATH descriptor reads no data and opens nothing of a FIFO or a device: what the path
   // names is known before it is opened for reading.
-  Descriptor probe{::open(path.c_str(), O_PATH | O_CLOEXEC)};
-  if (probe.fd < 0) return Fail(SystemFailure(errno));
+  const FileHandle probe(::open(path.c_str(), O_PATH | O_CLOEXEC));
+  if (!probe) return Fail(SystemFailure(errno));
   struct stat probed {};
-  if (::fstat(probe.fd, &probed) != 0) return Fail(SystemFailure(errno));
+  if (::fstat(static_cast<int>(probe.Get()), &probed) != 0) return Fail(SystemFailure(errno));
   if (auto refused = NotARegularFile(probed)) return Fail(*refused);
 
   // Then that very file, not whatever the path names by now.
-  const std::string self = Joined({"/proc/self/fd/", DecimalDigits<char>(probe.fd)});
+  const std::string self = Joined({"/proc/self/fd/", DecimalDigits<char>(probe.Get())});
   const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-  Descriptor file{::open(self.c_str(), flags)};
-  if (file.fd < 0 && errno == ENOENT) file.fd = ::open(path.c_str(), flags);  // no /proc here
-  if (file.fd < 0) return Fail(SystemFailure(errno));
+  FileHandle file(::open(self.c_str(), flags));
+  if (!file && errno == ENOENT) file.Reset(::open(path.c_str(), flags));  // no /proc here
+  if (!file) return Fail(SystemFailure(errno));
+  const int fd = static_cast<int>(file.Get());
   struct stat opened {};
-  if (::fstat(file.fd, &opened) != 0) return Fail(SystemFailure(errno));
+  if (::fstat(fd, &opened) != 0) return Fail(SystemFailure(errno));
   if (auto refused = NotARegularFile(opened)) return Fail(*refused);
   if (opened.st_dev != probed.st_dev || opened.st_ino != probed.st_ino) {
     return Fail(NotRead(L"it was replaced while it was read"));
@@ -121,7 +113,7 @@ Expected<std::vector<std::uint8_t>, TeamFileFailure> ReadTeamListFile(const Team
       if (bytes.size() > kTeamListMaxBytes) break;
       bytes.resize(kTeamListMaxBytes + 1);
     }
-    const ssize_t got = ::read(file.fd, bytes.data() + done, bytes.size() - done);
+    const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return Fail(SystemFailure(errno));
     if (got == 0) break;

@@ -2,8 +2,11 @@
 #include <windows.h>
 
 #include "basics/decimal_text.h"
+#include "basics/file_handle.h"
 #include "basics/joined_text.h"
+#include "basics/system_error_text.h"
 #include "basics/windows_device_path.h"
+#include "basics/windows_files.h"
 #include "teams/team_list_file.h"
 
 namespace brindlemark {
@@ -18,34 +21,12 @@ TeamFileFailure SystemFailure(DWORD code) {
   if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
     return TeamFileFailure{TeamFileFailure::Kind::kMissing, {}};
   }
-  wchar_t* buffer = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring reason = length != 0 && buffer != nullptr ? std::wstring(buffer, length) : L"";
-  if (buffer != nullptr) LocalFree(buffer);
-  for (wchar_t& c : reason) {
-    if (c == L'\r' || c == L'\n') c = L' ';
-  }
-  while (!reason.empty() && (reason.back() == L' ' || reason.back() == L'.')) reason.pop_back();
-  if (reason.empty()) reason = L"unknown error";
-  return NotRead(Formatted("it cannot be read (the system says: {}, error {})",
-                           {reason, DecimalDigits(code)}));
+  return NotRead(Joined({L"it cannot be read ", SystemErrorText(code)}));
 }
 
 TeamFileFailure TooLarge() {
   return NotRead(Joined({L"it is larger than 1 MiB (", DecimalDigits(kTeamListMaxBytes),
                          L" bytes), the most a team list may have"}));
-}
-
-// Whether the folder lists the name (FindFirstFileW, no wildcards in it).
-bool Listed(const TeamListPath& path) {
-  if (path.find_first_of(L"*?") != TeamListPath::npos) return false;
-  WIN32_FIND_DATAW found{};
-  HANDLE search = FindFirstFileW(path.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return false;
-  FindClose(search);
-  return true;
 }
 
 std::wstring Variable(const wchar_t* name) {
@@ -68,25 +49,7 @@ std::wstring InFolder(std::wstring folder, std::wstring_view name) {
   return folder;
 }
 
-std::wstring ProgramFolder() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return {};
-    if (length < path.size()) {
-      path.resize(length);
-      break;
-    }
-    if (path.size() >= 32768) return {};
-    path.resize(path.size() * 2);
-  }
-  const size_t cut = path.find_last_of(L"\\/");
-  return cut == std::wstring::npos ? std::wstring{} : path.substr(0, cut);
-}
-
 }  // namespace
-
-std::wstring TeamListPathForDisplay(const TeamListPath& path) { return path; }
 
 TeamListPlaces TeamListFiles() {
   TeamListPlaces places;
@@ -126,7 +89,7 @@ Expected<std::vector<std::uint8_t>, TeamFileFailure> ReadTeamListFile(const Team
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
     const DWORD code = GetLastError();
-    if (code == ERROR_INVALID_PARAMETER && Listed(path)) {
+    if (code == ERROR_INVALID_PARAMETER && FolderListsName(path)) {
       return Fail(NotRead(L"it is a special file (a FIFO, socket or device), not a file"));
     }
     return Fail(SystemFailure(code));
@@ -139,14 +102,11 @@ Expected<std::vector<std::uint8_t>, TeamFileFailure> ReadTeamListFile(const Team
   }
   if (data.nFileSizeHigh != 0 || data.nFileSizeLow > kTeamListMaxBytes) return Fail(TooLarge());
 
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return Fail(SystemFailure(GetLastError()));
-  struct Closer {
-    HANDLE handle;
-    ~Closer() { CloseHandle(handle); }
-  } closer{file};
+  const FileHandle held(reinterpret_cast<std::intptr_t>(
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
+  if (!held) return Fail(SystemFailure(GetLastError()));
+  HANDLE file = reinterpret_cast<HANDLE>(held.Get());
   // Something swapped in after the look above, a pipe or a device, could block or never end.
   if (GetFileType(file) != FILE_TYPE_DISK) return Fail(NotRead(L"it is not a file on a disk"));
 

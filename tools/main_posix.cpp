@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <string>
 #include <vector>
 
@@ -32,9 +31,10 @@ bool WriteAll(int fd, const std::string& bytes) {
 
 int main(int argc, char** argv) {
   using namespace brindlemark::tool;
-  // Paths in messages are decoded as UTF-8 whatever the environment's locale says, like argv.
-  if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "");
-
+  // No setlocale: argv and paths are decoded, and the output encoded, as UTF-8 by the tool's
+  // own code (basics/utf8_text.h) whatever the environment's locale says, the decimal symbol
+  // here is the point, and the system's messages come in the C locale's words; asking for a
+  // locale would only read its files at every start.
   std::vector<std::wstring> args;
   for (int i = 1; i < argc; ++i) args.push_back(WideFromUtf8(argv[i]));
   std::wstring out;

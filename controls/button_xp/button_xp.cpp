@@ -88,6 +88,7 @@ void Button_XP::Terminate() {
   // The window region, if any, belongs to the window and goes with it.
   HoldFont(nullptr);
   pictureLooks_.Clear();
+  workingCanvases_.Clear();
   if (container_ != nullptr) container_->SetTimerEnabled(false);
   container_ = nullptr;
 }

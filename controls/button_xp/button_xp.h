@@ -240,6 +240,12 @@ class Button_XP final : public UserControl {
   // outward, and the top and left sides shaded the other way; both passes start at `colour`.
   void PaintBevelRaised(uint32_t colour, int16_t rings, int32_t depth);
   void PaintBevelSunken(uint32_t colour, int16_t rings, int32_t depth);
+  // Both: rings + 1 rings, each shaded by `ringShade` from the one before (the first from
+  // `colour`), then rings + 1 top and left lines, shaded by `lineShade` from `colour` afresh;
+  // what would change no pixel is skipped (border.cpp).
+  using ShadeStep = uint32_t (*)(uint32_t colour, int32_t depth);
+  void PaintBevel(uint32_t colour, int16_t rings, int32_t depth, ShadeStep ringShade,
+                  ShadeStep lineShade);
   // The focused or default button's frame, drawn over the edge.
   void PaintDefaultFrame(int16_t rings);
   // layout_win32.cpp: g_ClientRect, g_ContentRect, g_CaptionRect and g_PictureRect from the
@@ -263,7 +269,7 @@ class Button_XP final : public UserControl {
   // with the normal one. While that size has no area (0 x 0 when Picture was never set but a
   // hover picture shows; or a negative stored size) nothing is drawn; nor when it or the
   // display size is beyond 4096 x 4096 pixels in area (picture_draw.cpp).
-  // The looks drawn are kept for the next repaint (pictureLooks_); those it does not draw go.
+  // The looks drawn again are kept (pictureLooks_), across states while their picture stays.
   void DrawPicture(const PaintState& state);
   void DrawPictureLooks(const PaintState& state);
   // normal 1: the picture itself, its MaskColor pixels left out; normal 0: the disabled look,
@@ -280,11 +286,12 @@ class Button_XP final : public UserControl {
   // Copies the block (sourceX, sourceY)-(sourceRight, sourceBottom) of `source` to
   // (destX, destY) of `destination`, leaving out the source pixels of `keyColour`, where the
   // pixels of `background` at the destination place show. The block's sides are 16-bit: a
-  // block with no area, a side beyond 32767 or more than 4096 x 4096 pixels draws nothing. Every working object is made
-  // compatible with `background` and deleted here.
+  // block with no area, a side beyond 32767 or more than 4096 x 4096 pixels draws nothing. Its
+  // working canvases are lent by `canvases` (of `background`'s pixel format, black when lent).
   static void BlitWithMaskColor(HDC destination, HDC background, HDC source, int32_t sourceX,
                                 int32_t sourceY, int32_t sourceRight, int32_t sourceBottom,
-                                int32_t destX, int32_t destY, COLORREF keyColour);
+                                int32_t destX, int32_t destY, COLORREF keyColour,
+                                WorkingCanvases& canvases);
   bool Inside(float x, float y) const;
   int PlaySoundFile(const std::wstring& path);
   void OpenURL(HWND owner, const std::wstring& address);
@@ -350,8 +357,9 @@ class Button_XP final : public UserControl {
   uint32_t XPColor_Hover_ = 0;
   FontRef g_Font;
   forms::FontSubscription fontSubscription_;
-  // The picture looks of the last repaint, kept for the next (picture_draw.cpp).
+  // The kept picture looks (picture_draw.cpp).
   PictureLooks pictureLooks_;
+  WorkingCanvases workingCanvases_;  // the picture steps' (picture_looks.h), while it has one
 };
 
 }  // namespace brindlemark

@@ -80,10 +80,11 @@ Himetric HimetricOf(UserControlContainer& site, int32_t width, int32_t height) {
 }  // namespace
 
 void Button_XP::DrawPicture(const PaintState& state) {
-  // What this repaint does not draw is not kept: no picture frees every kept look.
+  // The looks of the pictures the control shows in its states stay; no picture frees them all.
   pictureLooks_.BeginRepaint();
   DrawPictureLooks(state);
-  pictureLooks_.EndRepaint();
+  pictureLooks_.EndRepaint({Picture_.get(), g_NormalPicture.get(), PictureHover_.get()});
+  if (!Picture_ && !g_NormalPicture && !PictureHover_) workingCanvases_.Clear();
 }
 
 void Button_XP::DrawPictureLooks(const PaintState& state) {
@@ -169,21 +170,23 @@ void Button_XP::BitmapPictureSteps(HDC dc, uint8_t normal, const RectI& rect, ui
   if (!Drawable(ow, oh) || !Drawable(pw, ph)) return;
   auto* picture = static_cast<HBITMAP>(Picture_->GdiHandle());
 
-  // A: the picture at its own size (a new bitmap starts black); B: scaled to the display size.
-  WorkingDc a(dc, CreateCompatibleBitmap(dc, ow, oh), true);
-  WorkingDc b(dc, CreateCompatibleBitmap(dc, pw, ph), true);
+  // A: the picture at its own size (black where it does not reach); B: scaled to the display
+  // size.
+  WorkingCanvases::Lent a = workingCanvases_.Borrow(dc, ow, oh, false);
+  WorkingCanvases::Lent b = workingCanvases_.Borrow(dc, pw, ph, false);
   if (normal == 1) {
     DrawStateW(a.dc(), nullptr, nullptr, reinterpret_cast<LPARAM>(picture), 0, 0, 0, 0, 0,
                kBitmapAsIs);
     StretchBlt(b.dc(), 0, 0, pw, ph, a.dc(), 0, 0, ow, oh, SRCCOPY);
-    BlitWithMaskColor(dc, dc, b.dc(), 0, 0, pw, ph, rect.left, rect.top, MaskColor_);
+    BlitWithMaskColor(dc, dc, b.dc(), 0, 0, pw, ph, rect.left, rect.top, MaskColor_,
+                      workingCanvases_);
     return;
   }
   WorkingDc c(dc, picture, false);  // the picture's own bitmap, never deleted here
   PaintRect(a.dc(), 0, 0, ow, oh, kWhite, 1);
   // The picture over white, its key-colour pixels staying white, so that the system's
   // disabled and monochrome looks (which take white as background) leave them out.
-  BlitWithMaskColor(a.dc(), a.dc(), c.dc(), 0, 0, ow, oh, 0, 0, MaskColor_);
+  BlitWithMaskColor(a.dc(), a.dc(), c.dc(), 0, 0, ow, oh, 0, 0, MaskColor_, workingCanvases_);
   StretchBlt(b.dc(), 0, 0, pw, ph, a.dc(), 0, 0, ow, oh, SRCCOPY);
   b.Unselect();  // DrawStateW selects bitmap B itself
   if (shadow == 1) {
@@ -211,8 +214,8 @@ void Button_XP::IconPictureSteps(HDC dc, uint8_t normal, const RectI& rect, uint
     return;
   }
   auto* icon = static_cast<HICON>(Picture_->GdiHandle());
-  WorkingDc a(dc, CreateCompatibleBitmap(dc, ow, oh), true);
-  WorkingDc b(dc, CreateCompatibleBitmap(dc, pw, ph), true);
+  WorkingCanvases::Lent a = workingCanvases_.Borrow(dc, ow, oh, false);
+  WorkingCanvases::Lent b = workingCanvases_.Borrow(dc, pw, ph, false);
   if (shadow == 1) {
     const gdi::OwnedBrush grey(CreateSolidBrush(kSilhouette));
     DrawStateW(a.dc(), grey.get(), nullptr, reinterpret_cast<LPARAM>(icon), 0, 0, 0, 0, 0,
@@ -224,12 +227,14 @@ void Button_XP::IconPictureSteps(HDC dc, uint8_t normal, const RectI& rect, uint
   StretchBlt(b.dc(), 0, 0, Extent(rect.left, rect.right), Extent(rect.top, rect.bottom), a.dc(),
              0, 0, ow, oh, SRCCOPY);
   // The black around the icon in A is left out; so is any black pixel of the drawn look.
-  BlitWithMaskColor(dc, dc, b.dc(), 0, 0, pw, ph, rect.left, rect.top, kBlack);
+  BlitWithMaskColor(dc, dc, b.dc(), 0, 0, pw, ph, rect.left, rect.top, kBlack,
+                    workingCanvases_);
 }
 
 void Button_XP::BlitWithMaskColor(HDC destination, HDC background, HDC source, int32_t sourceX,
                                   int32_t sourceY, int32_t sourceRight, int32_t sourceBottom,
-                                  int32_t destX, int32_t destY, COLORREF keyColour) {
+                                  int32_t destX, int32_t destY, COLORREF keyColour,
+                                  WorkingCanvases& canvases) {
   const int32_t w = Extent(sourceX, sourceRight);
   const int32_t h = Extent(sourceY, sourceBottom);
   if (w > std::numeric_limits<int16_t>::max() || h > std::numeric_limits<int16_t>::max() ||
@@ -237,12 +242,12 @@ void Button_XP::BlitWithMaskColor(HDC destination, HDC background, HDC source, i
     return;
   }
   // M1, the mask (1 where the source has the key colour), and M2, its inverse.
-  WorkingDc m1(background, CreateBitmap(w, h, 1, 1, nullptr), true);
-  WorkingDc m2(background, CreateBitmap(w, h, 1, 1, nullptr), true);
-  // W1 and W2 keep a new DC's colours, black text and white background: a monochrome source
-  // gives black for 0 and white for 1 in them.
-  WorkingDc w1(background, CreateCompatibleBitmap(background, w, h), true);
-  WorkingDc w2(background, CreateCompatibleBitmap(background, w, h), true);
+  const WorkingCanvases::Lent m1 = canvases.Borrow(background, w, h, true);
+  const WorkingCanvases::Lent m2 = canvases.Borrow(background, w, h, true);
+  // W1 and W2 keep a new DC's colours, black text and white background (nothing sets a
+  // canvas's colours): a monochrome source gives black for 0 and white for 1 in them.
+  const WorkingCanvases::Lent w1 = canvases.Borrow(background, w, h, false);
+  const WorkingCanvases::Lent w2 = canvases.Borrow(background, w, h, false);
 
   const COLORREF kept = SetBkColor(source, keyColour);
   BitBlt(m1.dc(), 0, 0, w, h, source, sourceX, sourceY, SRCCOPY);

@@ -13,6 +13,9 @@ constexpr int32_t kMargin = 2;
 // The largest canvas kept, in pixels (4 MiB a half at 32 bits a pixel); a larger look is drawn
 // from its steps on every repaint instead of holding that much between repaints.
 constexpr int64_t kMostKeptPixels = int64_t{1} << 20;
+// The most kept between repaints: looks, and their pixels in all (what two of the largest hold).
+constexpr size_t kMostLooks = 8;
+constexpr int64_t kMostKeptTotal = 2 * kMostKeptPixels;
 
 bool SameOwner(const std::weak_ptr<const forms::Picture>& a,
                const std::weak_ptr<const forms::Picture>& b) {
@@ -43,14 +46,36 @@ bool PictureLookKey::Same(const PictureLookKey& o) const {
 }
 
 void PictureLooks::BeginRepaint() {
+  ++repaint_;
   for (Look& look : looks_) look.used = false;
 }
 
-void PictureLooks::EndRepaint() {
-  for (Look& look : looks_) {
-    if (!look.used) Free(look);
+void PictureLooks::EndRepaint(std::initializer_list<const forms::Picture*> held) {
+  // The most recently drawn first (a handful of looks: sorted by insertion).
+  for (size_t i = 1; i < looks_.size(); ++i) {
+    for (size_t k = i; k > 0 && looks_[k - 1].drawn < looks_[k].drawn; --k) {
+      std::swap(looks_[k - 1], looks_[k]);
+    }
   }
-  std::erase_if(looks_, [](const Look& look) { return !look.used; });
+  size_t count = 0;
+  int64_t pixels = 0;
+  const auto stays = [&](const Look& look) {
+    const std::shared_ptr<const forms::Picture> picture = look.key.picture.lock();
+    bool ofHeld = false;
+    for (const forms::Picture* one : held) ofHeld = ofHeld || (picture && picture.get() == one);
+    const int64_t size = look.canvas ? 2 * int64_t{look.width} * look.height : 0;
+    if (!look.used && (!ofHeld || count + 1 > kMostLooks || pixels + size > kMostKeptTotal)) {
+      return false;
+    }
+    ++count;
+    pixels += size;
+    return true;
+  };
+  std::erase_if(looks_, [&](Look& look) {
+    if (stays(look)) return false;
+    Free(look);
+    return true;
+  });
 }
 
 void PictureLooks::Clear() {
@@ -87,12 +112,20 @@ void PictureLooks::Draw(HDC surface, const PictureLookKey& key, const RectI& at,
     }
   }
   if (look == nullptr) {
-    // A look of a picture that went, or of another key in the same place, is not reused.
+    // Drawn for the first time: from its steps, and remembered, so that it is worked out when
+    // it is drawn again.
     looks_.push_back(Look{key, nullptr});
-    look = &looks_.back();
+    looks_.back().used = true;
+    looks_.back().drawn = repaint_;
+    steps(surface, at);
+    return;
+  }
+  if (!look->tried) {
+    look->tried = true;
     if (!Make(surface, key, steps, *look)) Free(*look);
   }
   look->used = true;
+  look->drawn = repaint_;
   const int64_t left = int64_t{at.left} - kMargin;
   const int64_t top = int64_t{at.top} - kMargin;
   if (look->canvas == nullptr || left < std::numeric_limits<int32_t>::min() ||
@@ -178,6 +211,64 @@ bool PictureLooks::Make(HDC surface, const PictureLookKey& key,
   }
   GdiFlush();
   return true;
+}
+
+namespace {
+
+// What a kept working canvas may hold (16 KiB at 32 bits a pixel), and how many are kept: a
+// look's steps lend at most six at once.
+constexpr int64_t kMostCanvasPixels = 64 * 64;
+constexpr size_t kMostCanvases = 8;
+
+}  // namespace
+
+std::unique_ptr<WorkingCanvases::Canvas> WorkingCanvases::Make(HDC reference, int32_t width,
+                                                               int32_t height, bool mono) {
+  auto canvas = std::make_unique<Canvas>();
+  canvas->bitmap.Reset(mono ? CreateBitmap(width, height, 1, 1, nullptr)
+                            : CreateCompatibleBitmap(reference, width, height));
+  canvas->dc = gdi::MemoryDc(reference);
+  canvas->width = width;
+  canvas->height = height;
+  canvas->mono = mono;
+  return canvas;
+}
+
+WorkingCanvases::Lent WorkingCanvases::Borrow(HDC reference, int32_t width, int32_t height,
+                                              bool mono) {
+  Canvas* canvas = nullptr;
+  std::unique_ptr<Canvas> own;
+  if (width <= 0 || height <= 0 || int64_t{width} * height > kMostCanvasPixels) {
+    own = Make(reference, width, height, mono);
+    canvas = own.get();
+  } else {
+    for (const auto& kept : canvases_) {
+      if (!kept->lent && kept->width == width && kept->height == height && kept->mono == mono) {
+        canvas = kept.get();
+        break;
+      }
+    }
+    if (canvas == nullptr) {
+      if (canvases_.size() >= kMostCanvases) {
+        // The one lent longest ago goes, when none is lent now.
+        auto oldest = canvases_.end();
+        for (auto it = canvases_.begin(); it != canvases_.end(); ++it) {
+          if (!(*it)->lent && (oldest == canvases_.end() || (*it)->lentAt < (*oldest)->lentAt)) {
+            oldest = it;
+          }
+        }
+        if (oldest != canvases_.end()) canvases_.erase(oldest);
+      }
+      canvases_.push_back(Make(reference, width, height, mono));
+      canvas = canvases_.back().get();
+    }
+    canvas->lent = true;
+    canvas->lentAt = ++loans_;
+  }
+  if (!canvas->selection) canvas->selection.Select(canvas->dc.get(), canvas->bitmap.get());
+  // Black, as a new bitmap starts.
+  if (canvas->dc) PatBlt(canvas->dc.get(), 0, 0, width, height, BLACKNESS);
+  return Lent(canvas, std::move(own));
 }
 
 }  // namespace brindlemark

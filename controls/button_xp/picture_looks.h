@@ -9,14 +9,18 @@
 // be of that form (an icon drawn with partial transparency) is drawn from its steps every time,
 // as is every look on a surface that is not 32 bits a pixel or too large to keep.
 //
-// The looks drawn in one repaint are kept until the next; a look that the next repaint does not
-// draw (another picture, size, colour or state) is freed at its end, and Clear frees them all.
+// A look is worked out the second time it is drawn (a look drawn once, a picture shown for one
+// repaint, costs its steps alone). Kept looks stay across the control's states (the normal, the
+// disabled and the hover looks of its pictures), the most recently drawn first, within a bound
+// of looks and of pixels; a look of a picture the control no longer holds, and one that no
+// longer fits the bounds, is freed at the end of the repaint, and Clear frees them all.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -59,9 +63,11 @@ class PictureLooks {
   PictureLooks(const PictureLooks&) = delete;
   PictureLooks& operator=(const PictureLooks&) = delete;
 
-  // A repaint's pictures go between these two: looks not drawn in between are freed at the end.
+  // A repaint's pictures go between these two. At the end, looks not drawn in between are freed
+  // unless their picture is one of `held` (the pictures the control shows in its states), and
+  // those beyond the bounds go, the least recently drawn first.
   void BeginRepaint();
-  void EndRepaint();
+  void EndRepaint(std::initializer_list<const forms::Picture*> held = {});
   // Draws the look `key` describes on `surface`, with the picture's rectangle at `at`: from the
   // kept look when there is one for this key, else made now from `steps` and kept; what cannot
   // be kept is drawn by `steps` on the surface itself.
@@ -88,7 +94,9 @@ class PictureLooks {
     // on every repaint.
     std::unique_ptr<Canvas> canvas;
     int32_t width = 0, height = 0;  // of one half, the picture's rectangle and a margin round it
-    bool used = false;
+    bool used = false;   // drawn in this repaint
+    bool tried = false;  // worked out (kept or found not of the kept form), not only drawn once
+    uint64_t drawn = 0;  // the repaint it was last drawn in
   };
   static void Free(Look& look);
   // Works the look out; false when it cannot be kept (the look is then drawn from its steps).
@@ -96,7 +104,66 @@ class PictureLooks {
                    Look& look);
 
   std::vector<Look> looks_;
+  uint64_t repaint_ = 0;
   bool keeping_ = true;
+};
+
+// The picture steps' working canvases (picture_draw.cpp): a memory DC with a bitmap of the size
+// a step asks for, lent for that step and kept between repaints. Under Wine, making such a DC
+// and selecting a colour bitmap into it costs about 70 us, most of a look's steps; a kept one
+// costs nothing. A canvas is black when lent, as a new bitmap is. Only small ones are kept, and
+// at most kMostCanvases; the rest are made for the step and deleted after it.
+class WorkingCanvases {
+  struct Canvas {
+    gdi::OwnedBitmap bitmap;
+    gdi::MemoryDc dc;
+    gdi::Selection selection;  // of the bitmap into the DC, put back before either goes
+    int32_t width = 0, height = 0;
+    bool mono = false;
+    bool lent = false;
+    uint64_t lentAt = 0;
+  };
+
+ public:
+  // One canvas for one step: given back to the pool (or deleted) with the hold.
+  class Lent {
+   public:
+    Lent(Canvas* canvas, std::unique_ptr<Canvas> own) : canvas_(canvas), own_(std::move(own)) {}
+    ~Lent() {
+      if (canvas_ != nullptr && own_ == nullptr) canvas_->lent = false;
+    }
+    Lent(const Lent&) = delete;
+    Lent& operator=(const Lent&) = delete;
+
+    HDC dc() const { return canvas_ != nullptr ? canvas_->dc.get() : nullptr; }
+    HBITMAP bitmap() const { return canvas_ != nullptr ? canvas_->bitmap.get() : nullptr; }
+    // Puts the DC's own bitmap back, so that the canvas's bitmap can be drawn from elsewhere;
+    // the next loan selects it again.
+    void Unselect() {
+      if (canvas_ != nullptr) canvas_->selection.Restore();
+    }
+
+   private:
+    Canvas* canvas_;
+    std::unique_ptr<Canvas> own_;  // a canvas too large to keep
+  };
+
+  WorkingCanvases() = default;
+  WorkingCanvases(const WorkingCanvases&) = delete;
+  WorkingCanvases& operator=(const WorkingCanvases&) = delete;
+
+  // A canvas of width x height, colour (compatible with `reference`) or monochrome. Every
+  // reference of one control has the surface's pixel format, so a canvas serves them all.
+  Lent Borrow(HDC reference, int32_t width, int32_t height, bool mono);
+  // Deletes every canvas (none may be lent).
+  void Clear() { canvases_.clear(); }
+  size_t Count() const { return canvases_.size(); }
+
+ private:
+  static std::unique_ptr<Canvas> Make(HDC reference, int32_t width, int32_t height, bool mono);
+
+  std::vector<std::unique_ptr<Canvas>> canvases_;
+  uint64_t loans_ = 0;
 };
 
 }  // namespace brindlemark

@@ -53,9 +53,24 @@ void Button_XP::MakeButtonRegion() {
   // Without a region to give, the window keeps its shape (handing it none would take the shape
   // off while g_Region still named one).
   if (!region) return;
+  HWND window = Site().Hwnd();
+  // What the shape cuts off, in the parent's coordinates: the parent shows it again. The window
+  // itself is not redrawn by the system (a redraw moves and repaints the window once more, a
+  // third of a resize under Wine): the repaint that ends the resize shows the image through the
+  // new shape.
+  HWND parent = GetParent(window);
+  const gdi::OwnedRegion cut(CreateRectRgn(0, 0, w, h));
+  const bool redrawHere = parent == nullptr || !cut ||
+                          CombineRgn(cut.get(), cut.get(), region.get(), RGN_DIFF) == ERROR;
   // From here the window owns the region; one it did not take stays ours and goes with the
   // hold, and the window keeps the shape it had, which g_Region still names.
-  if (SetWindowRgn(Site().Hwnd(), region.get(), TRUE) != 0) g_Region = region.Release();
+  if (SetWindowRgn(window, region.get(), redrawHere ? TRUE : FALSE) == 0) return;
+  g_Region = region.Release();
+  if (redrawHere) return;
+  POINT origin{0, 0};
+  MapWindowPoints(window, parent, &origin, 1);
+  OffsetRgn(cut.get(), origin.x, origin.y);
+  InvalidateRgn(parent, cut.get(), TRUE);
 }
 
 }  // namespace brindlemark

@@ -11,6 +11,7 @@
 
 #include "basics/ole_on_first_use.h"
 #include "basics/system_library.h"
+#include "basics/windows_files.h"
 #include "controls/button_xp/sound_path.h"
 
 namespace brindlemark {
@@ -54,23 +55,6 @@ bool IsLocalSoundFile(const std::wstring& path) {
   return GetDriveTypeW(root.c_str()) != DRIVE_REMOTE;
 }
 
-// The folder of the running program's exe, without a separator at its end; empty if the system
-// cannot say.
-std::wstring ProgramFolder() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD got = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (got == 0) return {};
-    if (got < path.size()) {
-      path.resize(got);
-      break;
-    }
-    if (path.size() >= 32768) return {};
-    path.resize(path.size() * 2);
-  }
-  const size_t separator = path.find_last_of(L"\\/");
-  return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator);
-}
 }  // namespace
 
 int Button_XP::PlaySoundFile(const std::wstring& path) {

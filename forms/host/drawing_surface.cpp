@@ -5,15 +5,21 @@
 
 #include "forms/font.h"
 
+#include <optional>
+
 namespace brindlemark::forms {
 
+// The image follows the client area; the caller shows it (the control's resize repaints it).
 void UserControlHost::OnSize() {
   RECT client{};
   GetClientRect(hwnd_, &client);
   clientWidth_ = client.right;
   clientHeight_ = client.bottom;
   const bool first = image_.Dc() == nullptr;
-  image_.Resize(gdi::WindowDc(hwnd_).get(), client.right, client.bottom,
+  // A window DC to make the image compatible with, only when a new bitmap is made.
+  std::optional<gdi::WindowDc> reference;
+  if (!image_.Holds(client.right, client.bottom)) reference.emplace(hwnd_);
+  image_.Resize(reference ? reference->get() : nullptr, client.right, client.bottom,
                 SurfaceColourToRgb(backColour_));
   if (first && image_.Dc() != nullptr) {
     // Text is drawn over the face, not in boxes of the back colour.
@@ -24,7 +30,6 @@ void UserControlHost::OnSize() {
     // (selecting a font costs its realisation, about 0.1 ms under Wine).
     if (surfaceFont_ != nullptr) SelectSurfaceFont();
   }
-  ShowImage();
 }
 
 // The image's colours were turned into RGB when they were set; a system colour's RGB may be
@@ -43,6 +48,7 @@ void UserControlHost::ColoursChanged() {
 // One invalidation per paint: while the window still waits for the paint of an earlier one,
 // that paint shows the image as it is by then (an invalidation costs a server call under Wine).
 void UserControlHost::ShowImage() {
+  ++imageShown_;
   if (hwnd_ == nullptr || paintPending_) return;
   InvalidateRect(hwnd_, nullptr, FALSE);
   paintPending_ = true;
@@ -64,7 +70,22 @@ HDC UserControlHost::SurfaceDc() {
 void UserControlHost::SetPersistentImage(bool on) {
   const bool wasOn = persistentImage_;
   persistentImage_ = on;
-  if (wasOn && !on) ShowImage();  // the finished image
+  if (wasOn && !on) ShowFinishedImage();
+}
+
+// The finished image goes to the window at once, as the system's own buttons paint a change of
+// state: an invalidation and the WM_PAINT it brings cost about ten times the copy under Wine.
+// A paint already on its way shows it instead.
+void UserControlHost::ShowFinishedImage() {
+  ++imageShown_;
+  if (hwnd_ == nullptr || paintPending_) return;
+  const gdi::WindowDc window(hwnd_);
+  if (!window) {
+    ShowImage();
+    return;
+  }
+  const RECT client{0, 0, clientWidth_, clientHeight_};
+  image_.CopyTo(window.get(), client);
 }
 
 void UserControlHost::Clear() {

@@ -17,18 +17,16 @@ bool SurfaceImage::Resize(HDC reference, int width, int height, COLORREF fill) {
     dc_ = gdi::MemoryDc(reference);
     if (!dc_) return false;
   }
-  // The window is sized again at the size it was made with (WM_SIZE after WM_CREATE): the
-  // bitmap it has is kept, and only filled.
-  if (bitmap_ && width == width_ && height == height_) {
-    Fill(fill);
-    return true;
+  if (!bitmap_ || width > bitmapWidth_ || height > bitmapHeight_) {
+    HBITMAP fresh = CreateCompatibleBitmap(reference, width, height);
+    if (fresh == nullptr) return false;
+    // The first selection keeps the DC's own 1 x 1 bitmap to put back; the bitmap it displaces
+    // now is the one made before, deleted here.
+    bitmapSelection_.Select(dc_.get(), fresh);
+    bitmap_.Reset(fresh);
+    bitmapWidth_ = width;
+    bitmapHeight_ = height;
   }
-  HBITMAP fresh = CreateCompatibleBitmap(reference, width, height);
-  if (fresh == nullptr) return false;
-  // The first selection keeps the DC's own 1 x 1 bitmap to put back; the bitmap it displaces
-  // now is the one made before, deleted here.
-  bitmapSelection_.Select(dc_.get(), fresh);
-  bitmap_.Reset(fresh);
   width_ = width;
   height_ = height;
   Fill(fill);

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "basics/gdi_guards.h"
@@ -20,11 +21,15 @@ class SurfaceImage {
   SurfaceImage(const SurfaceImage&) = delete;
   SurfaceImage& operator=(const SurfaceImage&) = delete;
 
-  // Makes a new image of width x height (at least 1 x 1) compatible with `reference`, filled
-  // with `fill` (one of that size already there is only filled). The DC stays the same object
-  // across resizes, so what the control selected into it (font, colours) survives; only the
-  // bitmap is replaced.
+  // Makes the image width x height (at least 1 x 1) compatible with `reference`, filled with
+  // `fill`. The DC stays the same object across resizes, so what the control selected into it
+  // (font, colours) survives; the bitmap is replaced only when the image grows past it (a new
+  // bitmap costs about as much as a repaint under Wine), else the image is its top left part.
   bool Resize(HDC reference, int width, int height, COLORREF fill);
+  // Whether an image of width x height fits the bitmap it has (Resize then needs no reference).
+  bool Holds(int width, int height) const {
+    return bitmap_ && std::max(width, 1) <= bitmapWidth_ && std::max(height, 1) <= bitmapHeight_;
+  }
   // Fills the whole image with the DC's own brush (no brush is made).
   void Fill(COLORREF colour);
   // Copies the image's `area` (client coordinates) into `target` at the same place.
@@ -40,8 +45,10 @@ class SurfaceImage {
   gdi::OwnedBitmap bitmap_;
   gdi::MemoryDc dc_;
   gdi::Selection bitmapSelection_;
-  int width_ = 0;
+  int width_ = 0;  // the image's, at most the bitmap's
   int height_ = 0;
+  int bitmapWidth_ = 0;
+  int bitmapHeight_ = 0;
 };
 
 }  // namespace brindlemark::forms

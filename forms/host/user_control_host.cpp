@@ -191,11 +191,23 @@ LRESULT UserControlHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
   switch (message) {
     case WM_CREATE:
       OnSize();
+      ShowImage();
       return 0;
-    case WM_SIZE:
+    case WM_SIZE: {
       OnSize();
+      // The control's resize ends with a repaint, which shows the image; a control that shows
+      // nothing gets the image as it is. A repaint that went to the window at once covered
+      // what the new size left to paint: no WM_PAINT is needed for it (one costs about a third
+      // of a resize under Wine).
+      const uint64_t shown = imageShown_;
       if (Live()) control_->Resize();
+      if (imageShown_ == shown) {
+        ShowImage();
+      } else if (!paintPending_) {
+        ValidateRect(hwnd_, nullptr);
+      }
       return 0;
+    }
     case WM_ERASEBKGND:
       return 1;  // the image covers the whole client area
     case WM_DPICHANGED:

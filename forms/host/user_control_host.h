@@ -132,11 +132,6 @@ class UserControlHost final : public UserControlContainer {
   void SetAmbientUserMode(bool userMode);
 
   UserControl& Control() { return *control_; }
-  // The control as its own type (for its properties), or nullptr when it is another type.
-  template <typename T>
-  T* ControlAs() {
-    return dynamic_cast<T*>(control_.get());
-  }
   // The persistent image, for reading back what the control drew.
   const SurfaceImage& Image() const { return image_; }
 
@@ -229,6 +224,7 @@ class UserControlHost final : public UserControlContainer {
   void ApplyTimer();
   void SelectSurfaceFont();
   void ShowImage();
+  void ShowFinishedImage();
   void ImageChanged();
   void RenewMetrics();
   void ApplyDpi(int dpiX, int dpiY);
@@ -256,6 +252,7 @@ class UserControlHost final : public UserControlContainer {
   SurfaceImage image_;
   bool persistentImage_ = false;
   bool paintPending_ = false;  // invalidated, and no WM_PAINT since
+  uint64_t imageShown_ = 0;    // how often the image was shown, for what a resize showed
   int clientWidth_ = 0;
   int clientHeight_ = 0;
   int dpiX_ = 96;

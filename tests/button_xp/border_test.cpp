@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "controls/button_xp/button_xp.h"
 #include "controls/button_xp/primitives.h"
 #include "tests/button_xp/recording_container.h"
+#include "tests/button_xp/test_system.h"
 
 namespace brindlemark {
 namespace {
@@ -191,71 +193,108 @@ TEST_F(ButtonXpBorder, ShadedRingsFromBevel2) {
 }
 
 // A BEVEL far beyond the surface (stored settings may hold up to 32767) paints exactly what
-// drawing every one of its rings and lines gives: the drawing calls left out are those that
-// leave no pixel. The reference draws them all, on a wide and a tall surface, raised and sunken.
+// drawing every one of its rings and lines gives: what is left out is only what changes no
+// pixel (rings past the middle, lines off the surface or painted over by the later lines of their
+// pass). The reference draws them all, each ring and line with its colour stepped from the base,
+// for wide, tall, square and odd surfaces, raised, sunken and as the focused button (a second,
+// stronger raised bevel over the first), at the BEVEL values where a ring or a line is the last
+// one to show, and at 32767; with depths that shade slowly, not at all, the other way and at once.
 TEST(ButtonXpBevel, RingsBeyondTheSurfacePaintAsDrawnInFull) {
-  struct Case {
-    int w, h;
-    bool pressed;
-  };
-  const Case cases[] = {{60, 20, false}, {60, 20, true}, {20, 60, false}, {20, 60, true}};
-  constexpr int16_t kRings = 75;  // past the middle and past both sides of either surface
-  constexpr int32_t kDepth = 3;
+  enum class Edge { kRaised, kSunken, kFocused };
   constexpr COLORREF kBase = RGB(100, 100, 100);
-  for (const Case& c : cases) {
-    RecordingContainer host{c.w, c.h};
+  struct Size {
+    int w, h;
+  };
+  const Size sizes[] = {{60, 20}, {20, 60}, {289, 25}, {21, 20}, {10, 10}, {11, 30}};
+  // Draws every ring and every line of one bevel, as the rings and lines are defined.
+  const auto reference = [](HDC dc, const Size& size, int rings, int32_t depth, bool raised) {
+    const auto darker = [depth](uint32_t colour) { return ShiftColor(colour, -depth); };
+    const auto lighter = [depth](uint32_t colour) {
+      const RGBParts p = SplitRGB(colour);
+      return ComposeRGB(p.red + depth, p.green + depth, p.blue + depth);
+    };
+    uint32_t ring = kBase;
+    for (int i = rings; i >= 0; --i) {
+      ring = raised ? darker(ring) : lighter(ring);
+      SetDCBrushColor(dc, ring);
+      const RECT frame{i, i, size.w - i, size.h - i};
+      FrameRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+    }
+    uint32_t line = kBase;
+    for (int j = rings; j >= 0; --j) {
+      line = raised ? lighter(line) : darker(line);
+      SetDCPenColor(dc, line);
+      MoveToEx(dc, j, j, nullptr);
+      LineTo(dc, size.w - j - 1, j);
+      MoveToEx(dc, j, j, nullptr);
+      LineTo(dc, j, size.h - j - 1);
+    }
+  };
+  int compared = 0;
+  for (const Size& size : sizes) {
+    const int narrow = std::min(size.w, size.h), wide = std::max(size.w, size.h);
+    // Where the last ring shows, where the lines reach past the narrow side, where the lines
+    // that are painted over end, where the last line shows; each just before, at and after.
+    std::vector<int> bevels;
+    for (int at : {(narrow - 1) / 2, narrow, wide - narrow - 1, wide - 1}) {
+      for (int b : {at - 1, at, at + 1}) {
+        if (b >= 2 && std::find(bevels.begin(), bevels.end(), b) == bevels.end()) bevels.push_back(b);
+      }
+    }
+    bevels.push_back(32767);
+    RecordingContainer host{size.w, size.h};
     Button_XP& button = host.Attach();
     button.InitProperties();
     button.SetCaption(L"");
     button.SetShowFocusRect(kFalse);
     button.SetButtonStyle(0);
     button.SetBackColor(kBase);
-    button.SetBEVEL(kRings);
-    button.SetBEVELDEPTH(static_cast<int16_t>(kDepth));
-    if (c.pressed) button.MouseDown(1, 0, 5, 5);
-    button.Refresh();
-
     HDC screen = GetDC(nullptr);
     HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, c.w, c.h);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, size.w, size.h);
     ReleaseDC(nullptr, screen);
     HGDIOBJ keptBitmap = SelectObject(dc, bitmap);
     HGDIOBJ keptPen = SelectObject(dc, GetStockObject(DC_PEN));
-    const RECT all{0, 0, c.w, c.h};
-    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    SetDCBrushColor(dc, kBase);
-    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
-    const auto darker = [](uint32_t colour) { return ShiftColor(colour, -kDepth); };
-    const auto lighter = [](uint32_t colour) {
-      const RGBParts p = SplitRGB(colour);
-      return ComposeRGB(p.red + kDepth, p.green + kDepth, p.blue + kDepth);
-    };
-    uint32_t ring = kBase;
-    for (int i = kRings; i >= 0; --i) {
-      ring = c.pressed ? lighter(ring) : darker(ring);
-      SetDCBrushColor(dc, ring);
-      const RECT frame{i, i, c.w - i, c.h - i};
-      FrameRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+    for (const int bevel : bevels) {
+      for (const int32_t depth : {3, 0, -8, 300}) {
+        for (const Edge edge : {Edge::kRaised, Edge::kSunken, Edge::kFocused}) {
+          if (bevel == 32767 && depth != 3) continue;  // the longest reference, once an edge
+          SCOPED_TRACE(::testing::Message() << size.w << " x " << size.h << ", BEVEL " << bevel
+                                            << ", BEVELDEPTH " << depth << ", edge "
+                                            << static_cast<int>(edge));
+          button.SetBEVEL(static_cast<int16_t>(bevel));
+          button.SetBEVELDEPTH(static_cast<int16_t>(depth));
+          if (edge == Edge::kFocused) button.EnterFocus(); else button.ExitFocus();
+          if (edge == Edge::kSunken) button.MouseDown(1, 0, 5, 5); else button.MouseUp(2, 0, 5, 5);
+          button.Refresh();
+
+          const RECT all{0, 0, size.w, size.h};
+          SetDCBrushColor(dc, kBase);
+          FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+          reference(dc, size, bevel, depth, edge != Edge::kSunken);
+          if (edge == Edge::kFocused) reference(dc, size, bevel, depth + 3, true);
+          const std::vector<COLORREF> shown = testing::SurfaceColours(host.SurfaceDc(), size.w, size.h);
+          const std::vector<COLORREF> drawn = testing::SurfaceColours(dc, size.w, size.h);
+          ASSERT_EQ(shown.size(), drawn.size());
+          size_t first = shown.size();
+          int differing = 0;
+          for (size_t k = 0; k < shown.size(); ++k) {
+            if (shown[k] == drawn[k]) continue;
+            if (differing++ == 0) first = k;
+          }
+          const auto width = static_cast<size_t>(size.w);
+          EXPECT_EQ(differing, 0) << "the first at (" << first % width << ", " << first / width
+                                  << ")";
+          ++compared;
+        }
+      }
     }
-    uint32_t line = kBase;
-    for (int j = kRings; j >= 0; --j) {
-      line = c.pressed ? darker(line) : lighter(line);
-      SetDCPenColor(dc, line);
-      MoveToEx(dc, j, j, nullptr);
-      LineTo(dc, c.w - j - 1, j);
-      MoveToEx(dc, j, j, nullptr);
-      LineTo(dc, j, c.h - j - 1);
-    }
-    int differing = 0;
-    for (int y = 0; y < c.h; ++y) {
-      for (int x = 0; x < c.w; ++x) differing += host.Pixel(x, y) != GetPixel(dc, x, y);
-    }
-    EXPECT_EQ(differing, 0) << c.w << " x " << c.h << (c.pressed ? " sunken" : " raised");
     SelectObject(dc, keptPen);
     SelectObject(dc, keptBitmap);
     DeleteObject(bitmap);
     DeleteDC(dc);
   }
+  EXPECT_GT(compared, 300);
 }
 
 }  // namespace

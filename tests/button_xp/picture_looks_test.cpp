@@ -184,9 +184,9 @@ TEST_F(ButtonXpKeptLooks, ChangesReachTheKeptLook) {
 }
 
 // The kept form itself, on a patterned surface: a look that is an AND then an XOR of the
-// surface (an opaque fill, an inversion, a copy through a mask) is kept and paints what its
-// steps paint, wherever it is drawn; one that mixes the surface's bits (a blend) is not kept and
-// is drawn from its steps every time, each time as they draw it.
+// surface (an opaque fill, an inversion, a copy through a mask) is kept from its second draw and
+// paints what its steps paint, wherever it is drawn; one that mixes the surface's bits (a blend)
+// is not kept and is drawn from its steps every time, each time as they draw it.
 TEST(PictureLooks, KeepsWhatIsAnAndThenAnXorAndDrawsTheRestFromItsSteps) {
   constexpr int kSide = 64;
   struct Case {
@@ -251,12 +251,14 @@ TEST(PictureLooks, KeepsWhatIsAnAndThenAnXorAndDrawsTheRestFromItsSteps) {
     key.picture = picture;
     key.rectWidth = key.shownWidth = 20;
     key.rectHeight = key.shownHeight = 12;
+    bool first = true;
     for (const RectI at : {RectI{5, 6, 25, 18}, RectI{30, 40, 50, 52}, RectI{-4, 58, 16, 70}}) {
       looks.BeginRepaint();
       looks.Draw(kept, key, at, c.steps);
       looks.EndRepaint();
       c.steps(direct, at);
-      EXPECT_EQ(looks.Kept(), c.kept);
+      EXPECT_EQ(looks.Kept(), first ? 0u : c.kept) << "a look drawn once is not worked out";
+      first = false;
       EXPECT_EQ(SurfaceColours(kept, kSide, kSide), SurfaceColours(direct, kSide, kSide))
           << "at " << at.left << ", " << at.top;
     }
@@ -266,9 +268,10 @@ TEST(PictureLooks, KeepsWhatIsAnAndThenAnXorAndDrawsTheRestFromItsSteps) {
   }
 }
 
-// What is kept goes with the look, the picture and the control: a look the next repaint does
-// not draw is freed, and after 3,000 repaints across every look, no picture frees everything
-// kept, as the control's end does: the process's GDI objects are then as before.
+// What is kept goes with the picture and the control: the looks of the control's picture stay
+// across its states (normal, silhouette, disabled), each kept once it is drawn again, and after
+// 3,000 repaints across every look, no picture frees everything kept, as the control's end does:
+// the process's GDI objects are then as before.
 TEST(ButtonXpKeptLooksLifetime, KeptObjectsGoWithTheirLookPictureAndControl) {
   const PictureRef bitmap = testing::KeyedBitmap();
   const PictureRef icon = testing::TransparentIcon();
@@ -290,8 +293,10 @@ TEST(ButtonXpKeptLooksLifetime, KeptObjectsGoWithTheirLookPictureAndControl) {
     bool hovered, disabled;
     size_t kept;  // looks kept afterwards
   };
-  const Look looks[] = {{4, false, false, 1}, {2, true, false, 2}, {2, false, false, 1},
-                        {0, false, true, 1},  {2, true, true, 1}};
+  // Style 2 hovered paints on its hover colour, which the picture's look keys on: the looks
+  // are the picture at rest and hovered, the silhouette, and the disabled look once drawn again.
+  const Look looks[] = {{4, false, false, 1}, {2, true, false, 3}, {2, false, false, 3},
+                        {0, false, true, 3},  {2, true, true, 4}};
   button.SetPicture(bitmap);
   for (const Look& look : looks) {
     SCOPED_TRACE(::testing::Message() << "style " << look.style << " hovered " << look.hovered
@@ -332,6 +337,7 @@ TEST(ButtonXpKeptLooksLifetime, KeptObjectsGoWithTheirLookPictureAndControl) {
 
   button.SetPicture(icon);
   button.SetEnabled(kFalse);
+  button.Refresh();  // the disabled look drawn again: kept
   ASSERT_EQ(PaintingProbe::KeptPictureLooks(button), 1u);
   host.Destroy();
   EXPECT_EQ(testing::CountGdi(), start) << "the control gone";

@@ -46,7 +46,8 @@ windows() {
   out="$(tr -d '\r' <"$work/out")"
   err="$(tr -d '\r' <"$work/err")"
 }
-records() { grep -c $'^[0-9T:.Z-]*\t\(write\|undo\)\t' <<<"$out"; }
+# Record lines of history (its local time, or UTC with --utc), not their slot lines.
+records() { grep -c $'^[0-9][0-9T:.Z +-]*\t\(write\|undo\|redo\|restore\)\t' <<<"$out"; }
 
 # 1. The Windows tool makes the folder and the journal for its user alone, and the Linux tool
 #    uses them.

@@ -3,7 +3,10 @@
 # settings folder (BRINDLEMARK_SETTINGS_FOLDER) that has a bad line: the one message at start
 # names the line and says the other teams were read; after Open the list beside a box that holds
 # a team of the file shows its name, and a team of the file picked with the keyboard in another
-# list is what Save writes. The team list itself is left as it was.
+# list is what Save writes. A team found as it is typed into a list, with real keys: the list
+# opens and highlights it while the field keeps the keys typed, the arrow keys move the highlight,
+# Return takes it, Escape leaves the box as it was, Backspace edits; a team of the file too. The
+# team list itself is left as it was.
 # Usage: team_list_e2e.sh EXE GAME_WRITER WINDOW_TEXT SCREENSHOT
 set -euo pipefail
 exe="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
@@ -92,6 +95,51 @@ wait_for "AJAX and 1501 in Team 2" window_shows 1501 AJAX
 xdotool mousemove $((left + 152)) $((client_top + 188)) click 1
 box_says 'Ready!!!'
 [ "$(slots)" = "1500 1501 327 192" ] || fail "Save wrote $(slots), not 1500 1501 327 192"
+# control ID=STATE|TEXT...: what each control shows (window_text --controls: a list that is
+# open says "open at N", N the entry highlighted).
+controls_show() {
+  wine_client "$work/controls.txt" "$work/controls.err" "$window_text" --controls "$caption" ||
+    return 1
+  local pair
+  for pair in "$@"; do
+    [ "$(awk -F'\t' -v id="${pair%%=*}" '$1 == id { print $3 "|" $4; exit }' "$work/controls.txt")" \
+      = "${pair#*=}" ] || return 1
+  done
+}
+expect_controls() {
+  wait_for "the window to show $*" controls_show "$@" ||
+    fail "the window shows [$(cat "$work/controls.txt")], not $*"
+}
+# Team 3's box clicked (the pointer left there, away from where the lists open: an open list's
+# entries follow the pointer), Tab into its list, "por" typed key by key over its S.S.C. NAPOLI:
+# FC PORTO is highlighted, by what it holds, and the box keeps 327 until Return.
+xdotool mousemove $((left + 36)) $((client_top + 113)) click 1
+xdotool key Tab
+xdotool type --delay 80 por
+expect_controls 203='enabled,open at 3|por' 102='enabled|327'
+xdotool key Down
+expect_controls 203='enabled,open at 4|CLUB AMERICA' 102='enabled|327'
+xdotool key Up Return
+expect_controls 203='enabled|FC PORTO' 102='enabled|192'
+# Escape closes the list over "milan" (A.C. MILAN highlighted): the box as it was; leaving the
+# field shows its team.
+xdotool type --delay 80 milan
+expect_controls 203='enabled,open at 1|milan'
+xdotool key Escape
+expect_controls 203='enabled|milan' 102='enabled|192'
+xdotool key Tab
+expect_controls 203='enabled|FC PORTO' 102='enabled|192'
+# The file's AJAX, with a slip mended by Backspace, taken by Return, and saved.
+xdotool key shift+Tab
+xdotool type --delay 80 ajx
+expect_controls 203='enabled,open at -1|ajx'
+xdotool key BackSpace
+expect_controls 203='enabled,open at 9|aj'
+xdotool key Return
+expect_controls 203='enabled|AJAX' 102='enabled|1501'
+xdotool key ctrl+s
+box_says 'Ready!!!'
+[ "$(slots)" = "1500 1501 1501 192" ] || fail "Save wrote $(slots), not 1500 1501 1501 192"
 cmp -s "$work/teams.txt.before" "$work/settings/teams.txt" || fail "the team list was changed"
 [ "$(ls "$work/settings")" = "teams.txt" ] || fail "something was written beside the team list"
 echo "PASS"

@@ -1,6 +1,6 @@
 // Button_XP painting in the real host window: the host's surface translates colours by the
 // painters' rule, the see-through background copies a parent picture given after creation,
-// the window is invalidated once per finished image, the caption is drawn over the face without
+// each finished image reaches the window once, the caption is drawn over the face without
 // blotting it, and thousands of repaints, with pictures in every look, leave no GDI object
 // behind.
 #include <algorithm>
@@ -83,30 +83,78 @@ TEST_F(ButtonXpPaintWindow, SeeThroughCopiesTheParentPictureGivenLater) {
   EXPECT_EQ(Pixel(99, 24), RGB(99, 24, 77));
 }
 
-// While the persistent image is on, nothing invalidates the window; switching it off does, once.
-// With it off, a clear shows at once.
-TEST_F(ButtonXpPaintWindow, InvalidatesOncePerFinishedImage) {
+// While the persistent image is on, nothing reaches the window; switching it off shows the
+// finished image at once, copied to the window (as the system's own buttons paint a change of
+// state), or at the paint already on its way. With it off, a clear shows at the next paint.
+TEST_F(ButtonXpPaintWindow, ShowsEachFinishedImageAtOnceOrAtThePaintOnItsWay) {
+  const auto shown = [&](int x, int y) {
+    HDC window = GetDC(host_->Hwnd());
+    const COLORREF pixel = GetPixel(window, x, y);
+    ReleaseDC(host_->Hwnd(), window);
+    return pixel;
+  };
   UpdateWindow(host_->Hwnd());
   ASSERT_FALSE(Invalid());
+  const COLORREF before = shown(50, 12);
   host_->SetPersistentImage(true);
   host_->Clear();
   host_->SetSurfaceBackColor(0x00FF0000);
   (void)host_->SurfaceDc();
+  ASSERT_NE(Pixel(50, 12), before);
   EXPECT_FALSE(Invalid());
+  EXPECT_EQ(shown(50, 12), before) << "shown before it was finished";
+  host_->SetPersistentImage(false);
+  EXPECT_FALSE(Invalid()) << "no paint is needed for it";
+  EXPECT_EQ(shown(50, 12), Pixel(50, 12));
+  button_->Refresh();
+  EXPECT_FALSE(Invalid());
+  EXPECT_EQ(shown(50, 12), Pixel(50, 12));
+  ASSERT_NE(Pixel(50, 12), RGB(0, 0, 255)) << "the repaint paints the face";
+
+  // Drawn with the image off: at the next paint, which then also shows what a repaint finishes
+  // meanwhile.
+  host_->Clear();
+  EXPECT_TRUE(Invalid());
+  host_->SetPersistentImage(true);
+  host_->SetSurfaceBackColor(0x000000FF);
   host_->SetPersistentImage(false);
   EXPECT_TRUE(Invalid());
   UpdateWindow(host_->Hwnd());
   EXPECT_FALSE(Invalid());
-  button_->Refresh();
-  EXPECT_TRUE(Invalid());
-  UpdateWindow(host_->Hwnd());
-  host_->Clear();
-  EXPECT_TRUE(Invalid());
-  // What the window shows is the finished image.
-  UpdateWindow(host_->Hwnd());
-  HDC window = GetDC(host_->Hwnd());
-  EXPECT_EQ(GetPixel(window, 50, 12), Pixel(50, 12));
-  ReleaseDC(host_->Hwnd(), window);
+  EXPECT_EQ(shown(50, 12), RGB(255, 0, 0));
+}
+
+// The rounded shape is cut anew at each resize, and what it cuts off shows the parent again
+// (the parent repaints it), never what the face had painted there: narrower, then wider again.
+TEST_F(ButtonXpPaintWindow, WhatTheRoundedShapeCutsOffShowsTheParent) {
+  button_->SetButtonStyle(3);
+  const COLORREF parent = GetSysColor(COLOR_WINDOW);
+  const auto settled = [&] {
+    return GetUpdateRect(top_, nullptr, FALSE) == FALSE &&
+           GetUpdateRect(host_->Hwnd(), nullptr, FALSE) == FALSE;
+  };
+  // The window's place in the parent is (20, 10); its corners lose two pixels of the top and
+  // bottom rows and one more of the side columns.
+  const auto cornersShowTheParent = [&](int width) {
+    HDC dc = GetDC(top_);
+    const int right = 20 + width - 1, bottom = 10 + 25 - 1;
+    const POINT cut[] = {{20, 10},    {21, 10},     {20, 11},        {right, 10}, {right - 1, 10},
+                         {right, 11}, {20, bottom}, {right, bottom}, {right - 1, bottom}};
+    int wrong = 0;
+    for (const POINT& p : cut) wrong += GetPixel(dc, p.x, p.y) != parent;
+    const bool faceBeside = GetPixel(dc, right - 2, 10) != parent;  // the face's own frame
+    ReleaseDC(top_, dc);
+    return wrong == 0 && faceBeside;
+  };
+  ASSERT_TRUE(PumpUntil(settled));
+  ASSERT_TRUE(cornersShowTheParent(100));
+  for (const int width : {99, 97, 98, 100}) {
+    SCOPED_TRACE(width);
+    host_->SetOuterWidth(static_cast<float>(width * 15));  // twips at 96 dots an inch
+    ASSERT_EQ(button_->Width(), width);
+    ASSERT_TRUE(PumpUntil(settled));
+    EXPECT_TRUE(cornersShowTheParent(width));
+  }
 }
 
 // Thousands of repaints in every style and state, the see-through copy included, leave the

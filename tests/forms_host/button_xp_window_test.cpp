@@ -61,7 +61,7 @@ class ButtonXpWindow : public HostFixture {
       if (onEvent_) onEvent_(name);
     });
     ASSERT_TRUE(host_->InitNew());
-    ASSERT_EQ(host_->ControlAs<Button_XP>(), button_);
+    ASSERT_EQ(&host_->Control(), button_);
     MoveMouseTo(Outside());
     PumpFor(milliseconds(20));
     events_.clear();

@@ -121,8 +121,8 @@ TEST_F(HostWindow, WindowShowsTheImage) {
   ReleaseDC(nullptr, screen);
 }
 
-// An outer size set in twips resizes the window, remakes the image in the back colour at the
-// new size, and raises Resize before the setter returns.
+// An outer size set in twips resizes the window, makes the image the new size in the back
+// colour, and raises Resize before the setter returns.
 TEST_F(HostWindow, OuterSizeRaisesResizeBeforeReturning) {
   ASSERT_NE(Place(), nullptr);
   host_->SetSurfaceBackColor(0xFF0000);
@@ -136,6 +136,12 @@ TEST_F(HostWindow, OuterSizeRaisesResizeBeforeReturning) {
   EXPECT_EQ(ImagePixel(*host_, 9, 149), RGB(0, 0, 255));
   EXPECT_FLOAT_EQ(host_->OuterWidth(), 150);
   EXPECT_FLOAT_EQ(host_->OuterHeight(), 2250);
+  // Smaller, then as large again (the same bitmap serves): the whole image is filled anew.
+  host_->SetOuterHeight(600);
+  host_->SetSurfaceBackColor(0x00FF00);
+  host_->SetOuterHeight(2250);
+  EXPECT_EQ(host_->Image().Height(), 150);
+  EXPECT_EQ(ImagePixel(*host_, 9, 149), RGB(0, 255, 0));
 }
 
 // Inner sizes follow the surface's unit; host-side Left and Top are in the parent's unit.

@@ -16,12 +16,15 @@ using namespace brindlemark;
 namespace {
 
 bool SameContents(const JournalContents& a, const JournalContents& b) {
-  if (a.records.size() != b.records.size() || a.damage.size() != b.damage.size()) return false;
+  if (a.records.size() != b.records.size() || a.damage.size() != b.damage.size() ||
+      a.skippedLines != b.skippedLines) {
+    return false;
+  }
   for (std::size_t i = 0; i < a.records.size(); ++i) {
     const JournalRecord& r = a.records[i];
     const JournalRecord& s = b.records[i];
     if (!r.SameWrite(s) || r.complete != s.complete || r.completedTime != s.completedTime ||
-        r.line != s.line || r.file != s.file) {
+        r.line != s.line || r.file != s.file || r.maker != s.maker || r.restore != s.restore) {
       return false;
     }
   }
@@ -84,6 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!available) std::abort();
   }
   if (FileHistory(contents.records, file.file).size() > contents.records.size()) std::abort();
+  // A restore writes only what a record of this file found, over what the file holds now.
+  const auto history = HistoryOfFile(contents, file.file);
+  if (history.size() > contents.records.size()) std::abort();
+  for (const HistoryEntry& entry : history) {
+    auto restore = PlanRestore(contents.records, file, entry.record.id);
+    if (restore && (restore->write != entry.record.found || restore->expect != now)) std::abort();
+  }
 
   // Any bytes as a path survive the journal's escaping.
   std::string back;

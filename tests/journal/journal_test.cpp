@@ -4,6 +4,7 @@
 // nothing; it stays bounded; and a journal that cannot be made says why.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -76,6 +77,11 @@ std::string Damage(const JournalContents& contents) {
 // completed, and every damage entry, in order.
 ::testing::AssertionResult SameContents(const JournalContents& a, const JournalContents& b) {
   if (a.readInPart != b.readInPart) return ::testing::AssertionFailure() << "read in part or not";
+  if (a.fromTheStart != b.fromTheStart) return ::testing::AssertionFailure() << "from the start";
+  if (a.skippedLines != b.skippedLines) {
+    return ::testing::AssertionFailure() << a.skippedLines << " lines skipped against "
+                                         << b.skippedLines;
+  }
   if (a.records.size() != b.records.size()) {
     return ::testing::AssertionFailure() << a.records.size() << " records against "
                                          << b.records.size();
@@ -84,7 +90,7 @@ std::string Damage(const JournalContents& contents) {
     const JournalRecord& r = a.records[i];
     const JournalRecord& s = b.records[i];
     if (!r.SameWrite(s) || r.complete != s.complete || r.completedTime != s.completedTime ||
-        r.line != s.line || r.file != s.file) {
+        r.line != s.line || r.file != s.file || r.maker != s.maker || r.restore != s.restore) {
       return ::testing::AssertionFailure() << "record " << i << " differs: " << FormatWriteLine(r)
                                            << " line " << r.line << " against "
                                            << FormatWriteLine(s) << " line " << s.line;
@@ -174,7 +180,14 @@ TEST(JournalFormat, TimesInUtc) {
       {1736849702123, "2025-01-14T10:15:02.123Z"},
       {4107542400000, "2100-03-01T00:00:00.000Z"},
   };
-  for (const auto& [milliseconds, text] : cases) EXPECT_EQ(JournalTimeText(milliseconds), text);
+  for (const auto& [milliseconds, text] : cases) {
+    EXPECT_EQ(JournalTimeText(milliseconds), text);
+    EXPECT_EQ(JournalTimeMilliseconds(text), milliseconds) << text;
+  }
+  for (const char* other : {"2025-01-14T10:15:02.123", "2025-13-14T10:15:02.123Z",
+                            "2025-01-14T24:15:02.123Z", "2025-01-14 10:15:02.123Z", ""}) {
+    EXPECT_EQ(JournalTimeMilliseconds(other), std::nullopt) << other;
+  }
 }
 
 // A journal is outside input: each line that does not hold is skipped and named by its line,
@@ -183,6 +196,7 @@ TEST(JournalFormat, DamagedLinesAreSkippedAndNamed) {
   const std::string good = FormatWriteLine(Record("1111111111111111", "/g.exe"));
   const std::string done = FormatDoneLine("1111111111111111", "2025-01-14T10:15:03.000Z");
   const std::string other = FormatWriteLine(Record("2222222222222222", "/h.exe"));
+  const std::string made = "# made id=1111111111111111 by=editor as=change\n";
   const auto replaced = [](std::string line, std::string_view from, std::string_view to) {
     return line.replace(line.find(from), from.size(), to);
   };
@@ -220,6 +234,14 @@ TEST(JournalFormat, DamagedLinesAreSkippedAndNamed) {
        {"its \"path\" field"}},
       {"a done line for no record", Journal({done}), 0,
        {"line 2: marks as done a write that the journal does not hold"}},
+      {"a note of what made a record, and a comment", Journal({good, made, "# my comment\n", done}), 1,
+       {}},
+      {"a note of another maker", Journal({good, replaced(made, "editor", "script")}), 1,
+       {"line 3: is a \"made\" note that is not whole"}},
+      {"a note with more after it", Journal({good, replaced(made, "\n", " x\n")}), 1,
+       {"line 3: is a \"made\" note that is not whole"}},
+      {"a note for no record", Journal({made, good}), 1,
+       {"line 2: names the maker of a record that the journal does not hold"}},
       {"an id used twice for other writes", Journal({good, replaced(other, "2222222222222222", "1111111111111111")}),
        1, {"line 3: repeats the id of the record at journal.txt line 2"}},
       {"a line too long to be a record",
@@ -244,6 +266,7 @@ TEST(JournalFormat, DamagedLinesAreSkippedAndNamed) {
   for (int i = 0; i < 5000; ++i) broken += "x\n";
   const JournalContents many = Parse(broken);
   EXPECT_EQ(many.records.size(), 1u);
+  EXPECT_EQ(many.skippedLines, 5000u);
   ASSERT_EQ(many.damage.size(), kJournalDamageNamed + 1);
   EXPECT_EQ(many.damage.back().Text(),
             L"journal.txt: 4900 more lines that do not hold were skipped as well");
@@ -272,9 +295,12 @@ TEST(JournalFormat, ReadAsItGrowsReadsAsWhole) {
   for (std::size_t at = crlf.find('\n'); at != std::string::npos; at = crlf.find('\n', at + 2)) {
     crlf.insert(at, "\r");
   }
+  JournalRecord made = Record("2222222222222222", "/h.exe");
+  made.maker = JournalRecord::Maker::kEditor;
   const std::string texts[] = {
       "",
       std::string(kJournalHeader),
+      Journal({good, done, other, FormatMadeLine(made)}),
       Journal({good, done, other}),
       Journal({good, other.substr(0, 90)}),
       Journal({other.substr(0, 90) + "\n", good, done}),
@@ -313,6 +339,34 @@ TEST(JournalFormat, ReadAsItGrowsReadsAsWhole) {
   }
 }
 
+// What made a record is the note after it: the editor or the tool, and whether it was a restore
+// (which only a write can be). A record without a note, as earlier versions write them all, is
+// of an unknown maker; a note is a comment line, which every version's reader skips.
+TEST(JournalFormat, NotesSayWhatMadeARecord) {
+  using Maker = JournalRecord::Maker;
+  JournalRecord restore = Record("1111111111111111", "/g.exe");
+  restore.maker = Maker::kTool;
+  restore.restore = true;
+  JournalRecord undo = Record("2222222222222222", "/g.exe");
+  undo.kind = JournalRecord::Kind::kUndo;
+  undo.maker = Maker::kEditor;
+  EXPECT_EQ(FormatMadeLine(restore), "# made id=1111111111111111 by=tool as=restore\n");
+  EXPECT_EQ(FormatMadeLine(undo), "# made id=2222222222222222 by=editor as=undo\n");
+  EXPECT_EQ(FormatMadeLine(Record("3333333333333333", "/g.exe")), "") << "an unknown maker";
+  const std::string forged = "# made id=2222222222222222 by=editor as=restore\n";
+  const JournalContents read = Parse(Journal(
+      {FormatWriteLine(restore), FormatMadeLine(restore), FormatWriteLine(undo), forged,
+       FormatWriteLine(Record("3333333333333333", "/g.exe"))}));
+  ASSERT_EQ(read.records.size(), 3u) << Damage(read);
+  EXPECT_TRUE(read.damage.empty()) << Damage(read);
+  EXPECT_EQ(read.records[0].maker, Maker::kTool);
+  EXPECT_TRUE(read.records[0].restore);
+  EXPECT_EQ(read.records[1].maker, Maker::kEditor);
+  EXPECT_FALSE(read.records[1].restore) << "an undo line noted as a restore";
+  EXPECT_EQ(read.records[2].maker, Maker::kUnknown);
+  EXPECT_FALSE(read.records[2].restore);
+}
+
 class JournalOnDisk : public ::testing::Test {
  protected:
   GamePath Folder() const { return (dir_ / "state" / "brindlemark").native(); }
@@ -344,7 +398,9 @@ TEST_F(JournalOnDisk, SaveUndoRedoRoundTrip) {
   auto path = JournalPathOf(Game());
   ASSERT_TRUE(path) << Narrow(path.error().message);
 
-  auto save = journal.Append(Write(opened, saved));
+  JournalWrite saving = Write(opened, saved);
+  saving.maker = JournalRecord::Maker::kEditor;
+  auto save = journal.Append(saving);
   ASSERT_TRUE(save) << Narrow(save.error().message);
   ASSERT_TRUE(fs::exists(Current())) << "the folder and file are made on first use";
   auto before = journal.Read();
@@ -364,6 +420,8 @@ TEST_F(JournalOnDisk, SaveUndoRedoRoundTrip) {
   EXPECT_EQ(record.identity, identity_);
   EXPECT_EQ(record.found, Slots(opened));
   EXPECT_EQ(record.wrote, Slots(saved));
+  EXPECT_EQ(record.maker, JournalRecord::Maker::kEditor);
+  EXPECT_TRUE(read->fromTheStart) << "nothing was ever set aside";
   EXPECT_TRUE(UndoAvailable(read->records, Now(*path, Slots(saved))));
   auto undo = PlanUndo(read->records, Now(*path, Slots(saved)));
   ASSERT_TRUE(undo);
@@ -456,6 +514,50 @@ TEST_F(JournalOnDisk, HugeJournalIsReadAtItsStartAndEnd) {
       << Damage(*read);
 }
 
+// A record's "done" mark follows it in the file that holds it, and lands at the journal's end
+// when another program has appended since, or has set the records aside meanwhile (the record
+// then reads from journal-old.txt): the record reads complete, and nothing reads damaged.
+TEST_F(JournalOnDisk, DoneMarksFindTheirRecordsWhateverCameBetween) {
+  for (const bool setAside : {false, true}) {
+    SCOPED_TRACE(setAside ? "set aside between" : "appended between");
+    fs::remove_all(fs::path(Folder()));
+    JournalLimits limits;
+    if (setAside) {
+      // Three records of another program's, then a bound that takes one more record but not
+      // two: ours fits, and the other program's next append sets them all aside.
+      const SlotJournal measuring(Folder());
+      std::uintmax_t sizes[3] = {};
+      for (TeamId i = 0; i < 3; ++i) {
+        ASSERT_TRUE(measuring.Append(Write({{i, 0, 0, 0}}, {{i, 1, 0, 0}})));
+        sizes[i] = fs::file_size(Current());
+      }
+      const std::uintmax_t record = (sizes[2] - sizes[0]) / 2;
+      limits.rotateBytes = sizes[2] + record + record / 2;
+    }
+    const SlotJournal ours(Folder(), limits);
+    const SlotJournal theirs(Folder(), limits);  // another program's, with opens of its own
+    auto first = ours.Append(Write({{1, 2, 3, 4}}, {{5, 2, 3, 4}}));
+    ASSERT_TRUE(first) << Narrow(first.error().message);
+    ASSERT_FALSE(fs::exists(Older()));
+    auto between = theirs.Append(Write({{5, 2, 3, 4}}, {{6, 2, 3, 4}}));
+    ASSERT_TRUE(between) << Narrow(between.error().message);
+    ASSERT_EQ(fs::exists(Older()), setAside);
+    ASSERT_TRUE(ours.MarkComplete(*first));
+    ASSERT_TRUE(theirs.MarkComplete(*between));
+    auto read = ours.Read();
+    ASSERT_TRUE(read) << Narrow(read.error().message);
+    EXPECT_TRUE(read->damage.empty()) << Damage(*read);
+    size_t complete = 0;
+    for (const JournalRecord& record : read->records) {
+      if (record.id == first->id || record.id == between->id) {
+        EXPECT_TRUE(record.complete) << record.id;
+        complete += record.complete ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(complete, 2u);
+  }
+}
+
 // The journal keeps the newest records within twice its bound, in two files, whatever the
 // number of writes.
 TEST_F(JournalOnDisk, StaysBounded) {
@@ -472,6 +574,7 @@ TEST_F(JournalOnDisk, StaysBounded) {
   auto read = journal.Read();
   ASSERT_TRUE(read);
   EXPECT_TRUE(read->damage.empty()) << Damage(*read);
+  EXPECT_FALSE(read->fromTheStart) << "records were set aside and dropped";
   ASSERT_GE(read->records.size(), 10u);
   EXPECT_LT(read->records.size(), 200u);
   EXPECT_EQ(read->records.back().wrote, Slots({{200, 0, 0, 0}}));

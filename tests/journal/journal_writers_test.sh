@@ -34,7 +34,8 @@ else
   # the Windows calls, and the texts of basics/ that they are written with), as the native build
   # compiles them.
   linux=("$work/journal_writer")
-  slots=("$root/basics/joined_text.cpp" "$root/basics/decimal_text.cpp" "$root/basics/expected.cpp")
+  slots=("$root/basics/joined_text.cpp" "$root/basics/decimal_text.cpp" "$root/basics/expected.cpp"
+         "$root/basics/system_calls_posix.cpp" "$root/basics/first_places.cpp")
   for source in "$root"/teams/*.cpp "$root"/slots/*.cpp "$root"/journal/*.cpp; do
     case "$source" in *_win32.cpp) ;; *) slots+=("$source") ;; esac
   done

@@ -128,6 +128,80 @@ TEST(PlanUndo, RefusalNamesItsRecord) {
   EXPECT_EQ(plan.error().basis.wrote, kC);
 }
 
+// A restore puts back what the chosen record found, after the same checks as an undo (the file
+// holds what its newest change wrote, and it is the file the records were made to), and only
+// for a record of this file; the file holding those slots already writes nothing.
+TEST(PlanRestore, TheChosenRecordsFoundSlotsOverTheNewestRecordsWritten) {
+  using Kind = UndoRefusal::Kind;
+  FileIdentity replaced = kFile;
+  replaced.index = 99;
+  const auto three = Records({{kA, kB}, {kB, kC}, {kC, kD}});
+  struct Case {
+    const char* what;
+    std::vector<JournalRecord> records;
+    size_t chosen;  // its index in records, or past them for an id no record has
+    SlotBytes now;
+    FileIdentity identity = kFile;
+    std::optional<SlotBytes> writes;
+    Kind refusal = Kind::kNoRecord;
+  };
+  const Case cases[] = {
+      {"the middle of three", three, 1, kD, kFile, kB},
+      {"the oldest: the original values", three, 0, kD, kFile, kA},
+      {"the newest: as an undo", three, 2, kD, kFile, kC},
+      {"no such record", three, 9, kD, kFile, {}, Kind::kNoSuchRecord},
+      {"another file's record",
+       Records({{kA, kB}, {kD, kC, true, kOtherPath, kWrite, kOtherFile}}), 1, kB, kFile, {},
+       Kind::kNotOfThisFile},
+      {"another program changed the slots since", three, 0, kB, kFile, {}, Kind::kBytesChanged},
+      {"another file put at the path", three, 0, kD, replaced, {}, Kind::kNotSameFile},
+      {"the newest never confirmed, the file holds neither", Records({{kA, kB}, {kB, kC, false}}),
+       0, kD, kFile, {}, Kind::kBytesChanged},
+      {"a record of no change", Records({{kA, kA}}), 0, kA, kFile, kA},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string id = c.chosen < c.records.size() ? c.records[c.chosen].id : "ffffffffffffffff";
+    auto plan = PlanRestore(c.records, Now(c.identity, c.now), id);
+    if (c.writes) {
+      ASSERT_TRUE(plan) << "refused, kind " << static_cast<int>(plan.error().kind);
+      EXPECT_EQ(plan->write, *c.writes);
+      EXPECT_EQ(plan->expect, c.now);
+      EXPECT_EQ(plan->basis.id, id);
+    } else {
+      ASSERT_FALSE(plan);
+      EXPECT_EQ(plan.error().kind, c.refusal);
+    }
+  }
+}
+
+// The file's history: its records newest first with their roles; a record of another file that
+// stood at the path is not shown. The oldest holds the original values only while the journal
+// holds all it ever recorded (nothing set aside, no line skipped).
+TEST(HistoryOfFile, TheFilesOwnRecordsAndTheOriginalValues) {
+  FileIdentity before = kFile;
+  before.index = 77;  // the file that stood at the path before
+  JournalContents contents;
+  contents.records = Records({{kD, kA, true, kPath, kWrite, before},
+                              {kA, kB},
+                              {kD, kC, true, kOtherPath, kWrite, kOtherFile},
+                              {kB, kA, true, kPath, JournalRecord::Kind::kUndo}});
+  contents.fromTheStart = true;
+  auto history = HistoryOfFile(contents, Now(kFile, kA).file);
+  ASSERT_EQ(history.size(), 2u);
+  EXPECT_EQ(history[0].record.id, contents.records[3].id);
+  EXPECT_EQ(history[0].role, RecordRole::kUndo);
+  EXPECT_FALSE(history[0].original);
+  EXPECT_EQ(history[1].record.id, contents.records[1].id);
+  EXPECT_TRUE(history[1].original);
+
+  contents.damage = {{L"journal.txt", 3, L"is cut short"}};
+  EXPECT_FALSE(HistoryOfFile(contents, Now(kFile, kA).file).back().original) << "a line skipped";
+  contents.damage.clear();
+  contents.fromTheStart = false;
+  EXPECT_FALSE(HistoryOfFile(contents, Now(kFile, kA).file).back().original) << "records set aside";
+}
+
 TEST(FileHistory, TheFilesRecordsNewestFirst) {
   const auto records = Records({{kA, kB}, {kD, kC, true, kOtherPath, kWrite, kOtherFile}, {kB, kC, false}});
   const auto history = FileHistory(records, Now(kFile, kA).file);

@@ -111,6 +111,7 @@ class RecordedPrompts final : public FrmMainPrompts {
     messages.emplace_back(text);
     return IDOK;
   }
+  std::optional<std::string> ChooseFromHistory(HWND, const HistoryView&) override { return {}; }
   std::vector<std::wstring> messages;
 };
 

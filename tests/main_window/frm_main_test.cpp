@@ -30,6 +30,7 @@
 #include "slots/slot_block.h"
 #include "slots/system_error.h"
 #include "teams/team_catalogue.h"
+#include "teams/team_list_file.h"
 #include "tests/portable/game_program.h"
 #include "tests/journal/journal_folder.h"
 #include "tests/portable/test_files.h"
@@ -110,7 +111,18 @@ class FakePrompts final : public FrmMainPrompts {
     }
     return (type & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL;
   }
+  // Records what History shows; restores the row of `historyRows` next (none: Close).
+  std::optional<std::string> ChooseFromHistory(HWND, const HistoryView& view) override {
+    histories.push_back(view);
+    if (historyRows.empty()) return std::nullopt;
+    const size_t row = historyRows.front();
+    historyRows.pop_front();
+    if (row >= view.entries.size()) return std::nullopt;
+    return view.entries[row].record.id;
+  }
 
+  std::deque<size_t> historyRows;
+  std::vector<HistoryView> histories;
   std::deque<Answer> answers;
   bool movesCurrentFolder = false;
   std::deque<int> choices;
@@ -322,7 +334,7 @@ TEST_F(FrmMainTest, LayoutAt96Dpi) {
   EXPECT_EQ(std::wstring(caption), L"Menu");
   HMENU menu = GetSubMenu(bar, 0);
   ASSERT_NE(menu, nullptr);
-  ASSERT_EQ(GetMenuItemCount(menu), 5);
+  ASSERT_EQ(GetMenuItemCount(menu), 6);
   // Open keeps no shortcut; Undo Save has Ctrl+Z.
   GetMenuStringW(menu, 0, caption, 32, MF_BYPOSITION);
   EXPECT_EQ(std::wstring(caption), L"Open");
@@ -335,10 +347,14 @@ TEST_F(FrmMainTest, LayoutAt96Dpi) {
   EXPECT_EQ(std::wstring(caption), L"Reload");
   EXPECT_EQ(GetMenuItemID(menu, 2), frmMain::kMnuReload);
   EXPECT_NE(GetMenuState(menu, 2, MF_BYPOSITION) & MF_GRAYED, 0u) << "Reload before any Open";
-  EXPECT_EQ(GetMenuState(menu, 3, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
-  GetMenuStringW(menu, 4, caption, 32, MF_BYPOSITION);
+  GetMenuStringW(menu, 3, caption, 32, MF_BYPOSITION);
+  EXPECT_EQ(std::wstring(caption), L"History\u2026");
+  EXPECT_EQ(GetMenuItemID(menu, 3), frmMain::kMnuHistory);
+  EXPECT_NE(GetMenuState(menu, 3, MF_BYPOSITION) & MF_GRAYED, 0u) << "History before any Open";
+  EXPECT_EQ(GetMenuState(menu, 4, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
+  GetMenuStringW(menu, 5, caption, 32, MF_BYPOSITION);
   EXPECT_EQ(std::wstring(caption), L"About Brindlemark");
-  EXPECT_EQ(GetMenuItemID(menu, 4), frmMain::kMnuAbout);
+  EXPECT_EQ(GetMenuItemID(menu, 5), frmMain::kMnuAbout);
 
   // Our own 265 x 184 picture is loaded into Image1 (and drawn stretched to its 185 x 183).
   const SIZE picture = PictureBox::PictureSize(form_.Image1());
@@ -675,6 +691,132 @@ TEST_F(FrmMainTest, ChoosingATeamSetsItsTextBox) {
   Pump();
   EXPECT_EQ(TextOf(form_.txt(3)), L"1263");
   EXPECT_EQ(TextOf(form_.ComboBox(4)), L"PENAROL");
+}
+
+// A team found as the player types into a list's field: the list drops down and highlights the
+// whole name, else the first that starts with the text, else the first that holds it (a team of
+// a team list file too), while the field keeps each key typed and the caret after it; no box
+// changes until a team is taken: Return takes the highlighted one (after the arrow keys too), a
+// click an entry, and Escape closes the list with box and text as they were. Backspace and
+// Delete edit the text as in any field; Tab into a list selects its text.
+TEST_F(FrmMainTest, ListsFindATeamAsThePlayerTypes) {
+  const auto teams = dir_ / "teams.txt";
+  const std::string teamsText = "1500 BARCELONA\r\n1501 REAL MADRID\r\n";
+  WriteFile(teams, {teamsText.begin(), teamsText.end()});
+  TeamListPlaces places;
+  places.files = {teams.wstring()};
+  LoadedTeamLists loaded = LoadTeamLists(places);
+  ASSERT_TRUE(loaded.list);
+  UseTeamList(std::move(loaded.list));
+  struct BuiltInAgain {
+    ~BuiltInAgain() { UseTeamList(nullptr); }
+  } builtInAgain;
+  const auto game = dir_ / "pes2012.exe";
+  WriteFile(game, GameBytes({{100, 121, 327, 1264}}));
+  ShowAndActivate();  // Tab passes by controls that are not on screen
+  Open(game);
+
+  HWND list = form_.ComboBox(4);
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof(info);
+  ASSERT_TRUE(GetComboBoxInfo(list, &info));
+  HWND field = info.hwndItem;
+  // A key as the keyboard sends it, through the program's own keyboard handling.
+  auto press = [&](WPARAM key) {
+    const auto scan = static_cast<LPARAM>(MapVirtualKeyW(static_cast<UINT>(key), MAPVK_VK_TO_VSC));
+    PostMessageW(GetFocus(), WM_KEYDOWN, key, (scan << 16) | 1);
+    PostMessageW(GetFocus(), WM_KEYUP, key, (scan << 16) | 1 | (LPARAM{3} << 30));
+    Pump();
+  };
+  // The field's text, its selection, whether the list is open, and the entry highlighted:
+  // "por 3..3 open 3".
+  auto seen = [&] {
+    DWORD start = 0, end = 0;
+    SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return Narrow(TextOf(field)) + " " + std::to_string(start) + ".." + std::to_string(end) +
+           (SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0) ? " open " : " closed ") +
+           std::to_string(SendMessageW(list, CB_GETCURSEL, 0, 0));
+  };
+  auto typeOver = [&](const std::wstring& text) {
+    SetFocus(field);
+    SendMessageW(field, EM_SETSEL, 0, -1);
+    Pump();
+    Type(field, text);
+  };
+
+  // Tab from the box into the list selects the field's text (not only on its first focus), so
+  // that the keys typed replace CLUB AMERICA: PENAROL starts with "p", S.S.C. NAPOLI holds
+  // "po", FC PORTO "por"; the box keeps 1264 until Return takes FC PORTO.
+  SetFocus(list);
+  SetFocus(form_.txt(3));
+  Pump();
+  press(VK_TAB);
+  ASSERT_EQ(GetFocus(), field);
+  const std::pair<wchar_t, std::string> keys[] = {
+      {L'p', "p 1..1 open 7"}, {L'o', "po 2..2 open 2"}, {L'r', "por 3..3 open 3"}};
+  for (const auto& [key, expected] : keys) {
+    Type(field, std::wstring(1, key));
+    EXPECT_EQ(seen(), expected);
+    EXPECT_EQ(TextOf(form_.txt(3)), L"1264");
+  }
+  press(VK_RETURN);
+  EXPECT_EQ(TextOf(form_.txt(3)), L"192");
+  EXPECT_EQ(seen(), "FC PORTO 0..8 closed 3");
+  EXPECT_EQ(BlockOnDisk(game), (SlotBlock{{100, 121, 327, 1264}})) << "taking a team saved it";
+
+  // "milan" by what it holds; Down moves the highlight and chooses nothing; Escape closes the
+  // list, the text typed back in the field, the list's selection the box's team again; leaving
+  // the field then shows the box's team.
+  typeOver(L"milan");
+  EXPECT_EQ(seen(), "milan 5..5 open 1");
+  press(VK_DOWN);
+  EXPECT_EQ(SendMessageW(list, CB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(TextOf(form_.txt(3)), L"192") << "an arrow key in the open list chose";
+  press(VK_ESCAPE);
+  EXPECT_EQ(seen(), "milan 5..5 closed 3");
+  EXPECT_EQ(TextOf(form_.txt(3)), L"192");
+  SetFocus(form_.txt(0));
+  Pump();
+  EXPECT_EQ(TextOf(field), L"FC PORTO");
+
+  // Arrow keys in the open list, then Return: the entry they reached.
+  typeOver(L"mil");
+  press(VK_DOWN);
+  press(VK_RETURN);
+  EXPECT_EQ(TextOf(form_.txt(3)), L"327");
+  EXPECT_EQ(TextOf(field), L"S.S.C. NAPOLI");
+
+  // Backspace and Delete: a text no name holds highlights nothing; "s" the first that starts
+  // with it; the field emptied highlights nothing and the box keeps its team.
+  typeOver(L"sx");
+  EXPECT_EQ(seen(), "sx 2..2 open -1");
+  press(VK_RETURN);
+  EXPECT_EQ(TextOf(form_.txt(3)), L"327") << "Return took a text that names no team";
+  typeOver(L"sx");
+  Type(field, L"\b");
+  EXPECT_EQ(seen(), "s 1..1 open 2");
+  press(VK_HOME);
+  press(VK_DELETE);
+  EXPECT_EQ(seen(), " 0..0 open -1");
+  EXPECT_EQ(TextOf(form_.txt(3)), L"327");
+
+  // The team list file's teams: by their start, and by what they hold.
+  typeOver(L"barc");
+  EXPECT_EQ(seen(), "barc 4..4 open 8");
+  press(VK_RETURN);
+  EXPECT_EQ(TextOf(form_.txt(3)), L"1500");
+  typeOver(L"madrid");
+  EXPECT_EQ(seen(), "madrid 6..6 open 9");
+
+  // A click on an entry of the open list takes it.
+  RECT item{};
+  ASSERT_NE(SendMessageW(info.hwndList, LB_GETITEMRECT, 9, reinterpret_cast<LPARAM>(&item)), LB_ERR);
+  const LPARAM at = MAKELPARAM(item.left + 5, (item.top + item.bottom) / 2);
+  SendMessageW(info.hwndList, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(info.hwndList, WM_LBUTTONUP, 0, at);
+  Pump();
+  EXPECT_EQ(TextOf(form_.txt(3)), L"1501");
+  EXPECT_EQ(seen(), "REAL MADRID 0..11 closed 9");
 }
 
 // Typing 5000, which no team has, and saving writes 5000 into slot 4 and nothing else; the
@@ -1308,6 +1450,134 @@ TEST_F(FrmMainTest, UndoSaveRefusesWhatItDidNotWrite) {
   PutSlots(game, {{1254, 121, 327, 192}});
   Open(game, true);
   EXPECT_FALSE(UndoOffered(form_)) << "offered for a file opened read-only";
+}
+
+// History after three Saves: the file's records newest first with their teams, the oldest
+// marked as holding the original values. A restore puts back the slots as they were before the
+// chosen change (the middle state, then the original bytes, every one of them) through a
+// journaled write shown as a Save's is, which Undo Save undoes; typed changes are asked about
+// first, and nothing is restored over another program's change.
+TEST_F(FrmMainTest, HistoryRestoresAnEarlierStateAsASaveWould) {
+  const auto game = dir_ / "pes2012.exe";
+  test::ScopedJournalFolder journal(dir_ / "journal");  // this test's records alone
+  const auto original = GameBytes({{100, 121, 327, 192}});
+  WriteFile(game, original);
+  Open(game);
+  Replace(form_.txt(1), L"1254");
+  ASSERT_TRUE(form_.Save());
+  Replace(form_.txt(3), L"1264");
+  ASSERT_TRUE(form_.Save());
+  Replace(form_.txt(0), L"192");
+  ASSERT_TRUE(form_.Save());
+  prompts_.messages.clear();
+
+  prompts_.historyRows = {1};  // the second Save: back to what it found
+  form_.mnuHistory_Click();
+  ASSERT_EQ(prompts_.histories.size(), 1u);
+  const HistoryView shown = prompts_.histories[0];
+  EXPECT_EQ(shown.fileName, L"pes2012.exe");
+  EXPECT_TRUE(shown.restoreOffered);
+  EXPECT_EQ(shown.note, L"");
+  std::vector<std::wstring> rows;
+  for (const HistoryEntry& entry : shown.entries) {
+    rows.push_back(HistoryChangeText(entry) + L" | " + HistoryTeamsText(entry.record));
+  }
+  EXPECT_EQ(rows, (std::vector<std::wstring>{
+                      L"Save | Team 1: 100 MANCHESTER UNITED \u2192 192 FC PORTO",
+                      L"Save | Team 4: 192 FC PORTO \u2192 1264 CLUB AMERICA",
+                      L"Save (before it: original values) | Team 2: 121 A.C. MILAN \u2192 1254 SANTOS"}));
+  EXPECT_EQ(BlockOnDisk(game), (SlotBlock{{100, 1254, 327, 192}}));
+  EXPECT_EQ(form_.Slots(), (SlotBlock{{100, 1254, 327, 192}}));
+  EXPECT_EQ(TextOf(form_.txt(0)), L"100");
+  EXPECT_EQ(TextOf(form_.ComboBox(1)), L"MANCHESTER UNITED");
+  EXPECT_EQ(TextOf(form_.txt(3)), L"192");
+  EXPECT_EQ(TextOf(form_.ComboBox(4)), L"FC PORTO");
+  EXPECT_FALSE(form_.HasUnsavedChanges());
+  EXPECT_TRUE(UndoOffered(form_));
+  EXPECT_EQ(UndoItem(form_), L"Undo Save\tCtrl+Z");
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].text,
+            L"The four slots of \"pes2012.exe\" hold again what they held before the change of " +
+                HistoryTimeText(shown.entries[1].record) +
+                L". Menu, Undo Save puts back what they held until now.");
+  EXPECT_EQ(prompts_.messages[0].type, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
+
+  // The original values: the oldest row; the restore before shows as a record of its own.
+  prompts_.messages.clear();
+  prompts_.historyRows = {3};
+  form_.mnuHistory_Click();
+  ASSERT_EQ(prompts_.histories.size(), 2u);
+  const HistoryView again = prompts_.histories[1];
+  ASSERT_EQ(again.entries.size(), 4u);
+  EXPECT_EQ(HistoryChangeText(again.entries[0]), L"Restore");
+  EXPECT_TRUE(again.entries[3].original);
+  EXPECT_EQ(ReadFile(game), original) << "the original values are not every byte as it was";
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_NE(prompts_.messages[0].text.find(L"hold their original values again"), std::wstring::npos)
+      << Narrow(prompts_.messages[0].text);
+
+  // Undo Save undoes the restore.
+  prompts_.messages.clear();
+  form_.mnuUndo_Click();
+  EXPECT_EQ(BlockOnDisk(game), (SlotBlock{{100, 1254, 327, 192}}));
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].text, L"The restore of \"pes2012.exe\" is undone: its four slots "
+                                       L"hold again what they held before it.");
+
+  // Typed changes are asked about as Open asks: Cancel restores nothing and keeps them.
+  Replace(form_.txt(2), L"1252");
+  prompts_.messages.clear();
+  prompts_.choices = {IDCANCEL};
+  prompts_.historyRows = {0};
+  form_.mnuHistory_Click();
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].text, SaveChangesQuestion(game.wstring()));
+  EXPECT_EQ(BlockOnDisk(game), (SlotBlock{{100, 1254, 327, 192}}));
+  EXPECT_EQ(TextOf(form_.txt(2)), L"1252");
+  Replace(form_.txt(2), L"327");
+
+  // Another program changed the slots since: nothing is restored, and the player hears why.
+  PutSlots(game, {{7, 1254, 327, 192}});
+  const auto changed = ReadFile(game);
+  prompts_.messages.clear();
+  prompts_.historyRows = {2};
+  form_.mnuHistory_Click();
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].text,
+            L"Cannot restore: \"" + game.wstring() +
+                L"\" was changed by another program since its slots were read: slot 1 from 100 "
+                L"to 7. Nothing was written. Menu, Reload shows the file as it is now.");
+  EXPECT_EQ(ReadFile(game), changed);
+
+  // Read-only: the history is shown, Restore is not offered.
+  Open(game, true);
+  form_.mnuHistory_Click();
+  EXPECT_FALSE(prompts_.histories.back().restoreOffered);
+}
+
+// History says under its list what there is to say: no record yet, or why the journal cannot
+// be read; nothing is offered to restore then.
+TEST_F(FrmMainTest, HistorySaysWhenThereIsNothingToShow) {
+  const auto game = dir_ / "pes2012.exe";
+  WriteFile(game, GameBytes({{100, 121, 327, 192}}));
+  test::ScopedJournalFolder journal(dir_ / "journal");
+  Open(game);
+  form_.mnuHistory_Click();
+  ASSERT_EQ(prompts_.histories.size(), 1u);
+  EXPECT_TRUE(prompts_.histories[0].entries.empty());
+  EXPECT_EQ(prompts_.histories[0].note, L"No change of this file has been recorded yet.");
+
+  // journal.txt is a folder: not a journal, and never used as one.
+  std::filesystem::create_directories(dir_ / "journal" / "journal.txt");
+  form_.mnuHistory_Click();
+  ASSERT_EQ(prompts_.histories.size(), 2u);
+  EXPECT_TRUE(prompts_.histories[1].entries.empty());
+  const std::wstring note = prompts_.histories[1].note;
+  EXPECT_EQ(note.rfind(L"The journal cannot be read: journal.txt in \"", 0), 0u) << Narrow(note);
+  EXPECT_NE(note.find(L"is not a Brindlemark journal; it was left alone (it is a folder"),
+            std::wstring::npos)
+      << Narrow(note);
+  EXPECT_TRUE(prompts_.messages.empty());
 }
 
 // A journal that cannot be made does not stop Save: the bytes are written, and "Ready!!!" says

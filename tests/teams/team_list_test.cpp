@@ -274,11 +274,16 @@ TEST(TeamCatalogue, LooksUpTheTeamsOfTheListInUse) {
     EXPECT_EQ(TeamNameForText(text), std::nullopt) << Narrow(text);
   }
   EXPECT_EQ(TeamNameForId(1502), std::optional<std::wstring_view>(L"\u0426\u0421\u041a\u0410"));
+  EXPECT_EQ(TeamIndexForText(L"1502"), std::optional<std::size_t>(10));
+  EXPECT_EQ(TeamIndexForText(L"100"), std::optional<std::size_t>(0));
+  EXPECT_EQ(TeamIndexForText(L"01500"), std::nullopt);
   EXPECT_EQ(CatalogueFileName(CatalogueEntries()[8].origin.file), L"teams.txt");
 
   UseTeamList(nullptr);
   EXPECT_EQ(CatalogueNames().size(), 8u);
   EXPECT_EQ(TeamNameForText(L"1500"), std::nullopt);
+  EXPECT_EQ(TeamIndexForText(L"1263"), std::optional<std::size_t>(7));
+  EXPECT_EQ(TeamIndexForText(L"1500"), std::nullopt);
   EXPECT_EQ(TeamIdForTypedName(L" santos "), TeamId{1254});
   EXPECT_EQ(TeamIdForNameIgnoringCase(L"Fc Porto"), TeamId{192});
   EXPECT_EQ(TeamIdForNameIgnoringCase(L"pe\u00f1arol"), std::nullopt);
@@ -401,7 +406,7 @@ TEST(TeamListFile, LoadsThePlacesInOrderAndReportsOnce) {
 
   Write(settings, "1600 LAZIO\n70000 X\nONLY A NAME\n1601\n1500 BARCELONA\n1602 barcelona\n"
                   "# a comment\n1603 \x07\n1604 ROMA\n192 X\n");
-  const std::wstring shown = TeamListPathForDisplay(settings.native());
+  const std::wstring shown = PathForDisplay(settings.native());
   EXPECT_EQ(TeamListStartupReport(LoadTeamLists(places)),
             L"Some lines of the team list \"" + shown + L"\" were skipped:\n"
             L"line 2: 70000 is not a team identifier from -32768 to 32767\n"
@@ -409,7 +414,7 @@ TEST(TeamListFile, LoadsThePlacesInOrderAndReportsOnce) {
             L"number from -32768 to 32767), then the name\n"
             L"line 4: 1601 has no team name after it\n"
             L"line 6: the name \"barcelona\" is listed already: 1500 BARCELONA (line 1 of " +
-                TeamListPathForDisplay(program.native()) + L")\n"
+                PathForDisplay(program.native()) + L")\n"
             L"line 8: the name holds a control character (U+0007)\n"
             L"(and 1 more line: brindlemark-slots teams --check lists them all)\n"
             L"The other teams were read.");
@@ -421,7 +426,7 @@ TEST(TeamListFile, LoadsThePlacesInOrderAndReportsOnce) {
   ASSERT_NE(folder.list, nullptr);
   EXPECT_EQ(folder.list->Names().back(), L"LAZIO");
   EXPECT_EQ(TeamListStartupReport(folder),
-            L"The team list \"" + TeamListPathForDisplay(program.native()) +
+            L"The team list \"" + PathForDisplay(program.native()) +
                 L"\" was not read: it is a folder, not a file.");
 }
 

@@ -425,12 +425,13 @@ TEST(SlotToolJournal, SetUndoRedoAndHistory) {
 
   Result history = RunTool({L"history", path.wstring()});
   ASSERT_EQ(history.status, kExitOk) << Narrow(history.err);
-  std::vector<std::wstring> heads;  // each record's kind and state (between its time and id)
+  std::vector<std::wstring> heads;  // each record's kind and state (after its time, before its id)
   for (size_t at = 0; at < history.out.size();) {
     const size_t end = history.out.find(L'\n', at);
     const std::wstring line = history.out.substr(at, end - at);
     const size_t kind = line.find(L'\t') + 1;
-    if (line.front() != L'\t') heads.push_back(line.substr(kind, line.rfind(L'\t') - kind));
+    const size_t id = line.find(L'\t', line.find(L'\t', kind) + 1);
+    if (line.front() != L'\t') heads.push_back(line.substr(kind, id - kind));
     at = end + 1;
   }
   // The second undo redid: it undid an undo.
@@ -443,7 +444,8 @@ TEST(SlotToolJournal, SetUndoRedoAndHistory) {
 
   Result json = RunTool({L"history", path.wstring(), L"--json"});
   ASSERT_EQ(json.status, kExitOk);
-  EXPECT_TRUE(Contains(json.out, L"\"kind\":\"redo\",\"complete\":true,\"slots\":[{\"slot\":1,"
+  EXPECT_TRUE(Contains(json.out, L"\"kind\":\"redo\",\"by\":\"tool\",\"complete\":true,"
+                                 L"\"original\":false,\"slots\":[{\"slot\":1,"
                                  L"\"old\":{\"id\":100,\"name\":\"MANCHESTER UNITED\"},"
                                  L"\"new\":{\"id\":1254,\"name\":\"SANTOS\"}}"))
       << Narrow(json.out);
@@ -461,6 +463,154 @@ TEST(SlotToolJournal, SetUndoRedoAndHistory) {
   EXPECT_TRUE(Contains(empty.err, L"the journal holds no change of")) << Narrow(empty.err);
   EXPECT_EQ(ReadFile(other), start);
 }
+
+// The ids of FILE's records as history prints them, newest first.
+std::vector<std::wstring> RecordIds(const std::filesystem::path& path) {
+  std::vector<std::wstring> ids;
+  const Result history = RunTool({L"history", path.wstring()});
+  for (size_t at = 0; at < history.out.size();) {
+    const size_t end = history.out.find(L'\n', at);
+    std::wstring line = history.out.substr(at, end - at);
+    at = end + 1;
+    if (line.empty() || line.front() == L'\t') continue;
+    for (int field = 0; field < 3; ++field) line.erase(0, line.find(L'\t') + 1);
+    ids.push_back(line.substr(0, line.find(L'\t')));
+  }
+  return ids;
+}
+
+// restore across three sets: the slots as they were before the middle one, then before the
+// first (the original values, every byte), each printed as set prints and each a record that
+// undo undoes; history names them restores made by the tool. An id of no record, of another
+// file's record, or a file changed by another program since: status 5, nothing written.
+TEST(SlotToolJournal, RestoreAnyEarlierState) {
+  TempDir dir;
+  test::ScopedJournalFolder journal(dir / "journal");  // this test's records alone
+  const auto path = dir / "game.exe";
+  const auto start = GameBytes(kStart);
+  WriteFile(path, start);
+  for (const wchar_t* value : {L"1=santos", L"2=121", L"4=192"}) {
+    ASSERT_EQ(RunTool({L"set", path.wstring(), value}).status, kExitOk) << Narrow(value);
+  }
+  const auto ids = RecordIds(path);
+  ASSERT_EQ(ids.size(), 3u);
+
+  Result middle = RunTool({L"restore", path.wstring(), ids[1]});
+  ASSERT_EQ(middle.status, kExitOk) << Narrow(middle.err);
+  EXPECT_EQ(middle.out, L"2\t121\tA.C. MILAN\t->\t-1\t\n4\t192\tFC PORTO\t->\t327\tS.S.C. NAPOLI\n");
+  EXPECT_EQ(SlotsOf(ReadFile(path)), (SlotBlock{{1254, -1, -32768, 327}}));
+
+  Result first = RunTool({L"restore", path.wstring(), ids[2], L"--json"});
+  ASSERT_EQ(first.status, kExitOk) << Narrow(first.err);
+  EXPECT_TRUE(Contains(first.out, L"\"changes\":[{\"slot\":1,\"old\":{\"id\":1254,"))
+      << Narrow(first.out);
+  EXPECT_EQ(ReadFile(path), start) << "the original values are not every byte as it was";
+  Result again = RunTool({L"restore", path.wstring(), ids[2]});
+  EXPECT_EQ(again.status, kExitOk);
+  EXPECT_EQ(again.out, L"");
+  EXPECT_TRUE(Contains(again.err, L"nothing was written")) << Narrow(again.err);
+
+  Result undo = RunTool({L"undo", path.wstring()});
+  ASSERT_EQ(undo.status, kExitOk) << Narrow(undo.err);
+  EXPECT_EQ(SlotsOf(ReadFile(path)), (SlotBlock{{1254, -1, -32768, 327}}));
+  const Result history = RunTool({L"history", path.wstring()});
+  // Newest first: the undo, the two restores, then the three sets, the oldest the original.
+  std::vector<std::wstring> heads;
+  for (size_t at = 0; at < history.out.size();) {
+    const size_t end = history.out.find(L'\n', at);
+    std::wstring line = history.out.substr(at, end - at);
+    at = end + 1;
+    if (line.front() == L'\t') continue;
+    line.erase(0, line.find(L'\t') + 1);  // the time
+    const size_t id = line.find(L'\t', line.find(L'\t') + 1);
+    heads.push_back(line.substr(0, id) + line.substr(line.find(L'\t', id + 1)));
+  }
+  EXPECT_EQ(heads, (std::vector<std::wstring>{
+                       L"undo\tcomplete\ttool", L"restore\tcomplete\ttool",
+                       L"restore\tcomplete\ttool", L"write\tcomplete\ttool",
+                       L"write\tcomplete\ttool", L"write\tcomplete\ttool\toriginal"}))
+      << Narrow(history.out);
+
+  const auto before = ReadFile(path);
+  const auto other = dir / "other.exe";
+  WriteFile(other, start);
+  ASSERT_EQ(RunTool({L"set", other.wstring(), L"3=327"}).status, kExitOk);
+  struct Refusal {
+    const char* what;
+    std::wstring id;
+    const wchar_t* says;
+  };
+  const Refusal refusals[] = {
+      {"no such record", L"0123456789abcdef", L"The journal holds no record 0123456789abcdef."},
+      {"another file's record", RecordIds(other).at(0), L"is a change of \""},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.what);
+    Result refused = RunTool({L"restore", path.wstring(), r.id});
+    EXPECT_EQ(refused.status, kExitRefused);
+    EXPECT_TRUE(Contains(refused.err, r.says)) << Narrow(refused.err);
+    EXPECT_TRUE(Contains(refused.err, L"\"brindlemark-slots history FILE\" lists its changes."))
+        << Narrow(refused.err);
+    EXPECT_EQ(ReadFile(path), before);
+  }
+  PutSlots(path, {{7, -1, -32768, 327}});
+  const auto changed = ReadFile(path);
+  Result refused = RunTool({L"restore", path.wstring(), ids[2]});
+  EXPECT_EQ(refused.status, kExitRefused);
+  EXPECT_TRUE(Contains(refused.err, L"no longer holds what its last recorded change wrote (slot 1 "
+                                    L"holds 7, not 1254): another program has changed its slots "
+                                    L"since. Nothing was restored."))
+      << Narrow(refused.err);
+  EXPECT_EQ(ReadFile(path), changed);
+  EXPECT_EQ(RunTool({L"restore", path.wstring()}).status, kExitUsage);
+  EXPECT_EQ(RunTool({L"show", path.wstring(), L"--utc"}).status, kExitUsage);
+}
+
+#if !defined(_WIN32)
+// history prints each time in the local zone with its offset, the zone's rule of that date
+// (daylight saving time in July); --utc and --json keep the journal's UTC time.
+TEST(SlotToolJournal, HistoryInLocalTime) {
+  TempDir dir;
+  test::ScopedJournalFolder journal(dir / "journal");
+  const auto path = dir / "game.exe";
+  WriteFile(path, GameBytes(kStart));
+  ASSERT_EQ(RunTool({L"set", path.wstring(), L"1=santos"}).status, kExitOk);
+  ASSERT_EQ(RunTool({L"set", path.wstring(), L"1=192"}).status, kExitOk);
+  // The two records' times set to a winter and a summer moment.
+  const auto file = dir / "journal" / "journal.txt";
+  const auto bytes = ReadFile(file);
+  std::string text(bytes.begin(), bytes.end());
+  size_t at = 0;
+  for (const char* time : {"2027-01-02T10:03:34.811Z", "2027-07-02T10:03:34.811Z"}) {
+    at = text.find("time=", text.find("write id=", at)) + 5;
+    text.replace(at, 24, time);
+  }
+  WriteFile(file, std::vector<std::uint8_t>(text.begin(), text.end()));
+  const char* const zone = std::getenv("TZ");
+  const std::string saved = zone != nullptr ? zone : "";
+  // Central European time by its POSIX rule, which needs no zone database.
+  ::setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+  ::tzset();
+  const Result local = RunTool({L"history", path.wstring()});
+  const Result utc = RunTool({L"history", path.wstring(), L"--utc"});
+  const Result json = RunTool({L"history", path.wstring(), L"--json"});
+  if (zone != nullptr) {
+    ::setenv("TZ", saved.c_str(), 1);
+  } else {
+    ::unsetenv("TZ");
+  }
+  ::tzset();
+  ASSERT_EQ(local.status, kExitOk) << Narrow(local.err);
+  EXPECT_EQ(local.out.find(L"2027-07-02 12:03:34 +02:00\twrite\tcomplete\t"), 0u)
+      << Narrow(local.out);
+  EXPECT_TRUE(Contains(local.out, L"\n2027-01-02 11:03:34 +01:00\twrite\tcomplete\t"))
+      << Narrow(local.out);
+  EXPECT_EQ(utc.out.find(L"2027-07-02T10:03:34.811Z\twrite"), 0u) << Narrow(utc.out);
+  EXPECT_TRUE(Contains(json.out, L"\"time\":\"2027-01-02T10:03:34.811Z\",\"local\":\"2027-01-02 "
+                                 L"11:03:34 +01:00\""))
+      << Narrow(json.out);
+}
+#endif
 
 // undo writes nothing once another program changed the slots, or another file stands at the
 // path, and says which.
