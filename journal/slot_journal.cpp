@@ -233,8 +233,10 @@ Expected<void, JournalFailure> SlotJournal::MarkComplete(const JournalTicket& ti
     if (auto locked = file.Lock(JournalFile::Access::Append, limits_.lockWait, waiting); !locked) {
       return Fail(Failure("Cannot open the journal \"{}\": {}", CurrentFile(), locked.error()));
     }
-    // The file as the record left it: the mark follows the record, as an append would put it.
-    if (auto length = file.Length(); length && *length == ticket.end) {
+    // The file as the record left it: the mark follows the record, as an append would put it
+    // (an append that would grow the file past its bound sets its records aside first).
+    if (auto length = file.Length();
+        length && *length == ticket.end && ticket.end + line.size() <= limits_.rotateBytes) {
       auto written = file.WriteAt(ticket.end, Bytes(line));
       file.Unlock();
       if (!written) {

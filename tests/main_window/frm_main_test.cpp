@@ -1580,6 +1580,52 @@ TEST_F(FrmMainTest, HistorySaysWhenThereIsNothingToShow) {
   EXPECT_TRUE(prompts_.messages.empty());
 }
 
+// The editor keeps its reading of the journal from command to command and reads only what was
+// appended since: another program's journaled changes in between (the tool's undo and set,
+// after appends of another file's records that set the journal aside) are seen all the same,
+// so Undo Save undoes the newest change of the file, not the editor's own.
+TEST_F(FrmMainTest, UndoSaveSeesWhatAnotherProgramJournaledMeanwhile) {
+  test::ScopedJournalFolder folder(dir_ / "journal");
+  const auto game = dir_ / "pes2012.exe";
+  WriteFile(game, GameBytes({{100, 121, 327, 192}}));
+  Open(game);
+  Replace(form_.txt(0), L"1254");
+  ASSERT_TRUE(form_.Save());
+  form_.mnuUndo_Click();
+  ASSERT_EQ(UndoItem(form_), L"Redo Save\tCtrl+Z");
+
+  // The tool, with a small bound: another file's records set the journal aside, then its undo
+  // redoes the editor's Save and its set writes 100 back, what the editor last wrote.
+  JournalLimits small;
+  small.rotateBytes = 4096;
+  auto tool = SlotJournal::AtDefaultFolder(small);
+  ASSERT_TRUE(tool);
+  const auto other = dir_ / "other.exe";
+  for (int i = 0; i < 24; ++i) {
+    auto added = tool->Append({JournalRecord::Kind::kWrite, other.native(), {1, 2, 3},
+                               EncodeSlotBlock({{1, 2, 3, 4}}),
+                               EncodeSlotBlock({{static_cast<TeamId>(5 + i), 2, 3, 4}})});
+    ASSERT_TRUE(added) << Narrow(added.error().message);
+    ASSERT_TRUE(tool->MarkComplete(*added));
+  }
+  ASSERT_TRUE(std::filesystem::exists(dir_ / "journal" / "journal-old.txt"))
+      << "never set aside: the test misses that case";
+  auto redone = UndoLastChange(game.native(), *tool, std::nullopt, false);
+  ASSERT_TRUE(redone) << Narrow(redone.error().message);
+  ASSERT_EQ(redone->role, RecordRole::kRedo);
+  ASSERT_TRUE(ChangeSlotsJournaled(game.native(), {100, {}, {}, {}}, *tool));
+  ASSERT_EQ(BlockOnDisk(game), (SlotBlock{{100, 121, 327, 192}}));
+
+  prompts_.messages.clear();
+  form_.mnuUndo_Click();
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].text, L"The last Save of \"pes2012.exe\" is undone: its four "
+                                       L"slots hold again what they held before it.")
+      << "the tool's set is the newest change, a write";
+  EXPECT_EQ(BlockOnDisk(game), (SlotBlock{{1254, 121, 327, 192}}));
+  EXPECT_EQ(UndoItem(form_), L"Redo Save\tCtrl+Z");
+}
+
 // A journal that cannot be made does not stop Save: the bytes are written, and "Ready!!!" says
 // that this Save cannot be undone, and why; Undo is not offered.
 TEST_F(FrmMainTest, AJournalThatCannotBeMadeStillLetsSaveWrite) {
