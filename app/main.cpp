@@ -2,26 +2,21 @@
 // message loop that gives it its keyboard handling.
 #include <windows.h>
 #include <commctrl.h>
-#include <ole2.h>
 
 #include <cstdlib>
 
+#include "basics/ole_on_first_use.h"
 #include "forms/host/user_control_host.h"
 #include "main_window/frm_main.h"
 #include "teams/team_catalogue.h"
 #include "teams/team_list_file.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
-  // The Save button's pictures and its accessible object go through OLE.
-  const HRESULT ole = OleInitialize(nullptr);
+  // OLE starts with the first thing that needs it (basics/ole_on_first_use.h), not here.
   INITCOMMONCONTROLSEX controls{};
   controls.dwSize = sizeof(controls);
   controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
   InitCommonControlsEx(&controls);
-
-  // The player's team lists, before any list or name is shown: every name comes from them.
-  brindlemark::LoadedTeamLists teams = brindlemark::LoadTeamLists(brindlemark::TeamListFiles());
-  brindlemark::UseTeamList(std::move(teams.list));
 
   brindlemark::DesktopPrompts prompts;
   brindlemark::frmMain form(prompts);
@@ -32,11 +27,16 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
       why += form.CreateFailure();
     }
     MessageBoxW(nullptr, why.c_str(), L"Brindlemark", MB_OK | MB_ICONERROR);
-    if (SUCCEEDED(ole)) OleUninitialize();
+    brindlemark::EndOleUse();
     return 1;
   }
   ShowWindow(form.hwnd(), showCommand);
   UpdateWindow(form.hwnd());
+  // The player's team lists, before any list or name is shown (the lists fill, and the boxes
+  // name their teams, from the first Open on): every name comes from them. Read once the
+  // window shows, so that a long list does not keep it from showing.
+  brindlemark::LoadedTeamLists teams = brindlemark::LoadTeamLists(brindlemark::TeamListFiles());
+  brindlemark::UseTeamList(std::move(teams.list));
   // One message for every line of a team list that was skipped; none for good lists.
   if (const std::wstring report = brindlemark::TeamListStartupReport(teams); !report.empty()) {
     prompts.ShowMessage(form.hwnd(), report, brindlemark::frmMain::kAppTitle,
@@ -48,6 +48,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
 
   const int exitCode = brindlemark::forms::UserControlHost::RunMessageLoop(
       [&](const MSG& message) { return form.TranslateKeyboard(message); });
-  if (SUCCEEDED(ole)) OleUninitialize();
+  brindlemark::EndOleUse();
   return exitCode;
 }

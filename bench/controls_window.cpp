@@ -1,9 +1,10 @@
 // The controls anchor of the start-up and memory benchmark: what the editor's window must have,
-// made the plain way, with the editor's manifest (common controls 6) and the same imported DLLs
-// and build flags: the same menu, four group boxes holding an edit and a drop-down list of the
-// eight team names each, a push button and a static picture (a picture of Image1's picture's
-// size, stretched to its box), laid out as the editor lays them out, in the system's message
-// font.
+// made the plain way, with the editor's manifest (common controls 6), icon and imported DLLs and
+// build flags: the same window style and menu (Open, Undo Save and Reload greyed, About), four
+// disabled group boxes subclassed to pass their children's notifications on, each holding an
+// edit and a drop-down list of the eight team names, a push button and a static picture (a
+// picture of Image1's picture's size, stretched to its box), laid out as the editor lays them
+// out, in the system's message font.
 #include <windows.h>
 #include <commctrl.h>
 #include <ole2.h>
@@ -24,6 +25,22 @@ HWND Child(const wchar_t* kind, const wchar_t* text, DWORD style, DWORD exStyle,
                          nullptr, nullptr);
 }
 
+// A group box is the parent of its edit and list: their notifications go on to the window.
+LRESULT CALLBACK FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                           DWORD_PTR) {
+  switch (message) {
+    case WM_COMMAND:
+    case WM_NOTIFY:
+      return SendMessageW(GetParent(frame), message, wParam, lParam);
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(frame, FrameProc, id);
+      break;
+    default:
+      break;
+  }
+  return DefSubclassProc(frame, message, wParam, lParam);
+}
+
 LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_DESTROY) PostQuitMessage(0);
   return DefWindowProcW(window, message, wParam, lParam);
@@ -39,21 +56,29 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   CoTaskMemFree(nullptr);
   SysFreeString(nullptr);
 
-  WNDCLASSW windowClass{};
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = Proc;
   windowClass.hInstance = instance;
+  windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+  windowClass.hIconSm = windowClass.hIcon;
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   windowClass.lpszClassName = L"ControlsWindow";
-  RegisterClassW(&windowClass);
+  RegisterClassExW(&windowClass);
   HMENU bar = CreateMenu();
   HMENU menu = CreatePopupMenu();
   AppendMenuW(menu, MF_STRING, 1, L"Open");
+  AppendMenuW(menu, MF_STRING | MF_GRAYED, 2, L"Undo Save\tCtrl+Z");
+  AppendMenuW(menu, MF_STRING | MF_GRAYED, 3, L"Reload");
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu, MF_STRING, 4, L"About Brindlemark");
   AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(menu), L"Menu");
   constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+  constexpr DWORD kExStyle = WS_EX_ACCEPTFILES;  // the editor opens a file dropped on it
   RECT outer{0, 0, Px(layout::kClientWidth), Px(layout::kClientHeight)};
-  AdjustWindowRectEx(&outer, kStyle, TRUE, 0);
-  HWND window = CreateWindowExW(0, L"ControlsWindow", L"Controls window", kStyle, CW_USEDEFAULT,
+  AdjustWindowRectEx(&outer, kStyle, TRUE, kExStyle);
+  HWND window = CreateWindowExW(kExStyle, L"ControlsWindow", L"Controls window", kStyle, CW_USEDEFAULT,
                                 CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top,
                                 nullptr, bar, instance, nullptr);
 
@@ -65,8 +90,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return control;
   };
+  int n = 0;
   for (const layout::TwipsRect& frame : layout::kFrames) {
-    HWND box = withFont(Child(L"BUTTON", L"Team", BS_GROUPBOX | WS_DISABLED, 0, frame, window));
+    const std::wstring caption = L"Team " + std::to_wstring(++n);
+    HWND box =
+        withFont(Child(L"BUTTON", caption.c_str(), BS_GROUPBOX | WS_DISABLED, 0, frame, window));
+    SetWindowSubclass(box, FrameProc, 1, 0);
     withFont(Child(L"EDIT", L"", ES_AUTOHSCROLL | WS_TABSTOP | WS_DISABLED, WS_EX_CLIENTEDGE,
                    layout::kText, box));
     HWND list = withFont(Child(L"COMBOBOX", L"", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL |

@@ -1,6 +1,6 @@
 // Size, start-up and peak memory of brindlemark.exe beside its two anchors: the controls window
-// (controls_window.exe: the controls the editor's window must have, made the plain way, with
-// the editor's manifest and imported DLLs) and the bare window (bare_window.exe). Runs the three
+// (controls_window.exe: the editor's window made the plain way, with the editor's manifest,
+// icon and imported DLLs) and the bare window (bare_window.exe). Runs the three
 // in turn, times each from CreateProcess to its first visible top-level window and to its
 // first wait for input, reads the peak working set once it waits for input, closes the window,
 // and prints the medians with the editor's ratio to each anchor and each goal as met or not
@@ -179,10 +179,10 @@ int wmain(int argc, wchar_t** argv) {
                 *std::max_element(shown[which].begin(), shown[which].end()));
   }
   const double editorKiB = FileBytes(exes[0]) / 1024;
-  Goal(shownMs[0] / shownMs[1] <= 1.03,
-       "start-up to the window shown at most 1.03 x the controls window", shownMs[0] / shownMs[1]);
-  Goal(idleMs[0] / idleMs[1] <= 1.03,
-       "start-up to the first input wait at most 1.03 x the controls window",
+  Goal(shownMs[0] / shownMs[1] <= 1.00,
+       "start-up to the window shown at most 1.00 x the controls window", shownMs[0] / shownMs[1]);
+  Goal(idleMs[0] / idleMs[1] <= 1.00,
+       "start-up to the first input wait at most 1.00 x the controls window",
        idleMs[0] / idleMs[1]);
   Goal(peakMiB[0] / peakMiB[1] <= 1.02, "peak memory at most 1.02 x the controls window",
        peakMiB[0] / peakMiB[1]);

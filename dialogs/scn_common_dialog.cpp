@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "basics/ole_on_first_use.h"
 #include "basics/system_library.h"
 #include "dialogs/file_dialog_text.h"
 
@@ -44,6 +45,7 @@ std::wstring Scn_Common_Dialog::OpenFileName(HWND FrmName, std::wstring_view Dia
   g_LoadFailure = getOpenFileName.failure;
   g_DialogError = 0;
   if (!getOpenFileName) return std::wstring(kCancelled);
+  OleOnFirstUse();  // the dialog hosts the shell's view of the folders
   if (!getOpenFileName.call(&record)) {
     // 0 is the user's cancel; anything else is a failure the caller reports.
     if (extendedError) g_DialogError = extendedError.call();

@@ -18,11 +18,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
 
 #include "basics/expected.h"
+#include "slots/file_identity.h"
 #include "slots/game_path.h"
 #include "slots/system_file.h"
 
@@ -68,6 +70,9 @@ class JournalFile {
   JournalFile& operator=(JournalFile&&) noexcept = default;
 
   Expected<std::uint64_t, JournalSystemFailure> Length() const;
+  // Which file this is (volume and index) and its length now: what tells a file set aside or
+  // put in its place from the one read before.
+  Expected<FileIdentity, JournalSystemFailure> Identity() const;
   // Up to bytes.size() bytes at offset; fewer only where the file ends.
   Expected<std::size_t, JournalSystemFailure> ReadAt(std::uint64_t offset,
                                                      std::span<std::uint8_t> bytes) const;
@@ -89,6 +94,21 @@ class JournalFile {
 
   FileHandle handle_;  // closing it also ends the lock
 };
+
+// What the system says of the file at a journal's name without opening it (lstat; on Windows
+// GetFileAttributesExW): its length and times, and on POSIX its device and inode. It changes
+// when the file is written or another file is put at the name (a set-aside renames a new file
+// over journal-old.txt). None when nothing is there.
+struct JournalFileStamp {
+  std::uint64_t size = 0;
+  std::uint64_t made = 0;     // POSIX: the inode; Windows: the creation time
+  std::uint64_t place = 0;    // POSIX: the device; Windows: the attributes
+  std::uint64_t written = 0;  // the last write's time
+
+  friend bool operator==(const JournalFileStamp&, const JournalFileStamp&) = default;
+};
+Expected<std::optional<JournalFileStamp>, JournalSystemFailure> JournalFileStampOf(
+    const GamePath& path);
 
 // 64 random bits from the system (getrandom, rand_s), for record ids; false when it has none.
 bool SystemRandomBits(std::uint64_t& bits);

@@ -84,6 +84,14 @@ Expected<std::uint64_t, JournalSystemFailure> JournalFile::Length() const {
   return static_cast<std::uint64_t>(info.st_size);
 }
 
+Expected<FileIdentity, JournalSystemFailure> JournalFile::Identity() const {
+  struct stat info {};
+  if (::fstat(Fd(handle_), &info) != 0) return Fail(Failure());
+  return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                      static_cast<std::uint64_t>(info.st_ino),
+                      static_cast<std::uint64_t>(info.st_size)};
+}
+
 Expected<std::size_t, JournalSystemFailure> JournalFile::ReadAt(std::uint64_t offset,
                                                                 std::span<std::uint8_t> bytes) const {
   std::size_t done = 0;
@@ -121,6 +129,20 @@ Expected<void, JournalSystemFailure> JournalFile::Flush() const {
 Expected<void, JournalSystemFailure> JournalFile::Truncate(std::uint64_t length) const {
   if (::ftruncate(Fd(handle_), static_cast<off_t>(length)) != 0) return Fail(Failure());
   return {};
+}
+
+Expected<std::optional<JournalFileStamp>, JournalSystemFailure> JournalFileStampOf(
+    const GamePath& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT) return std::optional<JournalFileStamp>();
+    return Fail(Failure());
+  }
+  const auto nanoseconds = static_cast<std::uint64_t>(info.st_mtim.tv_sec) * 1000000000u +
+                           static_cast<std::uint64_t>(info.st_mtim.tv_nsec);
+  return std::optional<JournalFileStamp>(JournalFileStamp{
+      static_cast<std::uint64_t>(info.st_size), static_cast<std::uint64_t>(info.st_ino),
+      static_cast<std::uint64_t>(info.st_dev), nanoseconds});
 }
 
 bool SystemRandomBits(std::uint64_t& bits) {

@@ -132,6 +132,14 @@ Expected<std::uint64_t, JournalSystemFailure> JournalFile::Length() const {
   return static_cast<std::uint64_t>(size.QuadPart);
 }
 
+Expected<FileIdentity, JournalSystemFailure> JournalFile::Identity() const {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(H(handle_), &info)) return Fail(Failure());
+  return FileIdentity{info.dwVolumeSerialNumber,
+                      (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow,
+                      (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow};
+}
+
 Expected<std::size_t, JournalSystemFailure> JournalFile::ReadAt(std::uint64_t offset,
                                                                 std::span<std::uint8_t> bytes) const {
   std::size_t done = 0;
@@ -175,6 +183,22 @@ Expected<void, JournalSystemFailure> JournalFile::Truncate(std::uint64_t length)
     return Fail(Failure());
   }
   return {};
+}
+
+Expected<std::optional<JournalFileStamp>, JournalSystemFailure> JournalFileStampOf(
+    const GamePath& path) {
+  WIN32_FILE_ATTRIBUTE_DATA found{};
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &found)) {
+    const JournalSystemFailure failure = Failure();
+    if (failure.kind == Kind::kMissing) return std::optional<JournalFileStamp>();
+    return Fail(failure);
+  }
+  const auto time = [](const FILETIME& at) {
+    return (std::uint64_t{at.dwHighDateTime} << 32) | at.dwLowDateTime;
+  };
+  return std::optional<JournalFileStamp>(JournalFileStamp{
+      (std::uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow, time(found.ftCreationTime),
+      found.dwFileAttributes, time(found.ftLastWriteTime)});
 }
 
 bool SystemRandomBits(std::uint64_t& bits) {

@@ -229,118 +229,177 @@ bool HasJournalHeader(std::string_view text, std::string* otherFormat) {
 
 void ParseJournalText(std::string_view text, std::wstring_view fileName, bool fromMiddle,
                       JournalContents& into) {
-  const std::wstring file(fileName);
-  // Every damaged line is named up to a limit, then only counted: a file of a million broken
-  // lines costs no more than a few.
-  std::size_t named = 0;
-  std::size_t unnamed = 0;
-  const auto damaged = [&](std::size_t line, std::wstring what) {
-    if (line > 0) ++into.skippedLines;
-    if (named == kJournalDamageNamed) {
-      ++unnamed;
-      return;
-    }
-    ++named;
-    into.damage.push_back({file, line, std::move(what)});
-  };
-  if (!fromMiddle && !text.empty() && !HasJournalHeader(text)) {
-    std::string other;
-    HasJournalHeader(text, &other);
-    damaged(0, other.empty()
-                   ? L"does not begin with the journal's header line; none of it was read"
-                   : Formatted("was written by another version of the journal ({}); none of it "
-                               "was read",
-                               {WideFromAscii(other)}));
+  JournalParser parser(into);
+  parser.BeginFile(fileName, fromMiddle);
+  const std::size_t taken = parser.Lines(text);
+  parser.End(text.substr(taken));
+}
+
+JournalParser::JournalParser(JournalContents& into) : into_(&into) {
+  for (std::size_t i = 0; i < into.records.size(); ++i) byId_.Add(into.records[i].id, i);
+}
+
+void JournalParser::BeginFile(std::wstring_view fileName, bool fromMiddle) {
+  file_ = std::wstring(fileName);
+  fromMiddle_ = fromMiddle;
+  started_ = false;
+  refused_ = false;
+  skipping_ = fromMiddle;
+  lineNumber_ = 0;
+  named_ = 0;
+  unnamed_ = 0;
+  ended_.reset();
+}
+
+// Every damaged line is named up to a limit, then only counted: a file of a million broken
+// lines costs no more than a few.
+void JournalParser::Damaged(std::size_t line, std::wstring what) {
+  if (line > 0) ++into_->skippedLines;
+  if (named_ == kJournalDamageNamed) {
+    ++unnamed_;
     return;
   }
-  FirstPlaces byId;
-  for (std::size_t i = 0; i < into.records.size(); ++i) byId.Add(into.records[i].id, i);
+  ++named_;
+  into_->damage.push_back({file_, line, std::move(what)});
+}
 
-  std::size_t lineNumber = 0;
+void JournalParser::TakeBackEnd() {
+  if (!ended_) return;
+  into_->damage.resize(into_->damage.size() - ended_->damage);
+  lineNumber_ = ended_->lineNumber;
+  named_ = ended_->named;
+  unnamed_ = ended_->unnamed;
+  into_->skippedLines = ended_->skippedLines;
+  started_ = ended_->started;
+  refused_ = ended_->refused;
+  skipping_ = ended_->skipping;
+  ended_.reset();
+}
+
+void JournalParser::LookAtHeader(std::string_view text) {
+  started_ = true;
+  if (fromMiddle_ || HasJournalHeader(text)) return;
+  refused_ = true;
+  std::string other;
+  HasJournalHeader(text, &other);
+  Damaged(0, other.empty()
+                 ? L"does not begin with the journal's header line; none of it was read"
+                 : Formatted("was written by another version of the journal ({}); none of it "
+                             "was read",
+                             {WideFromAscii(other)}));
+}
+
+std::size_t JournalParser::Lines(std::string_view text) {
+  TakeBackEnd();
+  if (!started_) {
+    // The header is looked at once its line is whole (or at the file's end).
+    if (!fromMiddle_ && text.find('\n') == std::string_view::npos) return 0;
+    LookAtHeader(text);
+  }
+  if (refused_) return text.size();
   std::size_t at = 0;
-  if (fromMiddle) {
+  if (skipping_) {
     const std::size_t end = text.find('\n');
-    at = end == std::string_view::npos ? text.size() : end + 1;
+    if (end == std::string_view::npos) return text.size();  // all of it the line not whole
+    at = end + 1;
+    skipping_ = false;
   }
-  while (at < text.size()) {
+  for (;;) {
     const std::size_t end = text.find('\n', at);
-    const bool cut = end == std::string_view::npos;
-    std::string_view line = text.substr(at, cut ? std::string_view::npos : end - at);
-    at = cut ? text.size() : end + 1;
-    ++lineNumber;
-    if (line.size() > kJournalLineLimit) {
-      damaged(lineNumber, Formatted("is longer than {} KiB, longer than any record; it was skipped",
-                                    {DecimalDigits(kJournalLineLimit / 1024)}));
-      continue;
-    }
-    if (cut) {
-      damaged(lineNumber, L"is cut short: the file ends inside it");
-      break;
-    }
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.starts_with(kMadePrefix)) {
-      if (auto wrong = TakeMadeNote(line, byId, into.records)) {
-        damaged(lineNumber, std::move(*wrong));
-      }
-      continue;
-    }
-    if (line.empty() || line[0] == '#') continue;
+    if (end == std::string_view::npos) return at;
+    const std::string_view line = text.substr(at, end - at);
+    at = end + 1;
+    Line(line);
+  }
+}
 
-    Fields fields(line);
-    if (fields.Literal("done ")) {
-      auto id = fields.Value("id");
-      auto time = fields.Value("time");
-      if (!id || !IsHexId(*id) || !time || !IsTime(*time) || !fields.Rest().empty()) {
-        damaged(lineNumber, L"is a \"done\" line that is not whole");
-        continue;
-      }
-      const std::size_t known = byId.Find(*id);
-      if (known == FirstPlaces::npos) {
-        damaged(lineNumber, L"marks as done a write that the journal does not hold");
-        continue;
-      }
-      JournalRecord& record = into.records[known];
-      if (!record.complete) {
-        record.complete = true;
-        record.completedTime = std::string(*time);
-      }
-      continue;
-    }
-    JournalRecord record;
-    if (fields.Literal("write ")) {
-      record.kind = JournalRecord::Kind::kWrite;
-    } else if (fields.Literal("undo ")) {
-      record.kind = JournalRecord::Kind::kUndo;
+void JournalParser::End(std::string_view rest) {
+  TakeBackEnd();
+  const EndState before{into_->damage.size(), lineNumber_, named_,   unnamed_,
+                        into_->skippedLines, started_,    refused_, skipping_};
+  if (!started_ && !rest.empty()) LookAtHeader(rest);  // a file of one line, cut
+  if (!refused_ && !skipping_ && !rest.empty()) {
+    ++lineNumber_;
+    if (rest.size() > kJournalLineLimit) {
+      Damaged(lineNumber_, Formatted("is longer than {} KiB, longer than any record; it was skipped",
+                                     {DecimalDigits(kJournalLineLimit / 1024)}));
     } else {
-      damaged(lineNumber, L"is not a line of this journal's format");
-      continue;
+      Damaged(lineNumber_, L"is cut short: the file ends inside it");
     }
-    if (auto wrong = ParseWriteFields(fields, record)) {
-      damaged(lineNumber, std::move(*wrong));
-      continue;
-    }
-    record.line = lineNumber;
-    record.file = file;
-    const std::size_t known = byId.Find(record.id);
-    if (known != FirstPlaces::npos) {
-      // The same line read twice (a copy of the journal beside it) is one record.
-      const JournalRecord& earlier = into.records[known];
-      if (!earlier.SameWrite(record)) {
-        damaged(lineNumber,
-                Formatted("repeats the id of the record at {} line {} with other contents",
-                          {earlier.file, DecimalDigits(earlier.line)}));
-      }
-      continue;
-    }
-    byId.Add(record.id, into.records.size());
-    into.records.push_back(std::move(record));
   }
-  if (unnamed > 0) {
-    into.damage.push_back({file, 0,
-                           Formatted("{} more lines that do not hold were skipped as well",
-                                     {DecimalDigits(unnamed)}),
-                           true});
+  if (unnamed_ > 0) {
+    into_->damage.push_back({file_, 0,
+                             Formatted("{} more lines that do not hold were skipped as well",
+                                       {DecimalDigits(unnamed_)}),
+                             true});
   }
+  ended_ = before;
+  ended_->damage = into_->damage.size() - before.damage;
+}
+
+void JournalParser::Line(std::string_view line) {
+  ++lineNumber_;
+  if (line.size() > kJournalLineLimit) {
+    Damaged(lineNumber_, Formatted("is longer than {} KiB, longer than any record; it was skipped",
+                                   {DecimalDigits(kJournalLineLimit / 1024)}));
+    return;
+  }
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (line.starts_with(kMadePrefix)) {
+    if (auto wrong = TakeMadeNote(line, byId_, into_->records)) {
+      Damaged(lineNumber_, std::move(*wrong));
+    }
+    return;
+  }
+  if (line.empty() || line[0] == '#') return;
+
+  Fields fields(line);
+  if (fields.Literal("done ")) {
+    auto id = fields.Value("id");
+    auto time = fields.Value("time");
+    if (!id || !IsHexId(*id) || !time || !IsTime(*time) || !fields.Rest().empty()) {
+      Damaged(lineNumber_, L"is a \"done\" line that is not whole");
+      return;
+    }
+    const std::size_t known = byId_.Find(*id);
+    if (known == FirstPlaces::npos) {
+      Damaged(lineNumber_, L"marks as done a write that the journal does not hold");
+      return;
+    }
+    JournalRecord& record = into_->records[known];
+    if (!record.complete) {
+      record.complete = true;
+      record.completedTime = std::string(*time);
+    }
+    return;
+  }
+  JournalRecord record;
+  if (fields.Literal("write ")) {
+    record.kind = JournalRecord::Kind::kWrite;
+  } else if (fields.Literal("undo ")) {
+    record.kind = JournalRecord::Kind::kUndo;
+  } else {
+    Damaged(lineNumber_, L"is not a line of this journal's format");
+    return;
+  }
+  if (auto wrong = ParseWriteFields(fields, record)) {
+    Damaged(lineNumber_, std::move(*wrong));
+    return;
+  }
+  record.line = lineNumber_;
+  record.file = file_;
+  const std::size_t known = byId_.Find(record.id);
+  if (known != FirstPlaces::npos) {
+    // The same line read twice (a copy of the journal beside it) is one record.
+    const JournalRecord& earlier = into_->records[known];
+    if (!earlier.SameWrite(record)) {
+      Damaged(lineNumber_, Formatted("repeats the id of the record at {} line {} with other contents",
+                                     {earlier.file, DecimalDigits(earlier.line)}));
+    }
+    return;
+  }
+  byId_.Add(record.id, into_->records.size());
+  into_->records.push_back(std::move(record));
 }
 
 std::string JournalTimeText(std::int64_t millisecondsSinceEpoch) {

@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "basics/first_places.h"
 #include "slots/file_identity.h"
 #include "journal/journal_path_text.h"
 #include "slots/slot_block.h"
@@ -108,6 +109,58 @@ std::string FormatMadeLine(const JournalRecord& record);
 // the same write) is not added twice.
 void ParseJournalText(std::string_view text, std::wstring_view fileName, bool fromMiddle,
                       JournalContents& into);
+
+// ParseJournalText for journal files read as they grow: each file's text given in parts, whole
+// lines first (Lines), then what ends it (End: a line cut short, and how many damaged lines
+// were only counted). A file's text given in any parts reads as ParseJournalText reads it whole,
+// and Lines after End goes on as if End had not been: End's damage is taken back first, so a file
+// read again after an append gives what a read of all of it gives. Several files in order form
+// one journal, as several calls of ParseJournalText do.
+class JournalParser {
+ public:
+  explicit JournalParser(JournalContents& into);  // `into` outlives the parser and stays its own
+
+  // The next file: `fromMiddle` as ParseJournalText's.
+  void BeginFile(std::wstring_view fileName, bool fromMiddle);
+  // Text that goes on from what this file gave before, whole lines up to its last line end: what
+  // is after that is left for a later call (the bytes taken are returned). The file's first
+  // whole line decides whether it begins with this format's header.
+  std::size_t Lines(std::string_view text);
+  // The file's end: `rest` holds no line end.
+  void End(std::string_view rest);
+  // Whether the file began with this format's header (so that what it holds was read).
+  bool Ours() const { return !refused_; }
+
+ private:
+  void Damaged(std::size_t line, std::wstring what);
+  void LookAtHeader(std::string_view text);
+  void Line(std::string_view line);
+  void TakeBackEnd();
+
+  JournalContents* into_;
+  FirstPlaces byId_;  // each record's index by its id
+  std::wstring file_;
+  bool fromMiddle_ = false;
+  bool started_ = false;   // the file's first text was seen (its header looked at)
+  bool refused_ = false;   // its header is not ours: nothing of it is read
+  bool skipping_ = false;  // from the middle: its first line, not whole, is still being dropped
+  std::size_t lineNumber_ = 0;
+  std::size_t named_ = 0;    // damaged lines named, up to kJournalDamageNamed
+  std::size_t unnamed_ = 0;  // and only counted past that
+  // What End added (its count of damage entries), and the state it found, which the next
+  // Lines or End goes back to.
+  struct EndState {
+    std::size_t damage = 0;
+    std::size_t lineNumber = 0;
+    std::size_t named = 0;
+    std::size_t unnamed = 0;
+    std::size_t skippedLines = 0;
+    bool started = false;
+    bool refused = false;
+    bool skipping = false;
+  };
+  std::optional<EndState> ended_;
+};
 
 // Whether `text` starts with this format's header line; for a header of another format, the
 // format's words ("format 2") go into `otherFormat`.

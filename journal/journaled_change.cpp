@@ -140,39 +140,42 @@ std::wstring RestoreRefusalText(const UndoRefusal& refusal, const GamePath& path
 
 namespace {
 
-// The file's records and names, and what it holds now (as the caller knows it, or read).
+// The file's records (as `kept` goes on reading them) and names, and what it holds now (as the
+// caller knows it, or read). The records live until the next read with `kept`.
 struct UndoBasis {
-  JournalContents contents;
+  const JournalContents* contents = nullptr;
   GameFileNow now;
 };
 
 // `nothing` ends a failure's words: "Nothing was undone."
 Expected<UndoBasis, UndoFailure> ReadUndoBasis(const GamePath& path, const SlotJournal& journal,
+                                               KeptJournal& kept,
                                                const std::optional<SlotExpectation>& known,
                                                const LockWaiting& waiting,
                                                std::wstring_view nothing) {
-  auto contents = journal.Read(waiting);
+  auto contents = journal.Read(kept, waiting);
   if (!contents) {
     return Fail(UndoFailure{
         Formatted("Cannot read the journal: {}. {}", {contents.error().message, nothing}), {},
         {}});
   }
-  auto names = JournalNamesOf(path, contents->records);
+  auto names = JournalNamesOf(path, (*contents)->records);
   if (!names) {
     return Fail(UndoFailure{Formatted("{}. {}", {names.error().message, nothing}), {}, {}});
   }
-  GameFileNow now;
-  now.file = std::move(*names);
+  UndoBasis basis;
+  basis.contents = *contents;
+  basis.now.file = std::move(*names);
   if (known) {
-    now.file.identity = known->identity;
-    now.bytes = known->bytes;
+    basis.now.file.identity = known->identity;
+    basis.now.bytes = known->bytes;
   } else {
     auto read = ReadSlotFile(path, waiting);
     if (!read) return Fail(UndoFailure{read.error().message, {}, read.error()});
-    now.file.identity = read->identity;
-    now.bytes = read->bytes;
+    basis.now.file.identity = read->identity;
+    basis.now.bytes = read->bytes;
   }
-  return UndoBasis{std::move(*contents), std::move(now)};
+  return basis;
 }
 
 // The change of an undo or a restore failed. Another program changed the file between the plan
@@ -207,13 +210,23 @@ Expected<UndoDone, UndoFailure> UndoLastChange(const GamePath& path, const SlotJ
                                                const std::optional<SlotExpectation>& known,
                                                bool refuseOtherKinds, const LockWaiting& waiting,
                                                JournalRecord::Maker maker) {
-  auto basis = ReadUndoBasis(path, journal, known, waiting, L"Nothing was undone.");
+  KeptJournal fresh;
+  return UndoLastChange(path, journal, fresh, known, refuseOtherKinds, waiting, maker);
+}
+
+Expected<UndoDone, UndoFailure> UndoLastChange(const GamePath& path, const SlotJournal& journal,
+                                               KeptJournal& kept,
+                                               const std::optional<SlotExpectation>& known,
+                                               bool refuseOtherKinds, const LockWaiting& waiting,
+                                               JournalRecord::Maker maker) {
+  auto basis = ReadUndoBasis(path, journal, kept, known, waiting, L"Nothing was undone.");
   if (!basis) return Fail(basis.error());
+  const JournalContents& contents = *basis->contents;
   const GameFileNow& now = basis->now;
-  auto plan = PlanUndo(basis->contents.records, now);
+  auto plan = PlanUndo(contents.records, now);
   if (!plan) {
     std::wstring message = UndoRefusalText(plan.error(), path, now.bytes);
-    if (plan.error().kind == UndoRefusal::Kind::kNoRecord && basis->contents.readInPart) {
+    if (plan.error().kind == UndoRefusal::Kind::kNoRecord && contents.readInPart) {
       // What lies between the start and the end of an overlong file was not read.
       message = Formatted("The part of the journal that could be read holds no change of \"{}\" "
                           "that can be undone: a journal file is longer than the journal ever "
@@ -222,7 +235,9 @@ Expected<UndoDone, UndoFailure> UndoLastChange(const GamePath& path, const SlotJ
     }
     return Fail(UndoFailure{std::move(message), plan.error(), {}});
   }
-  const RecordRole role = NextUndoRole(basis->contents.records, now).value_or(RecordRole::kUndo);
+  const RecordRole role = NextUndoRole(contents.records, now).value_or(RecordRole::kUndo);
+  // Copied before the change: the records live only until the next read with `kept`.
+  std::vector<JournalDamage> damage = contents.damage;
   JournaledChange how{JournalRecord::Kind::kUndo, SlotExpectation{now.file.identity, plan->expect},
                       refuseOtherKinds, waiting};
   how.maker = maker;
@@ -233,7 +248,7 @@ Expected<UndoDone, UndoFailure> UndoLastChange(const GamePath& path, const SlotJ
                                 return UndoRefusalText(refusal, path, found);
                               }));
   }
-  return UndoDone{std::move(*changed), plan->basis, std::move(basis->contents.damage), role};
+  return UndoDone{std::move(*changed), plan->basis, std::move(damage), role};
 }
 
 Expected<RestoreDone, UndoFailure> RestoreBefore(const GamePath& path, const SlotJournal& journal,
@@ -241,19 +256,21 @@ Expected<RestoreDone, UndoFailure> RestoreBefore(const GamePath& path, const Slo
                                                  const std::optional<SlotExpectation>& known,
                                                  bool refuseOtherKinds, const LockWaiting& waiting,
                                                  JournalRecord::Maker maker) {
-  auto basis = ReadUndoBasis(path, journal, known, waiting, L"Nothing was restored.");
+  // Restore may read the journal whole: it is no command the journal's size may not slow.
+  KeptJournal fresh;
+  auto basis = ReadUndoBasis(path, journal, fresh, known, waiting, L"Nothing was restored.");
   if (!basis) return Fail(basis.error());
   const GameFileNow& now = basis->now;
   const auto words = [&](const UndoRefusal& refusal, const SlotBytes& found) {
     return RestoreRefusalText(refusal, path, found, id);
   };
-  auto plan = PlanRestore(basis->contents.records, now, id);
+  auto plan = PlanRestore(basis->contents->records, now, id);
   if (!plan) return Fail(UndoFailure{words(plan.error(), now.bytes), plan.error(), {}});
   if (plan->write == plan->expect) {
     ChangeDone unchanged;
     unchanged.before = unchanged.after = DecodeSlotBlock(now.bytes);
     unchanged.identity = now.file.identity;
-    return RestoreDone{unchanged, plan->basis, std::move(basis->contents.damage), false};
+    return RestoreDone{unchanged, plan->basis, basis->contents->damage, false};
   }
   JournaledChange how{JournalRecord::Kind::kWrite, SlotExpectation{now.file.identity, plan->expect},
                       refuseOtherKinds, waiting};
@@ -261,14 +278,21 @@ Expected<RestoreDone, UndoFailure> RestoreBefore(const GamePath& path, const Slo
   how.restore = true;
   auto changed = ChangeSlotsJournaled(path, AllSlots(plan->write), journal, how);
   if (!changed) return Fail(ChangeFailure(changed.error(), plan->newest, now.bytes, words));
-  return RestoreDone{std::move(*changed), plan->basis, std::move(basis->contents.damage), true};
+  return RestoreDone{std::move(*changed), plan->basis, basis->contents->damage, true};
 }
 
 std::optional<RecordRole> UndoOffered(const SlotJournal& journal, const GamePath& path,
                                       const SlotExpectation& known, const LockWaiting& waiting) {
-  auto basis = ReadUndoBasis(path, journal, known, waiting, {});
+  KeptJournal fresh;
+  return UndoOffered(journal, fresh, path, known, waiting);
+}
+
+std::optional<RecordRole> UndoOffered(const SlotJournal& journal, KeptJournal& kept,
+                                      const GamePath& path, const SlotExpectation& known,
+                                      const LockWaiting& waiting) {
+  auto basis = ReadUndoBasis(path, journal, kept, known, waiting, {});
   if (!basis) return std::nullopt;
-  return NextUndoRole(basis->contents.records, basis->now);
+  return NextUndoRole(basis->contents->records, basis->now);
 }
 
 }  // namespace brindlemark

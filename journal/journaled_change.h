@@ -74,6 +74,12 @@ Expected<UndoDone, UndoFailure> UndoLastChange(
     const GamePath& path, const SlotJournal& journal, const std::optional<SlotExpectation>& known,
     bool refuseOtherKinds, const LockWaiting& waiting = {},
     JournalRecord::Maker maker = JournalRecord::Maker::kUnknown);
+// The same over the journal as `kept` goes on reading it (journal/slot_journal.h, KeptJournal):
+// a program that undoes again and again reads only what was appended since.
+Expected<UndoDone, UndoFailure> UndoLastChange(
+    const GamePath& path, const SlotJournal& journal, KeptJournal& kept,
+    const std::optional<SlotExpectation>& known, bool refuseOtherKinds,
+    const LockWaiting& waiting = {}, JournalRecord::Maker maker = JournalRecord::Maker::kUnknown);
 
 struct RestoreDone {
   ChangeDone change;                  // `before` and `after` alike when nothing was written
@@ -96,6 +102,10 @@ Expected<RestoreDone, UndoFailure> RestoreBefore(
 // (UndoAvailable is false) or the journal cannot be read.
 std::optional<RecordRole> UndoOffered(const SlotJournal& journal, const GamePath& path,
                                       const SlotExpectation& known,
+                                      const LockWaiting& waiting = {});
+// The same over the journal as `kept` goes on reading it.
+std::optional<RecordRole> UndoOffered(const SlotJournal& journal, KeptJournal& kept,
+                                      const GamePath& path, const SlotExpectation& known,
                                       const LockWaiting& waiting = {});
 
 // A refusal of undo in words: "nothing to undo", "another program changed slot 1 from 1254 to

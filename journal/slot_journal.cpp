@@ -23,6 +23,9 @@ constexpr wchar_t kCurrentWords[] = L"journal.txt";
 constexpr wchar_t kOlderWords[] = L"journal-old.txt";
 // Enough of a file's start to hold its header line.
 constexpr std::size_t kHeadBytes = 256;
+// How much of what was read of journal.txt a kept reading looks for again (its last line or
+// two): a file started afresh and grown past that point since holds other bytes there.
+constexpr std::size_t kKeptTailBytes = 128;
 
 using Kind = JournalSystemFailure::Kind;
 
@@ -230,8 +233,10 @@ Expected<void, JournalFailure> SlotJournal::MarkComplete(const JournalTicket& ti
     if (auto locked = file.Lock(JournalFile::Access::Append, limits_.lockWait, waiting); !locked) {
       return Fail(Failure("Cannot open the journal \"{}\": {}", CurrentFile(), locked.error()));
     }
-    // The file as the record left it: the mark follows the record, as an append would put it.
-    if (auto length = file.Length(); length && *length == ticket.end) {
+    // The file as the record left it: the mark follows the record, as an append would put it
+    // (an append that would grow the file past its bound sets its records aside first).
+    if (auto length = file.Length();
+        length && *length == ticket.end && ticket.end + line.size() <= limits_.rotateBytes) {
       auto written = file.WriteAt(ticket.end, Bytes(line));
       file.Unlock();
       if (!written) {
@@ -355,21 +360,82 @@ Expected<void, JournalFailure> SlotJournal::SetAside(const JournalFile& current,
   return {};
 }
 
+void KeptJournal::Forget() {
+  contents_ = {};
+  parser_.reset();
+  goesOn_ = false;
+  older_.reset();
+  current_ = {};
+  currentTaken_ = 0;
+  currentTail_.clear();
+}
+
 Expected<JournalContents, JournalFailure> SlotJournal::Read(const LockWaiting& waiting) const {
-  JournalContents contents;
+  KeptJournal fresh;
+  auto read = Read(fresh, waiting);
+  if (!read) return Fail(read.error());
+  return std::move(fresh.contents_);
+}
+
+Expected<const JournalContents*, JournalFailure> SlotJournal::Read(
+    KeptJournal& kept, const LockWaiting& waiting) const {
+  if (kept.folder_ != folder_) {
+    kept.Forget();
+    kept.folder_ = folder_;
+  }
   if (auto trusted = CheckJournalFolder(folder_); !trusted) {
-    if (trusted.error().kind == Kind::kMissing) return contents;  // no journal yet
+    kept.Forget();
+    if (trusted.error().kind == Kind::kMissing) return &kept.contents_;  // no journal yet
     return Fail(FolderRefused(folder_, trusted.error()));
   }
   const GamePath current = CurrentFile();
   // The current file's lock first: while it is held, no append sets records aside.
   auto currentFile = JournalFile::Open(current, JournalFile::Access::Read, limits_.lockWait, waiting);
   if (!currentFile && currentFile.error().kind != Kind::kMissing) {
+    kept.Forget();
     return Fail(OpenFailure(kCurrentWords, folder_, current, currentFile.error()));
   }
+  const GamePath older = OlderFile();
 
+  // What is appended to journal.txt since, when both files are the ones read before:
+  // journal-old.txt only looked at, not opened (while journal.txt's lock is held, no append
+  // sets records aside).
+  if (kept.goesOn_ && currentFile) {
+    auto olderNow = JournalFileStampOf(older);
+    auto identity = currentFile->Identity();
+    const std::uint64_t tail = kept.currentTail_.size();
+    if (olderNow && *olderNow == kept.older_ && identity && SameFile(*identity, kept.current_) &&
+        identity->size >= kept.currentTaken_ && identity->size <= limits_.readBytes) {
+      auto text = ReadText(*currentFile, kept.currentTaken_ - tail,
+                           identity->size - (kept.currentTaken_ - tail));
+      if (text && std::string_view(*text).substr(0, tail) == kept.currentTail_) {
+        const std::string_view appended = std::string_view(*text).substr(tail);
+        const std::size_t taken = kept.parser_->Lines(appended);
+        kept.parser_->End(appended.substr(taken));
+        kept.currentTaken_ += taken;
+        const std::size_t keep = std::min<std::size_t>(taken + tail, kKeptTailBytes);
+        kept.currentTail_.assign(std::string_view(*text).substr(tail + taken - keep, keep));
+        kept.current_ = *identity;
+        return &kept.contents_;
+      }
+    }
+  }
+
+  auto olderFile = JournalFile::Open(older, JournalFile::Access::Read, limits_.lockWait, waiting);
+  // journal-old.txt as it is read, for the next read to see that it is the same; unknown when
+  // the system cannot say (then the next read reads both whole again).
+  auto olderStamp = JournalFileStampOf(older);
+  const bool olderKnown =
+      olderStamp && olderStamp->has_value() == static_cast<bool>(olderFile);
+
+  // Both files whole, older first.
+  kept.Forget();
+  kept.folder_ = folder_;
+  JournalContents& contents = kept.contents_;
+  bool whole = true;  // all of both read, so that reading can go on from here
+  // A file read whole gives back its whole lines' text; one read in part, nothing.
   const auto readOne = [&](const JournalFile& file, const GamePath& path,
-                           std::wstring_view name) -> Expected<void, JournalFailure> {
+                           std::wstring_view name) -> Expected<std::string, JournalFailure> {
     auto length = file.Length();
     if (!length) {
       return Fail(
@@ -378,10 +444,16 @@ Expected<JournalContents, JournalFailure> SlotJournal::Read(const LockWaiting& w
     auto parts = ReadableOf(file, *length, limits_.readBytes);
     if (!parts) return Fail(Failure("Cannot read the journal \"{}\": {}", path, parts.error()));
     if (parts->whole) {
-      ParseJournalText(parts->start, name, false, contents);
-      return {};
+      JournalParser& parser = kept.parser_ ? *kept.parser_ : kept.parser_.emplace(contents);
+      parser.BeginFile(name, false);
+      const std::size_t taken = parser.Lines(parts->start);
+      parser.End(std::string_view(parts->start).substr(taken));
+      if (!parser.Ours()) whole = false;
+      parts->start.resize(taken);
+      return std::move(parts->start);
     }
     // Longer than the journal ever grows: its start (with the header) and its end.
+    whole = false;
     contents.readInPart = true;
     contents.damage.push_back(
         {std::wstring(name), 0,
@@ -391,29 +463,47 @@ Expected<JournalContents, JournalFailure> SlotJournal::Read(const LockWaiting& w
     ParseJournalText(parts->start, name, false, contents);
     // Its end only after our header: another version's lines are none of ours.
     if (HasJournalHeader(parts->start)) ParseJournalText(parts->end, name, true, contents);
-    return {};
+    // The parser's index no longer knows every record.
+    kept.parser_.reset();
+    return std::string();
   };
 
-  const GamePath older = OlderFile();
-  auto olderFile = JournalFile::Open(older, JournalFile::Access::Read, limits_.lockWait, waiting);
   if (olderFile) {
     if (auto read = readOne(*olderFile, older, kOlderWords); !read) {
+      whole = false;
       contents.damage.push_back(
           {kOlderWords, 0, Formatted("could not be read: {}", {read.error().message})});
     }
   } else if (olderFile.error().kind != Kind::kMissing) {
+    whole = false;
     contents.damage.push_back(
         {kOlderWords, 0,
          Formatted("could not be read: {}",
                    {OpenFailure(kOlderWords, folder_, older, olderFile.error()).message})});
   }
-  if (currentFile) {
-    if (auto read = readOne(*currentFile, current, kCurrentWords); !read) return Fail(read.error());
+  if (!currentFile) {  // no journal.txt: nothing to go on from
+    contents.fromTheStart = !olderFile && olderFile.error().kind == Kind::kMissing;
+    return &contents;
+  }
+  auto identity = currentFile->Identity();
+  auto read = readOne(*currentFile, current, kCurrentWords);
+  if (!read) {
+    const JournalFailure failure = read.error();
+    kept.Forget();
+    return Fail(failure);
   }
   // Records are dropped only by setting them aside, which makes journal-old.txt.
   contents.fromTheStart = !olderFile && olderFile.error().kind == Kind::kMissing &&
                           !contents.readInPart;
-  return contents;
+  if (whole && identity && olderKnown && !read->empty()) {
+    kept.goesOn_ = true;
+    kept.older_ = *olderStamp;
+    kept.current_ = *identity;
+    kept.currentTaken_ = read->size();
+    const std::size_t keep = std::min<std::size_t>(read->size(), kKeptTailBytes);
+    kept.currentTail_.assign(*read, read->size() - keep, keep);
+  }
+  return &contents;
 }
 
 Expected<std::string, JournalFailure> JournalPathOf(const GamePath& path) {

@@ -23,6 +23,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <memory>
 #include <span>
 #include <string>
@@ -30,6 +31,7 @@
 #include "basics/expected.h"
 #include "slots/file_identity.h"
 #include "slots/game_path.h"
+#include "journal/journal_file.h"
 #include "journal/journal_format.h"
 #include "slots/slot_block.h"
 #include "slots/system_file.h"
@@ -38,6 +40,39 @@
 namespace brindlemark {
 
 class JournalFile;
+class SlotJournal;
+
+// What a program that reads the journal again and again keeps of it between reads (the editor,
+// at each Open, Save and Undo Save): the records as read, and which files they were read from
+// and how far. A read with it (SlotJournal::Read) gives what a whole read gives, reading only
+// what was appended to journal.txt since: journal-old.txt is only looked at (JournalFileStamp),
+// not opened. It reads both files whole again when journal.txt is another file than the one
+// read before (put in its place), shorter than what was read of it or no longer holding the last
+// bytes read (started afresh by a rotation), when journal-old.txt's stamp changed (another file
+// renamed over it by a rotation, written, removed), and when what was read was not all of a
+// journal of this format (a file read only in part, not begun with this format's header, or not
+// readable).
+class KeptJournal {
+ public:
+  KeptJournal() = default;
+  KeptJournal(const KeptJournal&) = delete;  // its parser reads into its own contents
+  KeptJournal& operator=(const KeptJournal&) = delete;
+
+  const JournalContents& Contents() const { return contents_; }
+
+ private:
+  friend class SlotJournal;
+  void Forget();
+
+  GamePath folder_;
+  JournalContents contents_;
+  std::optional<JournalParser> parser_;
+  bool goesOn_ = false;               // journal.txt was read whole, and its reading can go on
+  std::optional<JournalFileStamp> older_;  // journal-old.txt as read; none: missing
+  FileIdentity current_;               // journal.txt as read
+  std::uint64_t currentTaken_ = 0;     // how far its whole lines were read
+  std::string currentTail_;            // the last bytes of those, to see that they are still there
+};
 
 // What could not be done with the journal, in words ("Cannot create the journal's folder
 // "/home/p/.local/state/brindlemark": Permission denied. (error 13)"): it completes the sentence
@@ -98,6 +133,10 @@ class SlotJournal {
   // Both files, older first. A missing journal is an empty one; what does not hold is skipped
   // and named in the contents' damage.
   Expected<JournalContents, JournalFailure> Read(const LockWaiting& waiting = {}) const;
+  // The same, going on from what `kept` read before (KeptJournal): its contents, which live
+  // until the next read with it.
+  Expected<const JournalContents*, JournalFailure> Read(KeptJournal& kept,
+                                                        const LockWaiting& waiting = {}) const;
 
  private:
   // `kept`: where an append that keeps its file open (Append's ticket) leaves it and its end.

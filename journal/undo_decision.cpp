@@ -21,6 +21,30 @@ const JournalRecord* Deciding(std::span<const JournalRecord> records, const Jour
   return nullptr;
 }
 
+// The role of records[k], as RecordRoles gives it, from the chain of undos that leads to it
+// alone: each undo's record undone, back to a write or to an undo whose record undone is gone.
+RecordRole RoleAt(std::span<const JournalRecord> records, std::size_t k) {
+  std::size_t undos = 0;  // the undos on the chain before where it stops
+  RecordRole role = RecordRole::kWrite;
+  for (;;) {
+    const JournalRecord& undo = records[k];
+    if (undo.kind != JournalRecord::Kind::kUndo) break;
+    bool unknown = false;
+    // The file the undo wrote, as its own record names it.
+    const JournalFileNames file{{undo.path}, undo.identity, undo.path};
+    const JournalRecord* basis = Deciding(records.first(k), file, undo.found, unknown);
+    if (basis == nullptr || unknown || basis->wrote != undo.found || basis->found != undo.wrote) {
+      role = RecordRole::kUndo;
+      break;
+    }
+    ++undos;
+    k = static_cast<std::size_t>(basis - records.data());
+  }
+  // An undo of an undo redoes; an undo of a write or of a redo undoes.
+  for (; undos > 0; --undos) role = role == RecordRole::kUndo ? RecordRole::kRedo : RecordRole::kUndo;
+  return role;
+}
+
 }  // namespace
 
 bool RecordOfFile(const JournalRecord& record, const JournalFileNames& file) {
@@ -118,8 +142,7 @@ std::optional<RecordRole> NextUndoRole(std::span<const JournalRecord> records,
   bool unknown = false;
   const JournalRecord* basis = Deciding(records, now.file, now.bytes, unknown);
   if (basis == nullptr || unknown || now.bytes != basis->wrote) return std::nullopt;
-  const RecordRole undone =
-      RecordRoles(records.first(static_cast<std::size_t>(basis - records.data()) + 1)).back();
+  const RecordRole undone = RoleAt(records, static_cast<std::size_t>(basis - records.data()));
   return undone == RecordRole::kUndo ? RecordRole::kRedo : RecordRole::kUndo;
 }
 

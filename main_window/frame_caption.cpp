@@ -1,15 +1,10 @@
 #include "main_window/frame_caption.h"
 
-#include <commctrl.h>
 #include <uxtheme.h>
 #include <vsstyle.h>
 #include <vssym32.h>
 
-#include <algorithm>
-#include <cstdint>
-#include <cstdlib>
 #include <optional>
-#include <span>
 #include <string>
 
 #include "basics/gdi_guards.h"
@@ -26,157 +21,117 @@ struct ThemeCalls {
   SystemFunction<HRESULT(WINAPI*)(HTHEME, int, int, int, COLORREF*)> getThemeColor =
       LoadSystemFunctionAs<HRESULT(WINAPI*)(HTHEME, int, int, int, COLORREF*)>(L"uxtheme.dll",
                                                                               "GetThemeColor");
+  SystemFunction<decltype(&DrawThemeText)> drawThemeText =
+      LoadSystemFunctionAs<decltype(&DrawThemeText)>(L"uxtheme.dll", "DrawThemeText");
 };
 
-// The colour the box's theme draws every caption in, when its disabled caption has no colour of
-// its own; nothing when it has, or when the box is not themed.
-std::optional<COLORREF> SameCaptionColour(HWND frame) {
-  static const ThemeCalls theme;
-  if (!theme.getWindowTheme || !theme.getThemeColor) return std::nullopt;
+const ThemeCalls& Theme() {
+  static const ThemeCalls calls;
+  return calls;
+}
+
+// The box's theme when it draws every caption in one colour, its disabled caption having no
+// colour of its own; nothing when it has, or when the box is not themed.
+HTHEME ThemeWithoutDisabledCaption(HWND frame) {
+  const ThemeCalls& theme = Theme();
+  if (!theme.getWindowTheme || !theme.getThemeColor || !theme.drawThemeText) return nullptr;
   HTHEME handle = theme.getWindowTheme.call(frame);
-  if (handle == nullptr) return std::nullopt;
+  if (handle == nullptr) return nullptr;
   COLORREF normal = 0;
   COLORREF disabled = 0;
   if (FAILED(theme.getThemeColor.call(handle, BP_GROUPBOX, GBS_NORMAL, TMT_TEXTCOLOR, &normal)) ||
       FAILED(theme.getThemeColor.call(handle, BP_GROUPBOX, GBS_DISABLED, TMT_TEXTCOLOR,
                                       &disabled)) ||
       normal != disabled) {
-    return std::nullopt;
+    return nullptr;
   }
-  return normal;
+  return handle;
 }
 
-// The columns of a caption's band that hold its text, first and last included.
-struct CaptionColumns {
-  int first;
-  int last;
+// The box's caption as the window holds it, read without a message: each message to a box
+// passes through its subclass, which looks its data up again (a call to the window server
+// under Wine).
+std::wstring CaptionOf(HWND frame) {
+  std::wstring text(64, L'\0');
+  for (;;) {
+    const int got = InternalGetWindowText(frame, text.data(), static_cast<int>(text.size()));
+    if (got < 0 || static_cast<size_t>(got) + 1 < text.size()) {
+      text.resize(static_cast<size_t>(got > 0 ? got : 0));
+      return text;
+    }
+    text.resize(text.size() * 2);  // it may have been cut: read it again with room to spare
+  }
+}
+
+// A group box's caption is one left-aligned line, drawn without clipping to its rectangle.
+constexpr UINT kCaptionFormat = DT_NOCLIP | DT_SINGLELINE;
+
+// Where the themed group box puts its caption: its label area is the client area 7 pixels in
+// at the sides and 1 pixel out at the top, and the text's own rectangle (its size in the box's
+// font) sits 1 pixel inside that area's top-left corner.
+RECT CaptionRect(HDC dc, HFONT font, const RECT& client, const std::wstring& caption) {
+  constexpr int kLabelInset = 7;
+  constexpr int kTextMargin = 1;
+  RECT size{0, 0, client.right - client.left - 2 * kLabelInset, 0};
+  {
+    const gdi::Selection selected(dc, font);
+    DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &size,
+              kCaptionFormat | DT_CALCRECT);
+  }
+  const int left = client.left + kLabelInset + kTextMargin;
+  const int top = client.top - 1 + kTextMargin;
+  return RECT{left, top, left + size.right - size.left, top + size.bottom - size.top};
+}
+
+// The DC's clipping and meta region as they were, given back with the hold.
+class SavedDc {
+ public:
+  explicit SavedDc(HDC dc) : dc_(dc), saved_(SaveDC(dc)) {}
+  ~SavedDc() {
+    if (saved_ != 0) RestoreDC(dc_, saved_);
+  }
+  SavedDc(const SavedDc&) = delete;
+  SavedDc& operator=(const SavedDc&) = delete;
+
+ private:
+  HDC dc_;
+  int saved_;
 };
-
-// The pixels (0x00RRGGBB, `width` a row) of a caption drawn in `text` over `face`: the text's
-// own pixels, and the smoothed ones between the two colours, take the same share of `grey`
-// instead. Only the columns that hold the text itself (pixels at least three quarters of the
-// way to `text`, and one column either side for smoothing) are changed, so that the frame's
-// line, a shade between the two as well, stays. The columns changed, or nothing without text.
-std::optional<CaptionColumns> GreyCaptionPixels(std::span<std::uint32_t> pixels, int width,
-                                                COLORREF text, COLORREF face, COLORREF grey) {
-  auto channel = [](std::uint32_t pixel, int shift) {
-    return static_cast<int>((pixel >> shift) & 0xFF);
-  };
-  const int textRgb[3] = {GetRValue(text), GetGValue(text), GetBValue(text)};
-  const int faceRgb[3] = {GetRValue(face), GetGValue(face), GetBValue(face)};
-  const int greyRgb[3] = {GetRValue(grey), GetGValue(grey), GetBValue(grey)};
-  // The channel that tells text from face best measures how far a pixel is toward the text.
-  int widest = 0;
-  for (int c = 1; c < 3; ++c) {
-    if (std::abs(textRgb[c] - faceRgb[c]) > std::abs(textRgb[widest] - faceRgb[widest])) {
-      widest = c;
-    }
-  }
-  const int span = textRgb[widest] - faceRgb[widest];
-  if (span == 0 || width <= 0) return std::nullopt;
-  constexpr int kShifts[3] = {16, 8, 0};  // red, green, blue in 0x00RRGGBB
-  // How far toward the text, 0..256, or -1 for a pixel off the line between face and text.
-  auto share = [&](std::uint32_t pixel) {
-    const int a = (channel(pixel, kShifts[widest]) - faceRgb[widest]) * 256 / span;
-    if (a < 0 || a > 256) return -1;
-    for (int c = 0; c < 3; ++c) {
-      const int expected = faceRgb[c] + (textRgb[c] - faceRgb[c]) * a / 256;
-      if (std::abs(channel(pixel, kShifts[c]) - expected) > 8) return -1;
-    }
-    return a;
-  };
-  const size_t rows = pixels.size() / static_cast<size_t>(width);
-  int first = width;
-  int last = -1;
-  for (size_t row = 0; row < rows; ++row) {
-    for (int x = 0; x < width; ++x) {
-      if (share(pixels[row * static_cast<size_t>(width) + static_cast<size_t>(x)]) >= 192) {
-        first = std::min(first, x);
-        last = std::max(last, x);
-      }
-    }
-  }
-  if (last < 0) return std::nullopt;
-  first = std::max(0, first - 1);
-  last = std::min(width - 1, last + 1);
-  for (size_t row = 0; row < rows; ++row) {
-    for (int x = first; x <= last; ++x) {
-      std::uint32_t& pixel = pixels[row * static_cast<size_t>(width) + static_cast<size_t>(x)];
-      const int a = share(pixel);
-      if (a <= 0) continue;
-      std::uint32_t mixed = 0;
-      for (int c = 0; c < 3; ++c) {
-        const int value = faceRgb[c] + (greyRgb[c] - faceRgb[c]) * a / 256;
-        mixed |= static_cast<std::uint32_t>(std::clamp(value, 0, 255)) << kShifts[c];
-      }
-      pixel = mixed;
-    }
-  }
-  return CaptionColumns{first, last};
-}
-
-std::wstring TextOf(HWND window) {
-  const int length = GetWindowTextLengthW(window);
-  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  const int got = GetWindowTextW(window, text.data(), length + 1);
-  text.resize(static_cast<size_t>(got > 0 ? got : 0));
-  return text;
-}
 
 }  // namespace
 
-void GreyDisabledFrameCaption(HWND frame, HDC dc) {
-  const std::optional<COLORREF> textColour = SameCaptionColour(frame);
-  if (!textColour) return;
-  const std::wstring caption = TextOf(frame);
-  if (caption.empty()) return;
+bool PaintDisabledFrame(HWND frame, HDC dc, HFONT font, WNDPROC system) {
+  HTHEME theme = ThemeWithoutDisabledCaption(frame);
+  if (theme == nullptr || dc == nullptr) return false;
+  const std::wstring caption = CaptionOf(frame);
+  if (caption.empty()) return false;  // nothing to grey: the system's own drawing
   RECT client{};
   GetClientRect(frame, &client);
-
-  const gdi::MemoryDc memory(dc);
-  if (!memory) return;
-  TEXTMETRICW metrics{};
-  SIZE extent{};
+  const RECT text = CaptionRect(dc, font, client, caption);
   {
-    const gdi::Selection font(memory.get(),
-                              reinterpret_cast<HGDIOBJ>(SendMessageW(frame, WM_GETFONT, 0, 0)));
-    GetTextMetricsW(memory.get(), &metrics);
-    GetTextExtentPoint32W(memory.get(), caption.c_str(), static_cast<int>(caption.size()),
-                          &extent);
+    // The system's drawing of the box, all but its caption: a meta region stays in force over
+    // the clipping the system selects for itself.
+    const SavedDc saved(dc);
+    ExcludeClipRect(dc, text.left, text.top, text.right, text.bottom);
+    SetMetaRgn(dc);
+    CallWindowProcW(system, frame, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
   }
-  // The caption's band: a line of the font at the top, with the frame's margin before the text
-  // (a few pixels; a line height is ample).
-  const int width = std::min<int>(client.right, extent.cx + 2 * metrics.tmHeight);
-  const int height = std::min<int>(client.bottom, metrics.tmHeight + 2);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;  // rows top to bottom
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  const gdi::OwnedBitmap band(width > 0 && height > 0
-                                  ? CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0)
-                                  : nullptr);
-  if (!band || bits == nullptr) return;
-  const gdi::Selection selected(memory.get(), band.get());
-  // The box as the system draws it, over the face it stands on: its caption in textColour,
-  // smoothed edges in shades between the two.
-  const COLORREF face = GetSysColor(COLOR_BTNFACE);
-  const RECT whole{0, 0, width, height};
-  FillRect(memory.get(), &whole, GetSysColorBrush(COLOR_BTNFACE));
-  DefSubclassProc(frame, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory.get()), PRF_CLIENT);
-  GdiFlush();
-
-  const std::span<std::uint32_t> pixels(static_cast<std::uint32_t*>(bits),
-                                        static_cast<size_t>(width) * static_cast<size_t>(height));
-  const std::optional<CaptionColumns> columns =
-      GreyCaptionPixels(pixels, width, *textColour, face, GetSysColor(COLOR_GRAYTEXT));
-  if (columns) {
-    BitBlt(dc, columns->first, 0, columns->last - columns->first + 1, height, memory.get(),
-           columns->first, 0, SRCCOPY);
-  }
+  // The caption as the system draws it there, over the brush its parent gives static text, in
+  // the theme's greyed text.
+  HWND parent = GetParent(frame);
+  auto brush = reinterpret_cast<HBRUSH>(SendMessageW(parent != nullptr ? parent : frame,
+                                                     WM_CTLCOLORSTATIC,
+                                                     reinterpret_cast<WPARAM>(dc),
+                                                     reinterpret_cast<LPARAM>(frame)));
+  const SavedDc saved(dc);
+  IntersectClipRect(dc, text.left, text.top, text.right, text.bottom);
+  FillRect(dc, &text, brush != nullptr ? brush : GetSysColorBrush(COLOR_BTNFACE));
+  const gdi::Selection selected(dc, font);
+  RECT place = text;
+  Theme().drawThemeText.call(theme, dc, BP_GROUPBOX, GBS_DISABLED, caption.c_str(),
+                             static_cast<int>(caption.size()), kCaptionFormat, DTT_GRAYED,
+                             &place);
+  return true;
 }
 
 }  // namespace brindlemark

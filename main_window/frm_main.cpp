@@ -1,6 +1,5 @@
 #include "main_window/frm_main.h"
 
-#include <commctrl.h>
 
 #include "basics/decimal_text.h"
 #include "basics/joined_text.h"
@@ -28,7 +27,6 @@ constexpr int kComboId = 200;  // Combo1..Combo4: 201..204
 constexpr int kFrameId = 300;  // Frame1..Frame4: 301..304
 constexpr int kSaveId = 400;
 constexpr int kImage1Id = 401;
-constexpr UINT_PTR kFrameSubclass = 1;
 
 bool IsSameOrChild(HWND ancestor, HWND window) {
   return window != nullptr && (window == ancestor || IsChild(ancestor, window));
@@ -139,8 +137,11 @@ bool frmMain::CreateControls() {
                        PlaceOf(layout::kFrames[i]), window_, kFrameId + n);
     if (frame_[i] == nullptr) return false;
     // A group box is the parent of its text box and list: their notifications go to frmMain.
-    SetWindowSubclass(frame_[i], &frmMain::FrameProc, kFrameSubclass,
-                      reinterpret_cast<DWORD_PTR>(this));
+    // Its procedure is replaced in place (not through the common controls' subclass, which
+    // looks its data up on every message: a call to the window server under Wine).
+    SetWindowLongPtrW(frame_[i], GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    frameSystemProc_[i] = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+        frame_[i], GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&frmMain::FrameProc)));
     txt_[i] = create(WS_EX_CLIENTEDGE, L"EDIT", L"",
                      WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_TABSTOP | ES_AUTOHSCROLL,
                      PlaceOf(layout::kText), frame_[i], kTextId + static_cast<int>(i));
@@ -222,32 +223,41 @@ LRESULT CALLBACK frmMain::WindowProc(HWND window, UINT message, WPARAM wParam, L
   return self->Handle(message, wParam, lParam);
 }
 
-LRESULT CALLBACK frmMain::FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam,
-                                    UINT_PTR id, DWORD_PTR data) {
+LRESULT CALLBACK frmMain::FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
+  const auto* form = reinterpret_cast<const frmMain*>(GetWindowLongPtrW(frame, GWLP_USERDATA));
+  WNDPROC system = nullptr;
+  for (size_t i = 0; form != nullptr && i < form->frame_.size(); ++i) {
+    if (form->frame_[i] == frame) system = form->frameSystemProc_[i];
+  }
+  if (system == nullptr) return DefWindowProcW(frame, message, wParam, lParam);
   switch (message) {
     case WM_COMMAND:
     case WM_NOTIFY:
-      return SendMessageW(reinterpret_cast<frmMain*>(data)->window_, message, wParam, lParam);
-    case WM_PAINT: {
-      const LRESULT result = DefSubclassProc(frame, message, wParam, lParam);
-      if (!IsWindowEnabled(frame)) {
-        const gdi::WindowDc dc(frame);
-        if (dc) GreyDisabledFrameCaption(frame, dc.get());
+      return SendMessageW(form->window_, message, wParam, lParam);
+    case WM_PAINT:
+      // A disabled frame paints itself once, its caption grey (main_window/frame_caption.h).
+      if (!IsWindowEnabled(frame) && wParam == 0) {
+        const gdi::PaintDc paint(frame);
+        if (PaintDisabledFrame(frame, paint.get(), form->font_.get(), system)) return 0;
+        return CallWindowProcW(system, frame, WM_PRINTCLIENT,
+                               reinterpret_cast<WPARAM>(paint.get()), PRF_CLIENT);
       }
-      return result;
-    }
-    case WM_PRINTCLIENT: {
-      const LRESULT result = DefSubclassProc(frame, message, wParam, lParam);
-      if (!IsWindowEnabled(frame)) GreyDisabledFrameCaption(frame, reinterpret_cast<HDC>(wParam));
-      return result;
-    }
+      break;
+    case WM_PRINTCLIENT:
+      if (!IsWindowEnabled(frame) &&
+          PaintDisabledFrame(frame, reinterpret_cast<HDC>(wParam), form->font_.get(), system)) {
+        return 0;
+      }
+      break;
     case WM_NCDESTROY:
-      RemoveWindowSubclass(frame, &frmMain::FrameProc, id);
+      // The system's own procedure ends the window.
+      SetWindowLongPtrW(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(system));
+      SetWindowLongPtrW(frame, GWLP_USERDATA, 0);
       break;
     default:
       break;
   }
-  return DefSubclassProc(frame, message, wParam, lParam);
+  return CallWindowProcW(system, frame, message, wParam, lParam);
 }
 
 LRESULT frmMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {

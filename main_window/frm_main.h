@@ -12,6 +12,7 @@
 
 #include "basics/gdi_guards.h"
 #include "controls/button_xp/load_button_xp.h"
+#include "journal/slot_journal.h"
 #include "main_window/history_dialog.h"
 #include "main_window/layout.h"
 #include "main_window/team_lists.h"
@@ -132,8 +133,9 @@ class frmMain {
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  static LRESULT CALLBACK FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam,
-                                    UINT_PTR id, DWORD_PTR data);
+  // A frame's window procedure in front of the system's: its children's notifications go on to
+  // frmMain, and a disabled frame paints its caption grey.
+  static LRESULT CALLBACK FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void OnCommand(UINT id, UINT code);
   bool CreateControls();
@@ -222,6 +224,7 @@ class frmMain {
   int layoutDpiX_ = 96;
   int layoutDpiY_ = 96;
   std::array<HWND, 4> frame_{};
+  std::array<WNDPROC, 4> frameSystemProc_{};  // each frame's own procedure, behind FrameProc
   std::array<HWND, 4> txt_{};
   std::array<HWND, 4> combo_{};
   HostedButtonXp cmd_Save_{};  // the host and its control belong to the host's window
@@ -237,6 +240,9 @@ class frmMain {
   bool g_OpenedReadOnly = false;  // the last Open had "Open as read-only" ticked: Save refuses
   bool g_NotGameFile = false;     // shown although its headers say it is not the game's kind
   bool g_UndoRedoes = false;      // what Undo Save undoes now was itself an undo
+  // The journal as read at the last Open, Save or Undo Save: the next reads only what was
+  // appended to it since.
+  KeptJournal journalRead_;
   // A list's field set by the window itself: no typing to follow.
   bool ownListChange_ = false;
   // Each list's field as the player typed it, or as it was when the list dropped down: what

@@ -29,7 +29,7 @@ void frmMain::RefreshUndo(const LockWaiting* waiting) {
     if (waiting == nullptr) waiting = &own.emplace(window_, g_GamePath).Waiting();
     auto journal = SlotJournal::AtDefaultFolder();
     if (journal) {
-      const auto role = UndoOffered(*journal, g_GamePath, g_OnDisk, *waiting);
+      const auto role = UndoOffered(*journal, journalRead_, g_GamePath, g_OnDisk, *waiting);
       available = role.has_value();
       g_UndoRedoes = role == RecordRole::kRedo;
     }
@@ -61,8 +61,8 @@ void frmMain::mnuUndo_Click() {
   }
   // Over the file and slots this window last read or wrote, as Save: nothing else is undone.
   std::optional<LockWaitView> wait(std::in_place, window_, g_GamePath);
-  auto undone = UndoLastChange(g_GamePath, *journal, g_OnDisk, false, wait->Waiting(),
-                               JournalRecord::Maker::kEditor);
+  auto undone = UndoLastChange(g_GamePath, *journal, journalRead_, g_OnDisk, false,
+                               wait->Waiting(), JournalRecord::Maker::kEditor);
   if (!undone) {
     wait.reset();
     ReportError(UndoFailureReport(g_GamePath, undone.error()));

@@ -10,6 +10,8 @@
 #   the team lists at 4,096 teams: read, the four lists filled, a drop-down, the lookups, a team
 #     found key by key as it is typed into a list (bench/team_lists_bench.cpp);
 #   Menu, History on a journal of 4 MiB until its window is painted (bench/history_bench.cpp);
+#   the editor's Save to "Ready!!!", Undo Save and Reload with a journal at its bound (2 MiB)
+#     against an empty journal (bench/save_bench.cpp);
 #   `brindlemark-slots set` of the release build as a process against `dd conv=notrunc,fsync`.
 #   scripts/bench.sh [--runs N] [--repaints N]
 set -euo pipefail
@@ -62,6 +64,11 @@ wine "build/package/bench/team_lists_bench.exe" </dev/null | tr -d '\r' | tee -a
 echo "== load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "== Menu, History on a journal of 4 MiB under Wine"
 wine "build/package/bench/history_bench.exe" </dev/null | tr -d '\r' | tee -a "$results"
+echo "== load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "== Save, Undo Save and Reload in the editor with a journal at its bound and an empty one, under Wine"
+wine "build/package/bench/save_bench.exe" "${runs[@]}" \
+  "$(windows_path "$root/build/package/app/brindlemark.exe")" </dev/null | tr -d '\r' |
+  tee -a "$results"
 echo "== load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "== the command-line tool"
 build/release/bench/cli_set_bench "${runs[@]}" build/release/tools/brindlemark-slots |

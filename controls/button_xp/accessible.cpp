@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "basics/ole_on_first_use.h"
 #include "controls/button_xp/access_key.h"
 #include "controls/button_xp/button_xp.h"
 #include "controls/button_xp/oleacc_library.h"
@@ -285,6 +286,7 @@ std::optional<LRESULT> Button_XP::WindowMessage(UINT message, WPARAM wParam, LPA
       OutputDebugStringW(lresultFromObject.failure.c_str());
       return std::nullopt;
     }
+    OleOnFirstUse();  // the object is marshalled to the reader through COM
     IAccessible* accessible = NewAccessible();
     const LRESULT result = lresultFromObject.call(__uuidof(IAccessible), wParam, accessible);
     accessible->Release();

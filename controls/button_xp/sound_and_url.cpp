@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "basics/ole_on_first_use.h"
 #include "basics/system_library.h"
 #include "basics/windows_files.h"
 #include "controls/button_xp/sound_path.h"
@@ -27,7 +28,9 @@ ButtonXpSystem ButtonXpSystem::Real() {
   system.shellOpen = [](HWND owner, const std::wstring& address) {
     static const auto shellExecute =
         LoadSystemFunctionAs<decltype(&ShellExecuteW)>(L"shell32.dll", "ShellExecuteW");
-    if (shellExecute) shellExecute.call(owner, L"open", address.c_str(), L"", L"", SW_SHOWNORMAL);
+    if (!shellExecute) return;
+    OleOnFirstUse();  // the shell may start extensions of its own for the address
+    shellExecute.call(owner, L"open", address.c_str(), L"", L"", SW_SHOWNORMAL);
   };
   return system;
 }

@@ -26,7 +26,9 @@ void UserControlHost::OnSize() {
     SetBkMode(image_.Dc(), TRANSPARENT);
     SetBkColor(image_.Dc(), SurfaceColourToRgb(backColour_));
     SetTextColor(image_.Dc(), SurfaceColourToRgb(foreColour_));
-    SelectSurfaceFont();
+    // The stock font waits for the first draw: a control sets its own font before it draws
+    // (selecting a font costs its realisation, about 0.1 ms under Wine).
+    if (surfaceFont_ != nullptr) SelectSurfaceFont();
   }
 }
 
@@ -61,6 +63,7 @@ HDC UserControlHost::SurfaceDc() {
   // Drawing always goes into the image. With the persistent image off, what is drawn next is
   // shown at the next paint; with it on, only once it is switched off.
   ImageChanged();
+  if (!surfaceFontSelection_) SelectSurfaceFont();  // no font set yet: the stock one
   return image_.Dc();
 }
 

@@ -5,6 +5,7 @@
 
 #include <exception>
 
+#include "basics/ole_on_first_use.h"
 #include "basics/system_library.h"
 #include "forms/host/address.h"
 #include "forms/host/call_guard.h"
@@ -443,6 +444,7 @@ void UserControlHost::NavigateTo(std::wstring_view target, std::wstring_view /*l
   static const auto shellExecute =
       LoadSystemFunctionAs<decltype(&ShellExecuteW)>(L"shell32.dll", "ShellExecuteW");
   if (shellExecute) {
+    OleOnFirstUse();  // the shell may start extensions of its own for the address
     shellExecute.call(parent_, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
   }
 }

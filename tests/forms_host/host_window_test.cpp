@@ -192,9 +192,11 @@ TEST_F(HostWindow, ScaleConversions) {
   EXPECT_THROW(host_->ScaleX(1, ScaleUnit::kUser, ScaleUnit::kPixels), ContainerRefusal);
 }
 
-// The surface font is selected into the image's DC as a GDI font of that font's attributes.
+// The surface font is selected into the image's DC as a GDI font of that font's attributes;
+// before the control sets one, the DC it draws into holds the system's GUI font.
 TEST_F(HostWindow, SurfaceFontIsSelected) {
   ASSERT_NE(Place(), nullptr);
+  EXPECT_EQ(GetCurrentObject(host_->SurfaceDc(), OBJ_FONT), GetStockObject(DEFAULT_GUI_FONT));
   std::shared_ptr<Font> font = Font::Create();
   font->SetName(L"Tahoma");
   font->SetSize(12);

@@ -1,7 +1,8 @@
 // Any bytes as a journal (split at the first NUL into an older and a current file): reading
 // never crashes or reads past them; every record it gives back was read whole, so writing it
-// again and reading that gives the same record; the undo decisions over the records hold their
-// promises whatever the file holds now.
+// again and reading that gives the same record; the current file read as it grows, stopped
+// anywhere, reads as its whole text; the undo decisions over the records hold their promises
+// whatever the file holds now.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,29 @@
 #include "journal/undo_decision.h"
 
 using namespace brindlemark;
+
+namespace {
+
+bool SameContents(const JournalContents& a, const JournalContents& b) {
+  if (a.records.size() != b.records.size() || a.damage.size() != b.damage.size() ||
+      a.skippedLines != b.skippedLines) {
+    return false;
+  }
+  for (std::size_t i = 0; i < a.records.size(); ++i) {
+    const JournalRecord& r = a.records[i];
+    const JournalRecord& s = b.records[i];
+    if (!r.SameWrite(s) || r.complete != s.complete || r.completedTime != s.completedTime ||
+        r.line != s.line || r.file != s.file || r.maker != s.maker || r.restore != s.restore) {
+      return false;
+    }
+  }
+  for (std::size_t i = 0; i < a.damage.size(); ++i) {
+    if (a.damage[i].Text() != b.damage[i].Text()) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 9) return 0;
@@ -24,7 +48,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   JournalContents contents;
   ParseJournalText(text.substr(0, split), L"journal-old.txt", fromMiddle, contents);
   if (split != std::string_view::npos) {
+    JournalContents grown = contents;
     ParseJournalText(text.substr(split + 1), L"journal.txt", false, contents);
+    // The ninth byte's other bits say where the reading of the growing file stopped.
+    const std::string_view current = text.substr(split + 1);
+    const std::size_t stop = (data[8] >> 1) * current.size() / 127;
+    JournalParser parser(grown);
+    parser.BeginFile(L"journal.txt", false);
+    const std::size_t taken = parser.Lines(current.substr(0, stop));
+    parser.End(current.substr(taken, stop - taken));
+    const std::size_t more = parser.Lines(current.substr(taken));
+    parser.End(current.substr(taken + more));
+    if (!SameContents(grown, contents)) std::abort();
   }
   for (const JournalDamage& damage : contents.damage) {
     if (damage.what.empty()) std::abort();

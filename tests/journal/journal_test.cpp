@@ -73,6 +73,52 @@ std::string Damage(const JournalContents& contents) {
   return all;
 }
 
+// Whether two readings hold the same: every record, where it was read and whether it was
+// completed, and every damage entry, in order.
+::testing::AssertionResult SameContents(const JournalContents& a, const JournalContents& b) {
+  if (a.readInPart != b.readInPart) return ::testing::AssertionFailure() << "read in part or not";
+  if (a.fromTheStart != b.fromTheStart) return ::testing::AssertionFailure() << "from the start";
+  if (a.skippedLines != b.skippedLines) {
+    return ::testing::AssertionFailure() << a.skippedLines << " lines skipped against "
+                                         << b.skippedLines;
+  }
+  if (a.records.size() != b.records.size()) {
+    return ::testing::AssertionFailure() << a.records.size() << " records against "
+                                         << b.records.size();
+  }
+  for (std::size_t i = 0; i < a.records.size(); ++i) {
+    const JournalRecord& r = a.records[i];
+    const JournalRecord& s = b.records[i];
+    if (!r.SameWrite(s) || r.complete != s.complete || r.completedTime != s.completedTime ||
+        r.line != s.line || r.file != s.file || r.maker != s.maker || r.restore != s.restore) {
+      return ::testing::AssertionFailure() << "record " << i << " differs: " << FormatWriteLine(r)
+                                           << " line " << r.line << " against "
+                                           << FormatWriteLine(s) << " line " << s.line;
+    }
+  }
+  if (Damage(a) != Damage(b)) {
+    return ::testing::AssertionFailure() << Damage(a) << "against\n" << Damage(b);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// A file's text read as a file that grows is read: at each of `lengths` (then at its whole
+// length) what has come since is given, and the end of what there is then.
+JournalContents ReadAsItGrows(std::string_view text, std::vector<std::size_t> lengths,
+                              JournalContents contents = {}) {
+  JournalParser parser(contents);
+  parser.BeginFile(L"journal.txt", false);
+  lengths.push_back(text.size());
+  std::size_t taken = 0;
+  for (std::size_t length : lengths) {
+    const std::string_view seen = text.substr(taken, length - taken);
+    const std::size_t now = parser.Lines(seen);
+    parser.End(seen.substr(now));
+    taken += now;
+  }
+  return contents;
+}
+
 // A path can hold any byte but NUL: every one comes back exactly, the line stays one line, and
 // nothing that ends a line or turns text around on a screen is written as it is.
 TEST(JournalFormat, EveryPathByteComesBackAndNoneForgesARecord) {
@@ -232,6 +278,65 @@ TEST(JournalFormat, DamagedLinesAreSkippedAndNamed) {
   EXPECT_EQ(whole.records[0].completedTime, "2025-01-14T10:15:03.000Z");
   EXPECT_FALSE(whole.records[1].complete);
   EXPECT_EQ(whole.records[1].line, 4u);  // the header is line 1
+}
+
+// A journal file read as it grows, stopping anywhere (inside a line, at a line's end, inside a
+// line cut short that a later append closes), reads as its whole text does: the same records,
+// lines, completions and damage, also past the damage named one by one, and a "done" line in
+// journal.txt completes a record of journal-old.txt as it does in one reading.
+TEST(JournalFormat, ReadAsItGrowsReadsAsWhole) {
+  const std::string good = FormatWriteLine(Record("1111111111111111", "/g.exe"));
+  const std::string done = FormatDoneLine("1111111111111111", "2025-01-14T10:15:03.000Z");
+  const std::string other = FormatWriteLine(Record("2222222222222222", "/h.exe"));
+  std::string broken = Journal({good});
+  for (int i = 0; i < 150; ++i) broken += "x\n";
+  broken += done;
+  std::string crlf = Journal({good, done});
+  for (std::size_t at = crlf.find('\n'); at != std::string::npos; at = crlf.find('\n', at + 2)) {
+    crlf.insert(at, "\r");
+  }
+  JournalRecord made = Record("2222222222222222", "/h.exe");
+  made.maker = JournalRecord::Maker::kEditor;
+  const std::string texts[] = {
+      "",
+      std::string(kJournalHeader),
+      Journal({good, done, other, FormatMadeLine(made)}),
+      Journal({good, done, other}),
+      Journal({good, other.substr(0, 90)}),
+      Journal({other.substr(0, 90) + "\n", good, done}),
+      crlf,
+      Journal({good, "write " + std::string(kJournalLineLimit, 'x') + "\n", other, done}),
+      broken,
+      "# Brindlemark journal of slot writes, format 2\n" + good,
+      "write this down\n" + good,
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 60));
+    const JournalContents whole = Parse(text);
+    // Every line's end, a byte either side, and the middle of each line.
+    std::vector<std::size_t> stops{0};
+    for (std::size_t at = text.find('\n'), from = 0; at != std::string::npos;
+         from = at + 1, at = text.find('\n', at + 1)) {
+      stops.insert(stops.end(), {from + (at - from) / 2, at, at + 1, std::min(at + 2, text.size())});
+    }
+    for (std::size_t stop : stops) {
+      ASSERT_TRUE(SameContents(ReadAsItGrows(text, {stop}), whole)) << "stopped at " << stop;
+    }
+    for (std::size_t k = 2; k + 2 < stops.size(); k += 3) {
+      ASSERT_TRUE(SameContents(ReadAsItGrows(text, {stops[k - 1], stops[k], stops[k + 2]}), whole))
+          << "stopped at " << stops[k - 1] << ", " << stops[k] << " and " << stops[k + 2];
+    }
+  }
+  // After journal-old.txt, read whole.
+  JournalContents older;
+  ParseJournalText(Journal({good}), L"journal-old.txt", false, older);
+  const std::string current = Journal({other, done});
+  JournalContents both = older;
+  ParseJournalText(current, L"journal.txt", false, both);
+  ASSERT_TRUE(both.records[0].complete);
+  for (std::size_t stop = 0; stop <= current.size(); ++stop) {
+    ASSERT_TRUE(SameContents(ReadAsItGrows(current, {stop}, older), both)) << "stopped at " << stop;
+  }
 }
 
 // What made a record is the note after it: the editor or the tool, and whether it was a restore
@@ -569,6 +674,80 @@ TEST_F(JournalOnDisk, RotatingAnOverlongJournalKeepsWhatReads) {
   EXPECT_EQ(after->records[0].wrote, Slots({{2, 2, 2, 2}})) << "the first record was lost";
   EXPECT_EQ(after->records[1].id, late.id);
   EXPECT_EQ(after->records[2].wrote, Slots({{3, 3, 3, 3}}));
+}
+
+// A reading kept between reads (the editor's) gives what a whole read gives after each thing
+// another program does to the journal: records appended, a record cut short and the next
+// append that closes it, the records set aside by a rotation, journal.txt replaced by another
+// file, journal.txt started afresh in place and grown past what was read, journal-old.txt
+// gone, more damaged lines than are named.
+TEST_F(JournalOnDisk, AKeptReadingReadsAsAWholeRead) {
+  JournalLimits limits;
+  limits.rotateBytes = 4096;
+  const SlotJournal journal(Folder(), limits);
+  KeptJournal kept;
+  const auto same = [&](const char* after) {
+    SCOPED_TRACE(after);
+    auto whole = journal.Read();
+    ASSERT_TRUE(whole) << Narrow(whole.error().message);
+    auto going = journal.Read(kept);
+    ASSERT_TRUE(going) << Narrow(going.error().message);
+    EXPECT_TRUE(SameContents(**going, *whole));
+    EXPECT_EQ(*going, &kept.Contents());
+  };
+  TeamId next = 1;
+  const auto save = [&](int times) {
+    for (int i = 0; i < times; ++i, ++next) {
+      auto added = journal.Append(Write({{next, 0, 0, 0}}, {{static_cast<TeamId>(next + 1), 0, 0, 0}}));
+      ASSERT_TRUE(added) << Narrow(added.error().message);
+      ASSERT_TRUE(journal.MarkComplete(*added));
+    }
+  };
+  const auto append = [&](const std::string& text) {
+    WriteFile(Current(), Bytes(Text(ReadFile(Current())) + text));
+  };
+
+  same("no journal yet");
+  save(1);
+  same("the first save");
+  ASSERT_TRUE(journal.Append(Write({{next, 0, 0, 0}}, {{static_cast<TeamId>(next + 1), 0, 0, 0}})));
+  same("a record not yet completed");
+  save(3);
+  same("three more");
+  append("write id=3333333333333333 time=2025-");
+  same("a record cut short");
+  save(1);
+  same("the record cut short closed by the next");
+  save(20);
+  ASSERT_TRUE(fs::exists(Older())) << "never set aside: the test misses that case";
+  same("set aside");
+  save(2);
+  same("two more after setting aside");
+  {
+    // Another file whose text differs only in its first record's id, and is longer.
+    std::string text = Text(ReadFile(Current()));
+    const std::size_t id = text.find("write id=") + 9;
+    text.replace(id, 16, "6666666666666666");
+    const fs::path copy = dir_ / "copy.txt";
+    WriteFile(copy, Bytes(text + FormatWriteLine(Record("6666666666666667", "/g.exe"))));
+    fs::rename(copy, Current());
+  }
+  same("journal.txt replaced by another file");
+  {
+    const std::string was = Text(ReadFile(Current()));
+    std::string fresh = Journal({});
+    for (int i = 0; fresh.size() <= was.size(); ++i) {
+      fresh += FormatWriteLine(Record("77777777777777" + std::to_string(10 + i), "/g.exe"));
+    }
+    WriteFile(Current(), Bytes(fresh));
+  }
+  same("journal.txt started afresh in place and grown past what was read");
+  fs::remove(Older());
+  same("journal-old.txt gone");
+  for (int i = 0; i < 150; ++i) append("x\n");
+  same("more damaged lines than are named");
+  save(1);
+  same("and a save after them");
 }
 
 #if !defined(_WIN32)

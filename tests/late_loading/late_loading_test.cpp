@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "basics/ole_on_first_use.h"
 #include "controls/button_xp/button_xp.h"
 #include "dialogs/scn_common_dialog.h"
 #include "main_window/frm_main.h"
@@ -126,23 +127,23 @@ void DropOn(HWND window, const std::wstring& path) {
   SendMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
 }
 
+// As the program makes it: OLE is not started for the window (basics/ole_on_first_use.h).
 class EditorWindow {
  public:
-  EditorWindow() : ole_(OleInitialize(nullptr)) {
+  EditorWindow() {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
     created_ = form_.Create(GetModuleHandleW(nullptr));
   }
   ~EditorWindow() {
     if (form_.hwnd() != nullptr) DestroyWindow(form_.hwnd());
-    if (SUCCEEDED(ole_)) OleUninitialize();
+    EndOleUse();
   }
   bool created() const { return created_; }
   frmMain& form() { return form_; }
   RecordedPrompts prompts;
 
  private:
-  HRESULT ole_;
   frmMain form_{prompts, false};
   bool created_ = false;
 };
@@ -195,6 +196,45 @@ TEST(LateLoading, EachCommandLoadsItsDllFromTheSystemFolder) {
   for (const wchar_t* dll : {L"comdlg32.dll", L"winmm.dll", L"shell32.dll"}) {
     EXPECT_EQ(LoadedFrom(dll), SystemFolder() + dll);
   }
+}
+
+// Whether OLE (COM's apartment) is started on this thread.
+bool OleStarted() {
+  APTTYPE type{};
+  APTTYPEQUALIFIER qualifier{};
+  return CoGetApartmentType(&type, &qualifier) == S_OK;
+}
+
+// The editor's window starts without OLE; what needs it starts it: a screen reader's request
+// for the Save button's object, the open-file dialog, the shell's open of an address.
+TEST(LateLoading, OleStartsWithTheFirstUseThatNeedsIt) {
+  EndOleUse();  // what an earlier test of this process started
+  ASSERT_FALSE(OleStarted());
+  EditorWindow editor;
+  ASSERT_TRUE(editor.created());
+  ShowWindow(editor.form().hwnd(), SW_SHOWNA);
+  UpdateWindow(editor.form().hwnd());
+  EXPECT_FALSE(OleStarted()) << "the window started OLE";
+  SendMessageW(editor.form().SaveButton(), WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT));
+  EXPECT_TRUE(OleStarted()) << "a screen reader's request";
+  EndOleUse();
+  ASSERT_FALSE(OleStarted());
+
+  Scn_Common_Dialog dialog;
+  const Closed shown = ShowAndClose([&] { dialog.OpenFileName(nullptr, L"ole", L"All|*.*"); });
+  EXPECT_TRUE(shown.seen) << "no open-file dialog came up";
+  EXPECT_TRUE(OleStarted()) << "the open-file dialog";
+  EndOleUse();
+
+  const shell_test::ShellRecorder recorder(BM_RECORDER_UNIX_PATH, BM_OPENED_LOG_UNIX_PATH,
+                                        {L"Mailers"});
+  ASSERT_TRUE(recorder.ready());
+  EXPECT_TRUE(recorder.OpenedAfter(
+      "mailto:ole@example.invalid",
+      [&] { ButtonXpSystem::Real().shellOpen(nullptr, L"mailto:ole@example.invalid"); },
+      PollUntil))
+      << recorder.Log();
+  EXPECT_TRUE(OleStarted()) << "the shell's open of an address";
 }
 
 // With the DLLs missing, Open says why it shows no dialog; the sound and the address fail

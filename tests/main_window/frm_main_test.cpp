@@ -1580,6 +1580,52 @@ TEST_F(FrmMainTest, HistorySaysWhenThereIsNothingToShow) {
   EXPECT_TRUE(prompts_.messages.empty());
 }
 
+// The editor keeps its reading of the journal from command to command and reads only what was
+// appended since: another program's journaled changes in between (the tool's undo and set,
+// after appends of another file's records that set the journal aside) are seen all the same,
+// so Undo Save undoes the newest change of the file, not the editor's own.
+TEST_F(FrmMainTest, UndoSaveSeesWhatAnotherProgramJournaledMeanwhile) {
+  test::ScopedJournalFolder folder(dir_ / "journal");
+  const auto game = dir_ / "pes2012.exe";
+  WriteFile(game, GameBytes({{100, 121, 327, 192}}));
+  Open(game);
+  Replace(form_.txt(0), L"1254");
+  ASSERT_TRUE(form_.Save());
+  form_.mnuUndo_Click();
+  ASSERT_EQ(UndoItem(form_), L"Redo Save\tCtrl+Z");
+
+  // The tool, with a small bound: another file's records set the journal aside, then its undo
+  // redoes the editor's Save and its set writes 100 back, what the editor last wrote.
+  JournalLimits small;
+  small.rotateBytes = 4096;
+  auto tool = SlotJournal::AtDefaultFolder(small);
+  ASSERT_TRUE(tool);
+  const auto other = dir_ / "other.exe";
+  for (int i = 0; i < 24; ++i) {
+    auto added = tool->Append({JournalRecord::Kind::kWrite, other.native(), {1, 2, 3},
+                               EncodeSlotBlock({{1, 2, 3, 4}}),
+                               EncodeSlotBlock({{static_cast<TeamId>(5 + i), 2, 3, 4}})});
+    ASSERT_TRUE(added) << Narrow(added.error().message);
+    ASSERT_TRUE(tool->MarkComplete(*added));
+  }
+  ASSERT_TRUE(std::filesystem::exists(dir_ / "journal" / "journal-old.txt"))
+      << "never set aside: the test misses that case";
+  auto redone = UndoLastChange(game.native(), *tool, std::nullopt, false);
+  ASSERT_TRUE(redone) << Narrow(redone.error().message);
+  ASSERT_EQ(redone->role, RecordRole::kRedo);
+  ASSERT_TRUE(ChangeSlotsJournaled(game.native(), {100, {}, {}, {}}, *tool));
+  ASSERT_EQ(BlockOnDisk(game), (SlotBlock{{100, 121, 327, 192}}));
+
+  prompts_.messages.clear();
+  form_.mnuUndo_Click();
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].text, L"The last Save of \"pes2012.exe\" is undone: its four "
+                                       L"slots hold again what they held before it.")
+      << "the tool's set is the newest change, a write";
+  EXPECT_EQ(BlockOnDisk(game), (SlotBlock{{1254, 121, 327, 192}}));
+  EXPECT_EQ(UndoItem(form_), L"Redo Save\tCtrl+Z");
+}
+
 // A journal that cannot be made does not stop Save: the bytes are written, and "Ready!!!" says
 // that this Save cannot be undone, and why; Undo is not offered.
 TEST_F(FrmMainTest, AJournalThatCannotBeMadeStillLetsSaveWrite) {
@@ -2517,6 +2563,88 @@ std::vector<std::uint32_t> OwnPainting(HWND control) {
   return Drawing(SIZE{r.right, r.bottom}, [&](HDC dc) {
     SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
   });
+}
+
+// What a frame shows read back from its window (after its own paint), and as it prints itself.
+std::vector<std::uint32_t> Shown(HWND control) {
+  RECT r{};
+  GetClientRect(control, &r);
+  RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  return Drawing(SIZE{r.right, r.bottom}, [&](HDC dc) {
+    const gdi::WindowDc own(control);
+    BitBlt(dc, 0, 0, r.right, r.bottom, own.get(), 0, 0, SRCCOPY);
+  });
+}
+
+// A disabled frame is the same frame enabled with its caption in the system's disabled text
+// colour: the same pixels everywhere else (line, background, the caption's place), read back
+// from the window after its paint and from its own printing. At 96 dpi Wine's fonts here draw
+// the caption without smoothing, so every pixel is exact; at 144 dpi its smoothed edges take
+// the share of the grey that they have of the text colour (to within two levels: the system's
+// blending rounds its own way).
+TEST_F(FrmMainTest, DisabledFrameIsTheEnabledOneWithItsCaptionGrey) {
+  ShowAndActivate();
+  FakePrompts prompts;
+  frmMain larger(prompts, false);
+  ASSERT_TRUE(larger.Create(GetModuleHandleW(nullptr), 144));
+  const COLORREF text = GetSysColor(COLOR_BTNTEXT);
+  const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  ASSERT_NE(text, grey);
+  const auto rgb = [](COLORREF c) {
+    return static_cast<std::uint32_t>(GetRValue(c)) << 16 |
+           static_cast<std::uint32_t>(GetGValue(c)) << 8 | GetBValue(c);
+  };
+  // Whether `off` is what the disabled frame shows where the enabled one shows `on`.
+  const auto disabledLook = [&](std::uint32_t on, std::uint32_t off, bool smoothed) {
+    if (on == rgb(text)) return off == rgb(grey);
+    if (on == off) return true;
+    if (!smoothed) return false;
+    for (int shift : {16, 8, 0}) {
+      const auto channel = [shift](std::uint32_t pixel) {
+        return static_cast<double>((pixel >> shift) & 0xFF);
+      };
+      const double f = channel(rgb(face));
+      const double t = channel(rgb(text));
+      if (t == f) {
+        if (channel(on) != channel(off)) return false;
+        continue;
+      }
+      const double share = (channel(on) - f) / (t - f);
+      if (share <= 0 || share >= 1) return false;
+      if (std::abs(channel(off) - (f + (channel(rgb(grey)) - f) * share)) > 2.0) return false;
+    }
+    return true;
+  };
+  struct Case {
+    const char* what;
+    const frmMain* form;
+    std::vector<std::uint32_t> (*image)(HWND);
+    bool smoothed;
+  };
+  const Case cases[] = {{"shown, 96 dpi", &form_, Shown, false},
+                        {"printed, 96 dpi", &form_, OwnPainting, false},
+                        {"printed, 144 dpi", &larger, OwnPainting, true}};
+  for (const Case& c : cases) {
+    for (int n = 1; n <= 4; ++n) {
+      HWND frame = c.form->Frame(n);
+      ASSERT_FALSE(IsWindowEnabled(frame));
+      const auto disabled = c.image(frame);
+      EnableWindow(frame, TRUE);
+      const auto enabled = c.image(frame);
+      EnableWindow(frame, FALSE);
+      ASSERT_EQ(disabled.size(), enabled.size());
+      size_t caption = 0;
+      size_t different = 0;
+      for (size_t k = 0; k < enabled.size(); ++k) {
+        const std::uint32_t on = enabled[k] & 0xFFFFFF;
+        if (on == rgb(text)) ++caption;
+        if (!disabledLook(on, disabled[k] & 0xFFFFFF, c.smoothed)) ++different;
+      }
+      EXPECT_GT(caption, 20u) << c.what << ", Team " << n << ": no caption drawn";
+      EXPECT_EQ(different, 0u) << c.what << ", Team " << n;
+    }
+  }
 }
 
 // A disabled frame's caption is in the system's disabled text colour, with none of the caption
