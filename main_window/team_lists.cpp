@@ -1,5 +1,8 @@
 #include "main_window/team_lists.h"
 
+#include <commctrl.h>
+
+#include <cstdint>
 #include <string>
 
 #include "teams/team_search.h"
@@ -12,6 +15,37 @@ HWND FieldWindow(HWND list) {
   COMBOBOXINFO info{};
   info.cbSize = sizeof(info);
   return GetComboBoxInfo(list, &info) ? info.hwndItem : nullptr;
+}
+
+// A list dropped down under a resting pointer hears of the pointer as if it had moved there, and
+// highlights the entry under it over the team the player's typing found: Return would then take
+// a team nobody chose. Until the pointer really moves, the drop-down's list box does not hear of
+// it; after that it follows the pointer as ever.
+constexpr UINT_PTR kRestingPointer = 1;
+
+DWORD_PTR PackedPoint(POINT point) {
+  return (static_cast<DWORD_PTR>(static_cast<std::uint32_t>(point.x)) << 32) |
+         static_cast<std::uint32_t>(point.y);
+}
+
+LRESULT CALLBACK RestingPointerProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam,
+                                    UINT_PTR id, DWORD_PTR restingAt) {
+  if (message == WM_MOUSEMOVE) {
+    POINT now{};
+    if (GetCursorPos(&now) && PackedPoint(now) == restingAt) return 0;
+    RemoveWindowSubclass(box, &RestingPointerProc, id);
+  } else if (message == WM_NCDESTROY) {
+    RemoveWindowSubclass(box, &RestingPointerProc, id);
+  }
+  return DefSubclassProc(box, message, wParam, lParam);
+}
+
+void IgnoreRestingPointer(HWND list) {
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof(info);
+  POINT now{};
+  if (!GetComboBoxInfo(list, &info) || info.hwndList == nullptr || !GetCursorPos(&now)) return;
+  SetWindowSubclass(info.hwndList, &RestingPointerProc, kRestingPointer, PackedPoint(now));
 }
 
 }  // namespace
@@ -65,6 +99,7 @@ std::optional<std::size_t> FollowTyping(HWND list, std::span<const std::wstring_
   if (!SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0)) {
     // Dropping down puts the entry the text begins with into the field, all of it selected, so
     // that the next key would replace it: the player's text, caret and selection are put back.
+    IgnoreRestingPointer(list);
     SendMessageW(list, CB_SHOWDROPDOWN, TRUE, 0);
     PutBackField(list, typed);
   }

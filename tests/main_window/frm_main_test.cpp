@@ -715,6 +715,12 @@ TEST_F(FrmMainTest, ListsFindATeamAsThePlayerTypes) {
   WriteFile(game, GameBytes({{100, 121, 327, 1264}}));
   ShowAndActivate();  // Tab passes by controls that are not on screen
   Open(game);
+  // The pointer rests where Team 4's list drops down, over its second entry: a list that
+  // followed a pointer that never moved would highlight that entry over the typed team's.
+  RECT under{};
+  ASSERT_TRUE(GetWindowRect(form_.ComboBox(4), &under));
+  ASSERT_TRUE(SetCursorPos(under.left + 20, under.bottom + 22));
+  Pump();
 
   HWND list = form_.ComboBox(4);
   COMBOBOXINFO info{};
