@@ -108,6 +108,23 @@ function referencesNamed(line,   out, token) {
   return out line
 }
 
+# ---- leaf functions ----
+# Every function gets its entry in the unwind table (.pdata, 12 bytes) and unwind information
+# (.xdata, 4 bytes at least) from GCC, also one that saves no register, moves no stack and calls
+# nothing (a getter, a destructor that does nothing, a function that only jumps on to another).
+# Windows' unwinder needs no entry for such a leaf function: where it finds none, it takes the
+# return address from the top of the stack, which is where a function that never moved the
+# stack pointer keeps it. So the directives that make the entry (.seh_proc, .seh_endprologue,
+# .seh_endproc) are left out of a function whose prologue has no step and which has no
+# exception handler, no call, no push or pop and no instruction that writes %rsp (about
+# 1,200 of the editor's functions have an entry; a quarter of them are such leaves).
+function isLeafStart(line) { return line ~ /^\t\.seh_proc\t/ }
+function movesStack(line) {
+  return line ~ /^\t\.seh_(pushreg|stackalloc|setframe|savereg|savexmm|pushframe|handler)/ ||
+         line ~ /^\t(call|push|pop|enter|leave)/ || line ~ /%rsp$/ || line ~ /^\/APP/ ||
+         line ~ /^#APP/
+}
+
 BEGIN { for (i = 1; i < 256; i++) code[sprintf("%c", i)] = i }
 
 # ---- first reading ----
@@ -115,6 +132,9 @@ BEGIN { for (i = 1; i < 256; i++) code[sprintf("%c", i)] = i }
 # hand-written assembly inside a function): those stay as they are, since inside a COMDAT the
 # assembler addresses such a label wrongly (the label plus its offset once more).
 FNR == NR {
+  if (isLeafStart($0)) { proc = $2; leafSoFar = 1 }
+  else if (proc != "" && $0 ~ /^\t\.seh_endproc/) { if (leafSoFar) leaf[proc] = 1; proc = "" }
+  else if (proc != "" && movesStack($0)) leafSoFar = 0
   if (gathering) {
     if (inRun($0)) { held_line[++held_n] = $0; next }
     nameConstants()
@@ -147,6 +167,11 @@ gathering {
 /^\t\.section \.rdata,"dr"$/ { gathering = 1; held_n = 0; next }
 
 { $0 = referencesNamed($0) }
+
+# A leaf function's unwind directives left out (see below).
+isLeafStart($0) && ($2 in leaf) { inLeaf = 1; next }
+inLeaf && $0 ~ /^\t\.seh_endprologue/ { next }
+inLeaf && $0 ~ /^\t\.seh_endproc/ { inLeaf = 0; next }
 
 # The line after a section of a function or datum: a COMDAT already, or made one.
 held != "" {
