@@ -3,10 +3,12 @@
 # constants, the second writes the text out rewritten.
 
 # The NAME of a line "<tab>.section<tab>.KIND$NAME,...", or "".
+# (Or ".text.unlikely.NAME": where GCC optimises the whole program at link time, it puts a
+# function that only throws there.)
 function named(line,   name) {
-  if (line !~ /^\t\.section\t\.[a-z]+\$/) return ""
+  if (line !~ /^\t\.section\t\.([a-z]+\$|text\.unlikely\.)/) return ""
   name = line
-  sub(/^\t\.section\t\.[a-z]+\$/, "", name)
+  sub(/^\t\.section\t\.([a-z]+\$|text\.unlikely\.)/, "", name)
   sub(/,.*$/, "", name)
   return name
 }
@@ -168,6 +170,25 @@ gathering {
 
 { $0 = referencesNamed($0) }
 
+# A global function that GCC found the same as another one and made an alias of it (".set
+# NAME,OTHER", where it optimises the whole program at link time): the alias is a plain symbol
+# in the other's COMDAT, which LLD takes for a second definition of NAME when the standard
+# library has one too. NAME becomes a COMDAT of its own that jumps to the other, written at the
+# end (after the directive, the text goes on in the section it was in).
+/^\t\.def\t[^;]*;\t\.scl\t2;\t\.type\t32;\t\.endef$/ { lastGlobalFunction = $2; sub(/;$/, "", lastGlobalFunction) }
+/^\t\.set\t/ {
+  alias = $2
+  sub(/,.*/, "", alias)
+  if (alias == lastGlobalFunction) {
+    target = $2
+    sub(/^[^,]*,/, "", target)
+    thunk[alias] = target
+    lastGlobalFunction = ""
+    next
+  }
+}
+!/^\t\.(def|set)\t/ { lastGlobalFunction = "" }
+
 # A leaf function's unwind directives left out (see below).
 isLeafStart($0) && ($2 in leaf) { inLeaf = 1; next }
 inLeaf && $0 ~ /^\t\.seh_endprologue/ { next }
@@ -186,7 +207,7 @@ held != "" {
   }
   held = ""
 }
-/^\t\.section\t\.text\$[^.,][^,]*,"x"$/ {
+/^\t\.section\t\.text(\$|\.unlikely\.)[^.,][^,]*,"x"$/ {
   sub(/"x"$/, "\"x1\"")
   held = $0
   heldName = named($0)
@@ -199,5 +220,11 @@ END {
   if (held != "") {
     print held
     if (!(heldName in mixed)) print "\t.linkonce discard"
+  }
+  for (alias in thunk) {
+    print "\t.section\t.text$" alias ",\"x1\""
+    print "\t.linkonce discard"
+    print alias ":"
+    print "\tjmp\t" thunk[alias]
   }
 }
