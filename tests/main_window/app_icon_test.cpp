@@ -17,8 +17,8 @@ struct Pixels {
   std::vector<std::uint32_t> mask;
 };
 
-std::vector<std::uint32_t> Read(HBITMAP bitmap, int size) {
-  std::vector<std::uint32_t> pixels(static_cast<size_t>(size) * static_cast<size_t>(size));
+// A 32-bit picture of size x size pixels, top row first.
+BITMAPINFO TopDown32(int size) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(info.bmiHeader);
   info.bmiHeader.biWidth = size;
@@ -26,6 +26,12 @@ std::vector<std::uint32_t> Read(HBITMAP bitmap, int size) {
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
+  return info;
+}
+
+std::vector<std::uint32_t> Read(HBITMAP bitmap, int size) {
+  std::vector<std::uint32_t> pixels(static_cast<size_t>(size) * static_cast<size_t>(size));
+  BITMAPINFO info = TopDown32(size);
   HDC screen = GetDC(nullptr);
   const int rows = GetDIBits(screen, bitmap, 0, static_cast<UINT>(size), pixels.data(), &info,
                              DIB_RGB_COLORS);
@@ -89,13 +95,7 @@ TEST_F(AppIcon, EachSizeIsStoredAsPng) {
 
 // What the system draws of an icon: its colours blended by their alpha onto a background.
 std::vector<std::uint32_t> Drawn(HICON icon, int size, COLORREF background) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = size;
-  info.bmiHeader.biHeight = -size;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = TopDown32(size);
   void* bits = nullptr;
   HBITMAP surface = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HDC dc = CreateCompatibleDC(nullptr);
