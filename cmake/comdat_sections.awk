@@ -3,10 +3,12 @@
 # constants, the second writes the text out rewritten.
 
 # The NAME of a line "<tab>.section<tab>.KIND$NAME,...", or "".
+# (Or ".text.unlikely.NAME": where GCC optimises the whole program at link time, it puts a
+# function that only throws there.)
 function named(line,   name) {
-  if (line !~ /^\t\.section\t\.[a-z]+\$/) return ""
+  if (line !~ /^\t\.section\t\.([a-z]+\$|text\.unlikely\.)/) return ""
   name = line
-  sub(/^\t\.section\t\.[a-z]+\$/, "", name)
+  sub(/^\t\.section\t\.([a-z]+\$|text\.unlikely\.)/, "", name)
   sub(/,.*$/, "", name)
   return name
 }
@@ -108,6 +110,23 @@ function referencesNamed(line,   out, token) {
   return out line
 }
 
+# ---- leaf functions ----
+# Every function gets its entry in the unwind table (.pdata, 12 bytes) and unwind information
+# (.xdata, 4 bytes at least) from GCC, also one that saves no register, moves no stack and calls
+# nothing (a getter, a destructor that does nothing, a function that only jumps on to another).
+# Windows' unwinder needs no entry for such a leaf function: where it finds none, it takes the
+# return address from the top of the stack, which is where a function that never moved the
+# stack pointer keeps it. So the directives that make the entry (.seh_proc, .seh_endprologue,
+# .seh_endproc) are left out of a function whose prologue has no step and which has no
+# exception handler, no call, no push or pop and no instruction that writes %rsp (about
+# 1,200 of the editor's functions have an entry; a quarter of them are such leaves).
+function isLeafStart(line) { return line ~ /^\t\.seh_proc\t/ }
+function movesStack(line) {
+  return line ~ /^\t\.seh_(pushreg|stackalloc|setframe|savereg|savexmm|pushframe|handler)/ ||
+         line ~ /^\t(call|push|pop|enter|leave)/ || line ~ /%rsp$/ || line ~ /^\/APP/ ||
+         line ~ /^#APP/
+}
+
 BEGIN { for (i = 1; i < 256; i++) code[sprintf("%c", i)] = i }
 
 # ---- first reading ----
@@ -115,6 +134,9 @@ BEGIN { for (i = 1; i < 256; i++) code[sprintf("%c", i)] = i }
 # hand-written assembly inside a function): those stay as they are, since inside a COMDAT the
 # assembler addresses such a label wrongly (the label plus its offset once more).
 FNR == NR {
+  if (isLeafStart($0)) { proc = $2; leafSoFar = 1 }
+  else if (proc != "" && $0 ~ /^\t\.seh_endproc/) { if (leafSoFar) leaf[proc] = 1; proc = "" }
+  else if (proc != "" && movesStack($0)) leafSoFar = 0
   if (gathering) {
     if (inRun($0)) { held_line[++held_n] = $0; next }
     nameConstants()
@@ -148,6 +170,30 @@ gathering {
 
 { $0 = referencesNamed($0) }
 
+# A global function that GCC found the same as another one and made an alias of it (".set
+# NAME,OTHER", where it optimises the whole program at link time): the alias is a plain symbol
+# in the other's COMDAT, which LLD takes for a second definition of NAME when the standard
+# library has one too. NAME becomes a COMDAT of its own that jumps to the other, written at the
+# end (after the directive, the text goes on in the section it was in).
+/^\t\.def\t[^;]*;\t\.scl\t2;\t\.type\t32;\t\.endef$/ { lastGlobalFunction = $2; sub(/;$/, "", lastGlobalFunction) }
+/^\t\.set\t/ {
+  alias = $2
+  sub(/,.*/, "", alias)
+  if (alias == lastGlobalFunction) {
+    target = $2
+    sub(/^[^,]*,/, "", target)
+    thunk[alias] = target
+    lastGlobalFunction = ""
+    next
+  }
+}
+!/^\t\.(def|set)\t/ { lastGlobalFunction = "" }
+
+# A leaf function's unwind directives left out (see below).
+isLeafStart($0) && ($2 in leaf) { inLeaf = 1; next }
+inLeaf && $0 ~ /^\t\.seh_endprologue/ { next }
+inLeaf && $0 ~ /^\t\.seh_endproc/ { inLeaf = 0; next }
+
 # The line after a section of a function or datum: a COMDAT already, or made one.
 held != "" {
   if ($0 !~ /^\t\.linkonce/ && !(heldName in mixed)) {
@@ -161,7 +207,7 @@ held != "" {
   }
   held = ""
 }
-/^\t\.section\t\.text\$[^.,][^,]*,"x"$/ {
+/^\t\.section\t\.text(\$|\.unlikely\.)[^.,][^,]*,"x"$/ {
   sub(/"x"$/, "\"x1\"")
   held = $0
   heldName = named($0)
@@ -174,5 +220,11 @@ END {
   if (held != "") {
     print held
     if (!(heldName in mixed)) print "\t.linkonce discard"
+  }
+  for (alias in thunk) {
+    print "\t.section\t.text$" alias ",\"x1\""
+    print "\t.linkonce discard"
+    print alias ":"
+    print "\tjmp\t" thunk[alias]
   }
 }

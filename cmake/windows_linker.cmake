@@ -16,6 +16,15 @@ find_program(BRINDLEMARK_LD_LLD NAMES ld.lld DOC "LLD, which links the Windows p
 
 if(BRINDLEMARK_LD_LLD AND EXISTS "${BRINDLEMARK_LD_LLD}")
   set(BRINDLEMARK_WINDOWS_LINKER lld)
+  # For a link of link-time optimisation objects the collect2 below also runs the GNU linker and
+  # assembler, and the rewriting of cmake/comdat_sections.sh.
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-prog-name=ld
+                  OUTPUT_VARIABLE BRINDLEMARK_GNU_LD OUTPUT_STRIP_TRAILING_WHITESPACE)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-prog-name=as
+                  OUTPUT_VARIABLE BRINDLEMARK_GNU_AS OUTPUT_STRIP_TRAILING_WHITESPACE)
+  set(BRINDLEMARK_COMDAT_AWK ${PROJECT_SOURCE_DIR}/cmake/comdat_sections.awk)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${CMAKE_CURRENT_LIST_DIR}/lld/collect2.in)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/lld/collect2.in ${CMAKE_BINARY_DIR}/lld/collect2 @ONLY
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                   WORLD_READ WORLD_EXECUTE)
@@ -25,6 +34,16 @@ if(BRINDLEMARK_LD_LLD AND EXISTS "${BRINDLEMARK_LD_LLD}")
   # takes a page of the file of its own: the system finds both through the header's directory.
   add_link_options(
     "$<$<CONFIG:MinSizeRel,Release>:-Wl,--Xlink=-merge:.pdata=.rdata;-Wl,--Xlink=-merge:.tls=.data>")
+  # Optimised as one program at link time: GCC inlines and drops across the objects what it
+  # cannot see within one (measured on the editor: .text 302,144 -> 276,256 bytes, the unwind
+  # tables and constants 98,468 -> 88,996). The objects hold GCC's intermediate code; its link
+  # needs the GNU linker's plugin, so the collect2 above has the GNU linker make the optimised
+  # code (as assembler text, kept by -save-temps beside the output) and LLD link it. The whole
+  # program is one partition: one compilation at link time (no serial-compilation warning), and
+  # the smallest code. GCC makes the program's sections at link time, so it is told there too.
+  add_compile_options($<$<CONFIG:MinSizeRel,Release>:-flto>)
+  add_link_options(
+    "$<$<CONFIG:MinSizeRel,Release>:-flto;-flto-partition=one;-save-temps;-ffunction-sections;-fdata-sections>")
 elseif(BRINDLEMARK_ALLOW_GNU_LD)
   set(BRINDLEMARK_WINDOWS_LINKER gnu)
   message(WARNING
@@ -41,15 +60,17 @@ else()
     "configure with -DBRINDLEMARK_ALLOW_GNU_LD=ON to link with GNU ld all the same.")
 endif()
 
-# GCC's link-time optimisation needs the GNU linker's plugin: LLD cannot read GCC's LTO objects
-# (it stops at "unknown argument: -flto"). Refused here, before anything is built.
+# CMake's own interprocedural optimisation hands GCC's link-time optimisation objects to LLD,
+# which cannot read them (it stops at "unknown argument: -flto"); the release builds above
+# optimise at link time their own way. Refused here, before anything is built.
 string(TOUPPER "${CMAKE_BUILD_TYPE}" _brindlemark_config)
 if(BRINDLEMARK_WINDOWS_LINKER STREQUAL "lld" AND
    (CMAKE_INTERPROCEDURAL_OPTIMIZATION OR
     CMAKE_INTERPROCEDURAL_OPTIMIZATION_${_brindlemark_config}))
   message(FATAL_ERROR
-    "Interprocedural optimisation (CMAKE_INTERPROCEDURAL_OPTIMIZATION, GCC's -flto) cannot be "
-    "used for the Windows build: GCC's link-time optimisation needs the GNU linker's plugin, and "
-    "LLD, which links the Windows programs, cannot read GCC's LTO objects. Configure without it.")
+    "CMake's interprocedural optimisation (CMAKE_INTERPROCEDURAL_OPTIMIZATION) cannot be used "
+    "for the Windows build: LLD, which links the Windows programs, cannot read GCC's LTO objects. "
+    "The MinSizeRel and Release builds are optimised at link time already "
+    "(cmake/windows_linker.cmake). Configure without it.")
 endif()
 unset(_brindlemark_config)

@@ -2,6 +2,11 @@
 # Remakes our own pictures with ImageMagick: image1.gif (frmMain's Image1, 265 x 184, a pitch
 # seen from above) and brindlemark.ico (the program's icon, 16 to 48 px). The results are
 # committed; run this only to change them.
+#
+# ImageMagick writes the icon's sizes as bitmaps (brindlemark-bitmaps.ico, 15 KB); pack_icon.py
+# stores the same pixels as PNG images (2.5 KB), which Windows since Vista reads, and the editor
+# carries that one. tests/main_window/app_icon_test.cpp checks that the system reads the same
+# pixels from both.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
@@ -40,4 +45,5 @@ convert -size "$(px 185)x$(px 183)" xc:'#2f8f3a' -fill '#38a045' "${stripes[@]}"
 convert -size 48x48 xc:none -fill '#2f8f3a' -draw "roundrectangle 1,1 46,46 8,8" \
   -fill white -stroke '#202020' -strokewidth 2 -draw "circle 24,24 24,8" \
   -fill '#202020' -stroke none -draw "polygon 24,17 31,22 28,30 20,30 17,22" \
-  -define icon:auto-resize=48,32,16 brindlemark.ico
+  -define icon:auto-resize=48,32,16 brindlemark-bitmaps.ico
+python3 pack_icon.py brindlemark-bitmaps.ico brindlemark.ico
