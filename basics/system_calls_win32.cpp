@@ -46,6 +46,21 @@ std::wstring ProgramFolder() {
   return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator);
 }
 
+std::wstring EnvironmentValue(const wchar_t* name) {
+  wchar_t buffer[MAX_PATH + 1];
+  DWORD length = GetEnvironmentVariableW(name, buffer, MAX_PATH + 1);
+  std::wstring value;
+  if (length > MAX_PATH) {
+    // Too long for the buffer: `length` is what the value needs, with its terminating zero.
+    value.resize(length);
+    length = GetEnvironmentVariableW(name, value.data(), length);
+    value.resize(length < value.size() ? length : 0);
+  } else {
+    value.assign(buffer, length);
+  }
+  return value;
+}
+
 bool FolderListsName(const std::wstring& path) {
   if (path.find_first_of(L"*?") != std::wstring::npos) return false;
   WIN32_FIND_DATAW found{};

@@ -186,8 +186,8 @@ int wmain(int argc, wchar_t** argv) {
        idleMs[0] / idleMs[1]);
   Goal(peakMiB[0] / peakMiB[1] <= 1.02, "peak memory at most 1.02 x the controls window",
        peakMiB[0] / peakMiB[1]);
-  Goal(privateMiB[0] / privateMiB[1] <= 1.02,
-       "private memory at most 1.02 x the controls window", privateMiB[0] / privateMiB[1]);
+  Goal(privateMiB[0] / privateMiB[1] <= 1.00,
+       "private memory at most 1.00 x the controls window", privateMiB[0] / privateMiB[1]);
   Goal(peakMiB[0] / peakMiB[2] <= 1.25, "peak memory at most 1.25 x the bare window",
        peakMiB[0] / peakMiB[2]);
   Goal(editorKiB <= 400, "brindlemark.exe at most 400 KiB", editorKiB / 400);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "basics/windows_files.h"
 #include "journal/journal_file.h"
 #include "journal/journal_win32.h"
 
@@ -244,21 +245,6 @@ GamePath PathInFolder(const GamePath& folder, const char* name) {
 
 namespace {
 
-// The variable's value; empty when it is not set.
-std::wstring Variable(const wchar_t* name) {
-  wchar_t buffer[MAX_PATH + 1];
-  DWORD length = GetEnvironmentVariableW(name, buffer, MAX_PATH + 1);
-  std::wstring value;
-  if (length > MAX_PATH) {
-    value.resize(length);
-    length = GetEnvironmentVariableW(name, value.data(), length);
-    value.resize(length < value.size() ? length : 0);
-  } else {
-    value.assign(buffer, length);
-  }
-  return value;
-}
-
 // Only an absolute folder: a drive ("C:\...") or a share ("\\server\...").
 bool IsAbsoluteFolder(const std::wstring& folder) {
   return (folder.size() >= 3 && folder[1] == L':' && (folder[2] == L'\\' || folder[2] == L'/')) ||
@@ -268,13 +254,13 @@ bool IsAbsoluteFolder(const std::wstring& folder) {
 }  // namespace
 
 Expected<GamePath, std::wstring> DefaultJournalFolder() {
-  std::wstring own = Variable(L"BRINDLEMARK_JOURNAL_FOLDER");
+  std::wstring own = EnvironmentValue(L"BRINDLEMARK_JOURNAL_FOLDER");
   if (!own.empty()) {
     if (IsAbsoluteFolder(own)) return own;
     return Fail(std::wstring(L"BRINDLEMARK_JOURNAL_FOLDER does not name an absolute folder, so "
                              L"there is no place for the journal"));
   }
-  const std::wstring folder = Variable(L"LOCALAPPDATA");
+  const std::wstring folder = EnvironmentValue(L"LOCALAPPDATA");
   if (!IsAbsoluteFolder(folder)) {
     return Fail(std::wstring(L"LOCALAPPDATA does not name an absolute folder, so there is no "
                              L"place for the journal"));

@@ -29,13 +29,6 @@ TeamFileFailure TooLarge() {
                          L" bytes), the most a team list may have"}));
 }
 
-std::wstring Variable(const wchar_t* name) {
-  std::wstring value(32767, L'\0');
-  const DWORD length = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
-  value.resize(length < value.size() ? length : 0);
-  return value;
-}
-
 // "C:\..." or "\\server\share\...": a folder that does not depend on the current one.
 bool IsAbsoluteFolder(const std::wstring& path) {
   const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
@@ -58,7 +51,7 @@ TeamListPlaces TeamListFiles() {
     places.files.push_back(InFolder(program, fileName));
   }
   std::wstring settings;
-  const std::wstring own = Variable(L"BRINDLEMARK_SETTINGS_FOLDER");
+  const std::wstring own = EnvironmentValue(L"BRINDLEMARK_SETTINGS_FOLDER");
   if (!own.empty()) {
     if (IsAbsoluteFolder(own)) {
       settings = own;
@@ -66,7 +59,7 @@ TeamListPlaces TeamListFiles() {
       places.problem = Formatted("{} does not name an absolute folder",
                                  {WideFromAscii(kSettingsFolderVariable)});
     }
-  } else if (const std::wstring appData = Variable(L"APPDATA"); IsAbsoluteFolder(appData)) {
+  } else if (const std::wstring appData = EnvironmentValue(L"APPDATA"); IsAbsoluteFolder(appData)) {
     settings = InFolder(appData, L"Brindlemark");
   }
   if (!settings.empty()) {

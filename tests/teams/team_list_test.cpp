@@ -442,6 +442,14 @@ TEST(TeamListFile, FindsTheSettingsFolder) {
     EXPECT_FALSE(places.problem.has_value());
   }
   {
+    // A value longer than the first buffer it is read into is taken whole.
+    const std::filesystem::path deep = dir.path() / std::filesystem::path::string_type(300, 'f');
+    test::ScopedSettingsFolder own(deep);
+    const TeamListPlaces places = TeamListFiles();
+    ASSERT_EQ(places.files.size(), 2u);
+    EXPECT_EQ(places.files[1], (deep / "teams.txt").native());
+  }
+  {
     test::ScopedSettingsFolder relative("settings");
     const TeamListPlaces places = TeamListFiles();
     EXPECT_EQ(places.files.size(), 1u);
