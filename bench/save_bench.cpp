@@ -22,6 +22,7 @@
 #include "journal/journal_format.h"
 #include "journal/slot_journal.h"
 #include "slots/slot_block.h"
+#include "bench/windows_bench.h"
 #include "tests/portable/game_program.h"
 
 namespace {
@@ -50,16 +51,7 @@ std::wstring TextOf(HWND window) {
   return text;
 }
 
-double Now() {
-  static const LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER counter;
-  QueryPerformanceCounter(&counter);
-  return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
+using brindlemark::bench::Now;
 
 std::string Narrow(const std::wstring& text) { return {text.begin(), text.end()}; }
 
@@ -129,24 +121,6 @@ struct Editor {
   std::vector<double> saveMs, undoMs, reloadMs;
 };
 
-struct Search {
-  DWORD id;
-  HWND found;
-};
-
-BOOL CALLBACK FindMain(HWND window, LPARAM parameter) {
-  auto* search = reinterpret_cast<Search*>(parameter);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(window, &owner);
-  wchar_t name[64]{};
-  GetClassNameW(window, name, 64);
-  if (owner == search->id && std::wstring(name) == kMainClass && IsWindowVisible(window)) {
-    search->found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
 BOOL CALLBACK FindBox(HWND window, LPARAM parameter) {
   wchar_t name[16]{};
   GetClassNameW(window, name, 16);
@@ -190,16 +164,14 @@ void Start(Editor& editor, const std::wstring& exe, const std::wstring& game,
     Die("cannot start " + Narrow(exe));
   }
   g_started.push_back(editor.process.hProcess);
-  Search search{editor.process.dwProcessId, nullptr};
   const double start = Now();
-  while (search.found == nullptr) {
-    EnumWindows(FindMain, reinterpret_cast<LPARAM>(&search));
-    if (search.found != nullptr) break;
+  HWND shown = nullptr;
+  while ((shown = bench::ShownWindowOf(editor.process.dwProcessId, kMainClass)) == nullptr) {
     if (WaitForSingleObject(editor.process.hProcess, 10) == WAIT_OBJECT_0) Die("the editor ended");
     if (Now() - start > 60000) Die("the editor showed no window");
   }
   if (WaitForInputIdle(editor.process.hProcess, 60000) != 0) Die("the editor never waited");
-  editor.main = search.found;
+  editor.main = shown;
   editor.text = GetDlgItem(GetDlgItem(editor.main, kFrame1), kText1);
   editor.save = GetDlgItem(editor.main, kSave);
   if (editor.text == nullptr || editor.save == nullptr) Die("the editor's controls are missing");

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/windows_bench.h"
+
 namespace {
 
 struct Run {
@@ -24,32 +26,7 @@ struct Run {
   double privateMiB = 0;
 };
 
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER counter;
-  QueryPerformanceCounter(&counter);
-  return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
-
-struct Search {
-  DWORD process;
-  HWND found;
-};
-
-BOOL CALLBACK FindShown(HWND window, LPARAM parameter) {
-  auto* search = reinterpret_cast<Search*>(parameter);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(window, &owner);
-  if (owner == search->process && IsWindowVisible(window)) {
-    search->found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
+using brindlemark::bench::Now;
 
 [[noreturn]] void Die(const std::wstring& what) {
   std::fprintf(stderr, "startup_bench: %ls (error %lu)\n", what.c_str(), GetLastError());
@@ -69,10 +46,8 @@ Run Start(const std::wstring& exe) {
                       folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
     Die(L"cannot start " + exe);
   }
-  Search search{process.dwProcessId, nullptr};
-  while (search.found == nullptr) {
-    EnumWindows(FindShown, reinterpret_cast<LPARAM>(&search));
-    if (search.found != nullptr) break;
+  HWND shown = nullptr;
+  while ((shown = brindlemark::bench::ShownWindowOf(process.dwProcessId)) == nullptr) {
     if (WaitForSingleObject(process.hProcess, 1) == WAIT_OBJECT_0) Die(exe + L" ended at start");
     if (Now() - start > 30000) Die(exe + L" showed no window within 30 s");
   }
@@ -84,7 +59,7 @@ Run Start(const std::wstring& exe) {
   if (!GetProcessMemoryInfo(process.hProcess, &memory, sizeof memory)) Die(L"no memory figures");
   run.peakMiB = static_cast<double>(memory.PeakWorkingSetSize) / (1024.0 * 1024.0);
   run.privateMiB = static_cast<double>(memory.PeakPagefileUsage) / (1024.0 * 1024.0);
-  PostMessageW(search.found, WM_CLOSE, 0, 0);
+  PostMessageW(shown, WM_CLOSE, 0, 0);
   if (WaitForSingleObject(process.hProcess, 10000) != WAIT_OBJECT_0) {
     TerminateProcess(process.hProcess, 1);
     WaitForSingleObject(process.hProcess, 10000);
