@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/windows_bench.h"
 #include "journal/slot_journal.h"
 #include "main_window/frm_main.h"
 #include "tests/portable/game_program.h"
@@ -23,24 +24,14 @@
 namespace {
 
 using namespace brindlemark;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 constexpr std::uint64_t kJournalBytes = 4 * 1024 * 1024;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-struct Figures {
-  double median = 0, fastest = 0, slowest = 0;
-};
-
-Figures Of(std::vector<double> samples) {
-  std::sort(samples.begin(), samples.end());
-  return {samples[samples.size() / 2], samples.front(), samples.back()};
-}
-
-void Print(const char* what, const Figures& f) {
-  std::printf("%-58s %9.3f ms  (%.3f to %.3f)\n", what, f.median, f.fastest, f.slowest);
-}
+using bench::Figures;
+using bench::Ms;
+using bench::Of;
+using bench::Print;
 
 [[noreturn]] void Die(const char* what) {
   std::fprintf(stderr, "history_bench: %s (error %lu)\n", what, GetLastError());

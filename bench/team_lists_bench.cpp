@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/windows_bench.h"
 #include "main_window/team_lists.h"
 #include "teams/team_catalogue.h"
 #include "teams/team_list_file.h"
@@ -23,22 +24,13 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+namespace bench = brindlemark::bench;
+using bench::Clock;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-struct Figures {
-  double median = 0, fastest = 0, slowest = 0;
-};
-
-Figures Of(std::vector<double> samples) {
-  std::sort(samples.begin(), samples.end());
-  return {samples[samples.size() / 2], samples.front(), samples.back()};
-}
-
-void Print(const char* what, const Figures& f) {
-  std::printf("%-58s %9.3f ms  (%.3f to %.3f)\n", what, f.median, f.fastest, f.slowest);
-}
+using bench::Figures;
+using bench::Ms;
+using bench::Of;
+using bench::Print;
 
 void Goal(bool met, const char* what) { std::printf("goal %s: %s\n", met ? "met" : "NOT met", what); }
 

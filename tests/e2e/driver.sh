@@ -1,8 +1,9 @@
 # Sourced by the scripts that drive a real program under Wine on the test session's X display
 # (the end-to-end runs and the screen reader's view). Puts the script on its lane, makes its
 # work folder ($work, removed at exit together with the program in $app_pid), and gives the
-# waits every such script uses. The script defines fail MESSAGE itself: what it keeps for a
-# failure differs. Set wait_seconds before a wait_for to wait longer than 20 s.
+# waits every such script uses, and fail MESSAGE, which keeps the screen at the failure in
+# $screenshot; a script that keeps something else defines its own fail after this. Set
+# wait_seconds before a wait_for to wait longer than 20 s.
 #   source "$root/tests/e2e/driver.sh" NAME       (the work folder is /tmp/brindlemark-NAME.*)
 source "$root/cmake/wine-env.sh"
 bm_test_session_env
@@ -104,4 +105,12 @@ wine_client() {
          "starting it once more" >&2
   done
   return "$status"
+}
+
+# Says what failed, keeps the screen as it was in $screenshot, and ends the script.
+fail() {
+  echo "FAIL: $*" >&2
+  mkdir -p "$(dirname "$screenshot")"
+  import -window root "$screenshot" 2>/dev/null && echo "screen at the failure: $screenshot" >&2
+  exit 1
 }

@@ -20,13 +20,6 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 source "$root/tests/e2e/driver.sh" history
 export TZ=Europe/Paris
 
-fail() {
-  echo "FAIL: $*" >&2
-  mkdir -p "$(dirname "$screenshot")"
-  import -window root "$screenshot" 2>/dev/null && echo "screen at the failure: $screenshot" >&2
-  exit 1
-}
-
 game="$work/pes2012.exe"
 write_game "$game" 100 121 327 192
 cp "$game" "$work/original.exe"

@@ -17,13 +17,6 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 source "$root/tests/e2e/driver.sh" teams
 
-fail() {
-  echo "FAIL: $*" >&2
-  mkdir -p "$(dirname "$screenshot")"
-  import -window root "$screenshot" 2>/dev/null && echo "screen at the failure: $screenshot" >&2
-  exit 1
-}
-
 mkdir "$work/settings"
 printf '# my teams\r\n1500 BARCELONA\r\n70000 REAL MADRID\r\n1501 AJAX\r\n' >"$work/settings/teams.txt"
 cp "$work/settings/teams.txt" "$work/teams.txt.before"

@@ -14,13 +14,6 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 source "$root/tests/e2e/driver.sh" undo
 
-fail() {
-  echo "FAIL: $*" >&2
-  mkdir -p "$(dirname "$screenshot")"
-  import -window root "$screenshot" 2>/dev/null && echo "screen at the failure: $screenshot" >&2
-  exit 1
-}
-
 # A path of 260 characters as the dialog takes it (Z: and the Linux path with backslashes):
 # longer than the 256-character buffer of old, which dropped it without a word.
 name_length=$((260 - 3 - ${#work} - 4))

@@ -22,13 +22,6 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 source "$root/tests/e2e/driver.sh" window
 
-fail() {
-  echo "FAIL: $*" >&2
-  mkdir -p "$(dirname "$screenshot")"
-  import -window root "$screenshot" 2>/dev/null && echo "screen at the failure: $screenshot" >&2
-  exit 1
-}
-
 game="$work/pes2012.exe"
 write_game "$game" 121 121 327 192
 other="$work/other.exe"
